@@ -1,0 +1,83 @@
+#include "encoder/clsB64.h"
+
+#include <limits>
+
+#include "encoder/kernels.h"
+#include "platform/failure.h"
+#include "platform/files.h"
+
+using platform::Failure;
+using platform::Fault;
+
+namespace {
+
+// Makes out hold exactly n uninitialised elements, dropping its old buffer first when it is
+// too small or far too large, so the old contents are never copied and peak memory stays low.
+template <class Array>
+void ResizeDiscarding(Array& out, std::size_t n) {
+  if (out.capacity() < n || out.capacity() / 2 > n) Array().swap(out);
+  out.resize(n);
+}
+
+}  // namespace
+
+clsB64::clsB64() {
+  for (int c = 'A'; c <= 'Z'; ++c) table_[c - 65] = static_cast<std::uint8_t>(c);
+  for (int c = 'a'; c <= 'z'; ++c) table_[c - 71] = static_cast<std::uint8_t>(c);
+  for (int c = '0'; c <= '9'; ++c) table_[c + 4] = static_cast<std::uint8_t>(c);
+  table_[62] = '+';
+  table_[63] = '/';
+}
+
+std::int32_t clsB64::EncodedLength(std::int64_t n) {
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  if (n < 0 || n > kMax) throw Failure(Fault::Overflow);
+  const auto n32 = static_cast<std::int32_t>(n);
+  std::int32_t groups = n32 / 3 + (n32 % 3 != 0 ? 1 : 0);
+  std::int32_t length = 0;
+  if (__builtin_mul_overflow(groups, 4, &length)) throw Failure(Fault::Overflow);
+  return length;
+}
+
+void clsB64::Load(std::u16string_view strPathName, ByteArray& pbArrayOutput) {
+  const std::int64_t n = platform::FileLength(strPathName);
+  EncodedLength(n);  // too large to encode: refuse before reading
+  if (n == 0) throw Failure(Fault::Empty);
+  ResizeDiscarding(pbArrayOutput, static_cast<std::size_t>(n));
+  platform::InputFile file(strPathName);
+  if (file.Length() != n) throw Failure(Fault::Changed);
+  file.ReadExactly(pbArrayOutput.data(), pbArrayOutput.size());
+}
+
+void clsB64::Encode(const ByteArray& pbArrayInput, ByteArray& pbArrayOutput) {
+  const auto length = EncodedLength(static_cast<std::int64_t>(pbArrayInput.size()));
+  const std::size_t n = pbArrayInput.size();
+  const std::size_t r = n % 3;
+  ResizeDiscarding(pbArrayOutput, static_cast<std::size_t>(length));
+  const std::uint8_t* in = pbArrayInput.data();
+  std::uint8_t* out = pbArrayOutput.data();
+  encoder::ActiveKernel().encode(in, n - r, out);
+  std::uint8_t* tail = out + (n - r) / 3 * 4;
+  if (r == 1) {
+    const std::uint8_t b0 = in[n - 1];
+    tail[0] = table_[b0 >> 2];
+    tail[1] = table_[(b0 & 3) << 4];
+    tail[2] = '=';
+    tail[3] = '=';
+  } else if (r == 2) {
+    const std::uint8_t b0 = in[n - 2], b1 = in[n - 1];
+    tail[0] = table_[b0 >> 2];
+    tail[1] = table_[((b0 & 3) << 4) | (b1 >> 4)];
+    tail[2] = table_[(b1 & 15) << 2];
+    tail[3] = '=';
+  }
+}
+
+void clsB64::ByteArrayToString(const ByteArray& pbArrayInput, Text& strOut) {
+  if (pbArrayInput.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+    throw Failure(Fault::Overflow);
+  }
+  strOut = Text();  // let the old text go before the new one is made
+  // Constructing from the byte range widens each byte in a single pass, with no zero fill first.
+  strOut = Text(pbArrayInput.begin(), pbArrayInput.end());
+}

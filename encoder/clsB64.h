@@ -1,0 +1,39 @@
+// The Base64 encoder: reads a whole file into a byte array, encodes a byte array into Base64
+// characters, and turns those characters into text.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "encoder/byte_array.h"
+
+class clsB64 {
+ public:
+  // Inputs longer than this do not fit: their 4 * ceil(n / 3) characters pass INT32_MAX.
+  static constexpr std::int32_t kMaxInput = 1'610'612'733;
+
+  clsB64();
+
+  // Fills pbArrayOutput with every byte of the file at strPathName. Throws platform::Failure:
+  // the file system's faults, Empty for a file of no bytes, Overflow for a file too large to
+  // encode (refused before a byte is read), Changed when the file does not end where its
+  // length said.
+  void Load(std::u16string_view strPathName, ByteArray& pbArrayOutput);
+
+  // One character per byte of pbArrayInput, each byte taken as the code of the character.
+  void ByteArrayToString(const ByteArray& pbArrayInput, Text& strOut);
+
+  // The padded Base64 (standard alphabet, no line breaks) of pbArrayInput, as ASCII codes.
+  // Throws platform::Failure(Overflow) before writing anything when the result would not fit.
+  void Encode(const ByteArray& pbArrayInput, ByteArray& pbArrayOutput);
+
+  // 4 * ceil(n / 3) in checked signed 32-bit arithmetic; throws Failure(Overflow).
+  static std::int32_t EncodedLength(std::int64_t n);
+
+  // The alphabet: index 0..63 to character code.
+  const std::array<std::uint8_t, 64>& Alphabet() const { return table_; }
+
+ private:
+  std::array<std::uint8_t, 64> table_;
+};

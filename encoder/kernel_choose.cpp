@@ -1,0 +1,59 @@
+// Picks the kernel once, from the CPU's features and the overrides.
+#include <cstdlib>
+
+#include "encoder/kernels.h"
+
+namespace encoder {
+namespace {
+
+#if defined(__i386__) || defined(__x86_64__)
+#define VELLUMIX_X86 1
+#endif
+
+// True on every CPU.
+bool Always() { return true; }
+#ifdef VELLUMIX_X86
+// True when the CPU has SSSE3.
+bool HasSsse3() { return __builtin_cpu_supports("ssse3"); }
+// True when the CPU and the OS both support AVX2 (the library checks XGETBV).
+bool HasAvx2() { return __builtin_cpu_supports("avx2"); }
+#endif
+
+constexpr Kernel kKernels[] = {
+    {"plain", EncodePlain, Always},
+#ifdef VELLUMIX_X86
+    {"ssse3", EncodeSsse3, HasSsse3},
+    {"avx2", EncodeAvx2, HasAvx2},
+#endif
+};
+
+#ifndef VELLUMIX_FORCE_KERNEL
+#define VELLUMIX_FORCE_KERNEL ""
+#endif
+
+}  // namespace
+
+std::span<const Kernel> Kernels() { return kKernels; }
+
+const Kernel& ChooseKernel(std::string_view forced) {
+  if (!forced.empty()) {
+    for (const Kernel& k : kKernels) {
+      if (forced == k.name && k.supported()) return k;
+    }
+  }
+  const Kernel* best = &kKernels[0];
+  for (const Kernel& k : kKernels) {
+    if (k.supported()) best = &k;
+  }
+  return *best;
+}
+
+const Kernel& ActiveKernel() {
+  static const Kernel& active = [] () -> const Kernel& {
+    const char* env = std::getenv("VELLUMIX_KERNEL");
+    return ChooseKernel(env != nullptr && *env != '\0' ? env : VELLUMIX_FORCE_KERNEL);
+  }();
+  return active;
+}
+
+}  // namespace encoder

@@ -1,0 +1,115 @@
+#include "generate/generate.h"
+
+#include <new>
+#include <stdexcept>
+
+#include "generate/modBase64.h"
+#include "platform/files.h"
+
+namespace generate {
+
+std::u16string_view Trim(std::u16string_view text) {
+  const auto first = text.find_first_not_of(u' ');
+  if (first == std::u16string_view::npos) return {};
+  const auto last = text.find_last_not_of(u' ');
+  return text.substr(first, last - first + 1);
+}
+
+std::u16string Extension(std::u16string_view path_text) {
+  const auto dot = path_text.rfind(u'.');
+  std::u16string ext(Trim(dot == std::u16string_view::npos ? path_text : path_text.substr(dot + 1)));
+  for (char16_t& c : ext) {
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  }
+  return ext;
+}
+
+std::optional<std::u16string_view> PrefixFor(std::u16string_view extension) {
+  for (const ImageFormat& format : kPrefixTable) {
+    if (format.extension == extension) return format.prefix;
+  }
+  return std::nullopt;
+}
+
+bool FileExists(const std::u16string& path) { return platform::IsOrdinaryFile(path); }
+
+std::u16string_view FailureMessage(platform::Fault fault) {
+  using platform::Fault;
+  switch (fault) {
+    case Fault::NotFound: return u"找不到该文件，它可能已被移动或删除";
+    case Fault::Denied: return u"没有读取该文件的权限";
+    case Fault::NotOrdinary: return u"该路径已不是普通文件";
+    case Fault::Empty: return u"文件是空的，没有可转换的内容";
+    case Fault::Overflow: return u"文件太大，无法转换（最大 1.5 GB）";
+    case Fault::OutOfMemory: return u"内存不足，无法转换该文件";
+    case Fault::Changed: return u"文件在读取时被修改，请重试";
+    case Fault::ReadError:
+    case Fault::OutOfRange: break;
+  }
+  return u"读取文件时出错";
+}
+
+Check CheckPath(std::u16string_view path_text) {
+  Check check;
+  const std::u16string trimmed(Trim(path_text));
+  if (trimmed.size() < 5 || !FileExists(trimmed)) {
+    check.message = kSelectImageFile;
+    check.focus_path = true;
+    return check;
+  }
+  const auto prefix = PrefixFor(Extension(path_text));
+  if (!prefix) {
+    check.message = kUnknownFormat;
+    return check;
+  }
+  check.prefix = *prefix;
+  check.path = trimmed;
+  return check;
+}
+
+std::optional<platform::Fault> LoadAndEncode(const std::u16string& path) {
+  try {
+    modBase64::NewEncoder();
+    modBase64::objB64->Load(path, modBase64::pbFileData);
+    modBase64::objB64->Encode(modBase64::pbFileData, modBase64::pbEncoded);
+    return std::nullopt;
+  } catch (const platform::Failure& failure) {
+    modBase64::Reset();
+    return failure.fault();
+  } catch (const std::bad_alloc&) {
+    modBase64::Reset();
+    return platform::Fault::OutOfMemory;
+  } catch (const std::length_error&) {
+    modBase64::Reset();
+    return platform::Fault::OutOfMemory;
+  }
+}
+
+void Run(Host& host) {
+  const std::u16string path_text = host.PathText();
+  const Check check = CheckPath(path_text);
+  if (!check.message.empty()) {
+    host.ShowMessage(check.message);
+    if (check.focus_path) host.FocusPath();
+    return;
+  }
+  host.SetResultText({}, {});
+  std::optional<platform::Fault> fault = LoadAndEncode(check.path);
+  if (!fault) {
+    try {
+      modBase64::objB64->ByteArrayToString(modBase64::pbEncoded, modBase64::strEncoded);
+    } catch (const platform::Failure& failure) {
+      fault = failure.fault();
+    } catch (const std::bad_alloc&) {
+      fault = platform::Fault::OutOfMemory;
+    }
+    if (fault) modBase64::Reset();
+  }
+  if (fault) {
+    host.ShowMessage(FailureMessage(*fault));
+    return;
+  }
+  host.SetResultText(check.prefix, modBase64::strEncoded);
+}
+
+}  // namespace generate

@@ -1,0 +1,115 @@
+// File services on POSIX systems: paths go to the system as UTF-8.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/failure.h"
+#include "platform/files.h"
+#include "platform/text.h"
+
+namespace platform {
+namespace {
+
+// Maps an errno from stat or open to the fault the user is told about.
+Fault FaultOf(int err) {
+  switch (err) {
+    case EACCES:
+    case EPERM: return Fault::Denied;
+    case ENOMEM: return Fault::OutOfMemory;
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return Fault::NotFound;
+    default: return Fault::ReadError;
+  }
+}
+
+// The name of the last path component, as the user wrote it.
+std::u16string_view OwnName(std::u16string_view path) {
+  const auto slash = path.find_last_of(u'/');
+  return slash == std::u16string_view::npos ? path : path.substr(slash + 1);
+}
+
+// stat() of a UTF-16 path; false with errno set when it fails.
+bool StatPath(std::u16string_view path, struct stat& st) {
+  if (path.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  const std::string native = ToUtf8(path);
+  if (native.find('\0') != std::string::npos) {
+    errno = ENOENT;
+    return false;
+  }
+  return ::stat(native.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+bool IsOrdinaryFile(std::u16string_view path) {
+  struct stat st {};
+  if (!StatPath(path, st) || !S_ISREG(st.st_mode)) return false;
+  const std::u16string_view name = OwnName(path);
+  return !name.empty() && name.front() != u'.';
+}
+
+std::int64_t FileLength(std::u16string_view path) {
+  struct stat st {};
+  if (!StatPath(path, st)) throw Failure(FaultOf(errno), errno);
+  if (!S_ISREG(st.st_mode)) throw Failure(Fault::NotOrdinary);
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+InputFile::InputFile(std::u16string_view path) : handle_(-1) {
+  const std::string native = ToUtf8(path);
+  if (native.empty() || native.find('\0') != std::string::npos) throw Failure(Fault::NotFound);
+  // O_NONBLOCK: should a FIFO have taken the file's place, open must not wait for a writer.
+  const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) throw Failure(FaultOf(errno), errno);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw Failure(Fault::NotOrdinary);
+  }
+#ifdef POSIX_FADV_SEQUENTIAL
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+  handle_ = fd;
+}
+
+InputFile::~InputFile() { ::close(static_cast<int>(handle_)); }
+
+std::int64_t InputFile::Length() const {
+  struct stat st {};
+  if (::fstat(static_cast<int>(handle_), &st) != 0) throw Failure(Fault::ReadError, errno);
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+void InputFile::ReadExactly(std::uint8_t* dst, std::size_t n) {
+  const int fd = static_cast<int>(handle_);
+  std::size_t done = 0;
+  while (done < n) {
+    const std::size_t want = std::min<std::size_t>(n - done, std::size_t{1} << 30);
+    const ssize_t got = ::read(fd, dst + done, want);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw Failure(errno == EACCES ? Fault::Denied : Fault::ReadError, errno);
+    }
+    if (got == 0) throw Failure(Fault::Changed);  // shorter than it was a moment ago
+    done += static_cast<std::size_t>(got);
+  }
+  // The file must end where its length said: one more byte means it grew while we read.
+  std::uint8_t extra;
+  for (;;) {
+    const ssize_t got = ::read(fd, &extra, 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw Failure(Fault::ReadError, errno);
+    if (got > 0) throw Failure(Fault::Changed);
+    return;
+  }
+}
+
+}  // namespace platform

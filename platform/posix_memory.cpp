@@ -1,0 +1,32 @@
+// Large buffers on Linux: anonymous mappings that may use transparent huge pages.
+#include <sys/mman.h>
+
+#include <cstdlib>
+
+#include "platform/memory.h"
+
+namespace platform {
+namespace {
+constexpr std::size_t kMapThreshold = std::size_t{4} << 20;
+}
+
+void* AllocateLarge(std::size_t n) noexcept {
+  if (n < kMapThreshold) return std::malloc(n == 0 ? 1 : n);
+  void* p = ::mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return nullptr;
+#ifdef MADV_HUGEPAGE
+  ::madvise(p, n, MADV_HUGEPAGE);  // 2 MB pages: a 100 MB buffer takes 50 faults, not 25,600
+#endif
+  return p;
+}
+
+void FreeLarge(void* p, std::size_t n) noexcept {
+  if (p == nullptr) return;
+  if (n < kMapThreshold) {
+    std::free(p);
+  } else {
+    ::munmap(p, n);
+  }
+}
+
+}  // namespace platform

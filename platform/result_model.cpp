@@ -1,0 +1,146 @@
+#include "platform/result_model.h"
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+// True when every character of the text is below 256.
+bool FitsBytes(std::u16string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 256; });
+}
+
+// Appends the low byte of each character.
+void AppendBytes(std::string& out, std::u16string_view text) {
+  const std::size_t at = out.size();
+  out.resize(at + text.size());
+  char* d = out.data() + at;
+  for (std::size_t i = 0; i < text.size(); ++i) d[i] = static_cast<char>(text[i]);
+}
+
+}  // namespace
+
+void ResultModel::SetText(std::u16string_view head, std::u16string_view tail) {
+  std::string().swap(bytes_);
+  std::u16string().swap(wide_);
+  narrow_ = FitsBytes(head) && FitsBytes(tail);
+  if (narrow_) {
+    bytes_.reserve(head.size() + tail.size());
+    AppendBytes(bytes_, head);
+    AppendBytes(bytes_, tail);
+  } else {
+    wide_.reserve(head.size() + tail.size());
+    wide_.append(head).append(tail);
+  }
+  anchor_ = caret_ = 0;
+  first_row_ = 0;
+}
+
+std::u16string ResultModel::Text() const { return Slice(0, size()); }
+
+std::u16string ResultModel::Slice(std::size_t begin, std::size_t end) const {
+  end = std::min(end, size());
+  begin = std::min(begin, end);
+  if (!narrow_) return wide_.substr(begin, end - begin);
+  return std::u16string(bytes_.begin() + static_cast<std::ptrdiff_t>(begin),
+                        bytes_.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+void ResultModel::SetGrid(int columns, int visible_rows) {
+  columns_ = std::max(1, columns);
+  visible_rows_ = std::max(1, visible_rows);
+  ScrollTo(first_row_);
+}
+
+std::int64_t ResultModel::rows() const {
+  const auto n = static_cast<std::int64_t>(size());
+  return std::max<std::int64_t>(1, (n + columns_ - 1) / columns_);
+}
+
+std::int64_t ResultModel::max_first_row() const {
+  return std::max<std::int64_t>(0, rows() - visible_rows_);
+}
+
+void ResultModel::ScrollTo(std::int64_t row) {
+  first_row_ = std::clamp<std::int64_t>(row, 0, max_first_row());
+}
+
+void ResultModel::RowText(std::int64_t row, std::u16string& out) const {
+  out.clear();
+  if (row < 0) return;
+  const auto begin = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_);
+  if (begin >= size()) return;
+  out = Slice(begin, begin + static_cast<std::size_t>(columns_));
+}
+
+std::size_t ResultModel::PositionAt(std::int64_t row, int column) const {
+  if (row < 0) return 0;
+  column = std::clamp(column, 0, columns_);
+  const auto pos = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
+                   static_cast<std::size_t>(column);
+  return std::min(pos, size());
+}
+
+std::u16string ResultModel::SelText() const { return Slice(sel_start(), sel_end()); }
+
+void ResultModel::SelectAll() {
+  anchor_ = 0;
+  caret_ = size();
+}
+
+void ResultModel::SetCaret(std::size_t pos, bool extend) {
+  caret_ = std::min(pos, size());
+  if (!extend) anchor_ = caret_;
+}
+
+void ResultModel::MoveCaret(Move move, bool extend) {
+  const auto cols = static_cast<std::size_t>(columns_);
+  const auto page = static_cast<std::size_t>(visible_rows_) * cols;
+  const std::size_t n = size();
+  std::size_t pos = caret_;
+  // Without Shift, Left and Right first collapse a selection to its near end.
+  if (!extend && HasSelection() && (move == Move::Left || move == Move::Right)) {
+    pos = move == Move::Left ? sel_start() : sel_end();
+    SetCaret(pos, false);
+    EnsureCaretVisible();
+    return;
+  }
+  switch (move) {
+    case Move::Left: pos = pos > 0 ? pos - 1 : 0; break;
+    case Move::Right: pos = std::min(n, pos + 1); break;
+    case Move::Up: pos = pos >= cols ? pos - cols : pos; break;
+    case Move::Down: pos = pos + cols <= n ? pos + cols : pos; break;
+    case Move::RowStart: pos -= pos % cols; break;
+    case Move::RowEnd: pos = std::min(n, pos - pos % cols + cols); break;
+    case Move::PageUp: pos = pos >= page ? pos - page : pos % cols; break;
+    case Move::PageDown: pos = pos + page <= n ? pos + page : n; break;
+    case Move::Start: pos = 0; break;
+    case Move::End: pos = n; break;
+  }
+  SetCaret(pos, extend);
+  EnsureCaretVisible();
+}
+
+void ResultModel::RowSelection(std::int64_t row, int& begin, int& end) const {
+  begin = end = 0;
+  if (!HasSelection() || row < 0) return;
+  const auto cols = static_cast<std::size_t>(columns_);
+  const std::size_t row_begin = static_cast<std::size_t>(row) * cols;
+  const std::size_t row_end = std::min(row_begin + cols, size());
+  const std::size_t b = std::max(sel_start(), row_begin);
+  const std::size_t e = std::min(sel_end(), row_end);
+  if (b >= e) return;
+  begin = static_cast<int>(b - row_begin);
+  end = static_cast<int>(e - row_begin);
+}
+
+void ResultModel::EnsureCaretVisible() {
+  const auto cols = static_cast<std::size_t>(columns_);
+  auto row = static_cast<std::int64_t>(caret_ / cols);
+  // The caret at the very end of a full last row belongs to that row, not to a new one.
+  if (caret_ == size() && caret_ > 0 && caret_ % cols == 0) --row;
+  if (row < first_row_) ScrollTo(row);
+  if (row >= first_row_ + visible_rows_) ScrollTo(row - visible_rows_ + 1);
+}
+
+}  // namespace platform

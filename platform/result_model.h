@@ -1,0 +1,73 @@
+// The result box's text, rows and selection, apart from any toolkit. The text is laid out in a
+// fixed-width grid: row i holds characters i * columns to (i + 1) * columns, so painting and
+// hit-testing cost the same whatever the text's length. Both backends draw from this model.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class ResultModel {
+ public:
+  enum class Move { Left, Right, Up, Down, RowStart, RowEnd, PageUp, PageDown, Start, End };
+
+  // Replaces the text with head followed by tail; the selection and scroll go back to the start.
+  void SetText(std::u16string_view head, std::u16string_view tail = {});
+  std::u16string Text() const;
+  std::size_t size() const { return narrow_ ? bytes_.size() : wide_.size(); }
+  char16_t at(std::size_t i) const { return narrow_ ? static_cast<unsigned char>(bytes_[i]) : wide_[i]; }
+
+  // Layout: characters per row and rows that fit the view; both at least 1.
+  void SetGrid(int columns, int visible_rows);
+  int columns() const { return columns_; }
+  int visible_rows() const { return visible_rows_; }
+  std::int64_t rows() const;  // at least 1, even for an empty text
+
+  // The first row shown, kept within 0 .. rows() - visible_rows().
+  std::int64_t first_row() const { return first_row_; }
+  void ScrollTo(std::int64_t row);
+  void ScrollBy(std::int64_t rows) { ScrollTo(first_row_ + rows); }
+  std::int64_t max_first_row() const;
+
+  // Characters of one row, at most columns() of them, into out (cleared first).
+  void RowText(std::int64_t row, std::u16string& out) const;
+
+  // The text position nearest to a cell: row and column (a column may be columns(), the gap
+  // after the row's last character); clamped to 0 .. size().
+  std::size_t PositionAt(std::int64_t row, int column) const;
+
+  // Selection as an anchor and a caret; the selected text runs between them.
+  std::size_t anchor() const { return anchor_; }
+  std::size_t caret() const { return caret_; }
+  std::size_t sel_start() const { return anchor_ < caret_ ? anchor_ : caret_; }
+  std::size_t sel_end() const { return anchor_ < caret_ ? caret_ : anchor_; }
+  bool HasSelection() const { return anchor_ != caret_; }
+  std::u16string SelText() const;
+  void SelectAll();
+  // Puts the caret at pos; extend keeps the anchor (Shift, or a drag), otherwise it follows.
+  void SetCaret(std::size_t pos, bool extend);
+  // Moves the caret by a key, then scrolls so it stays in view.
+  void MoveCaret(Move move, bool extend);
+  // The columns [begin, end) of a row that are selected; begin == end when none.
+  void RowSelection(std::int64_t row, int& begin, int& end) const;
+
+  // Scrolls the fewest rows that bring the caret's row into view.
+  void EnsureCaretVisible();
+
+ private:
+  std::u16string Slice(std::size_t begin, std::size_t end) const;
+
+  bool narrow_ = true;   // every character fits a byte: stored as one byte each
+  std::string bytes_;    // the text when narrow_
+  std::u16string wide_;  // the text otherwise
+  int columns_ = 1;
+  int visible_rows_ = 1;
+  std::int64_t first_row_ = 0;
+  std::size_t anchor_ = 0;
+  std::size_t caret_ = 0;
+};
+
+}  // namespace platform

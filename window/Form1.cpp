@@ -1,0 +1,112 @@
+#include "window/Form1.h"
+
+#include "generate/generate.h"
+
+using platform::ControlKind;
+using platform::ControlSpec;
+using platform::Font;
+using platform::MenuItemSpec;
+using platform::MenuSpec;
+
+namespace {
+
+constexpr Font kYaHei9{u"微软雅黑", 9};
+constexpr Font kYaHei975{u"微软雅黑", 9.75};
+constexpr Font kCourier975{u"Courier New", 9.75};
+
+constexpr ControlSpec kControls[] = {
+    {"Label1", ControlKind::Label, u"图像文件：", 120, 170, 915, 285, kYaHei975, 3},
+    {"Text2", ControlKind::TextBox, u"", 1020, 150, 4335, 375, kYaHei9, 0},
+    {"Command2", ControlKind::Button, u"浏览", 5430, 135, 870, 380, kYaHei9, 2},
+    {"text1", ControlKind::ResultBox, u"", 90, 630, 6240, 4335, kCourier975, 4},
+    {"Command1", ControlKind::Button, u"生成代码", 1680, 5110, 1335, 375, kYaHei9, 1},
+    {"Command4", ControlKind::Button, u"复制代码", 3480, 5110, 1335, 375, kYaHei9, 5},
+    {"cd", ControlKind::OpenDialog, u"", 0, 0, 0, 0, {}, -1},
+};
+
+constexpr MenuItemSpec kFreItems[] = {
+    {"slcall", u"Select All"},
+    {"cpy", u"Copy"},
+};
+
+constexpr MenuSpec kMenus[] = {
+    {"fre", u"fre", false, kFreItems},
+};
+
+constexpr platform::FormSpec kForm1{
+    "Form1",  u"Vellumix", 6450,     5655,       true,       false, {u"Courier New", 9},
+    kControls, kMenus,     "Command1", "Text2",
+};
+
+// Generate's view of this window: the path box, the result box, the message box. The busy
+// cursor shows from the moment the result box is emptied (the file is being read) until the
+// result is in or a message is up.
+class GenerateHost final : public generate::Host {
+ public:
+  explicit GenerateHost(platform::FormHost& host) : host_(host) {}
+  ~GenerateHost() override { Busy(false); }
+  std::u16string PathText() override { return host_.Text("Text2"); }
+  void SetResultText(std::u16string_view prefix, std::u16string_view body) override {
+    const bool emptying = prefix.empty() && body.empty();
+    if (emptying) Busy(true);
+    host_.SetText("text1", prefix, body);
+    if (!emptying) Busy(false);
+  }
+  void ShowMessage(std::u16string_view text) override {
+    Busy(false);
+    host_.MessageBox(text, platform::MessageIcon::Critical, generate::kMessageTitle);
+  }
+  void FocusPath() override { host_.SetFocus("Text2"); }
+
+ private:
+  void Busy(bool on) {
+    if (busy_ != on) host_.SetBusy(on);
+    busy_ = on;
+  }
+  platform::FormHost& host_;
+  bool busy_ = false;
+};
+
+}  // namespace
+
+const platform::FormSpec& Form1::Spec() { return kForm1; }
+
+void Form1::Click(std::string_view control) {
+  if (control == "Command1") Command1_Click();
+  if (control == "Command2") Command2_Click();
+  if (control == "Command4") Command4_Click();
+  if (control == "slcall") slcall_Click();
+  if (control == "cpy") cpy_Click();
+}
+
+void Form1::MouseDown(std::string_view control, int button, int shift, int x, int y) {
+  if (control == "text1") text1_MouseDown(button, shift, x, y);
+}
+
+void Form1::Command1_Click() {
+  GenerateHost view(host_);
+  generate::Run(view);
+}
+
+void Form1::Command2_Click() {
+  host_.SetFocus("Text2");
+  host_.DialogSetFilter("cd", kImageFilter);
+  host_.DialogShowOpen("cd");
+  host_.SetText("Text2", host_.DialogFileName("cd"));
+}
+
+void Form1::Command4_Click() {
+  host_.ClipboardClear();
+  host_.ClipboardSetText(host_.Text("text1"));
+}
+
+void Form1::text1_MouseDown(int button, int /*shift*/, int /*x*/, int /*y*/) {
+  if (button == platform::kRightButton) host_.PopupMenu("fre");
+}
+
+void Form1::slcall_Click() {
+  host_.SetFocus("text1");
+  host_.SendKeys(u"\x01");
+}
+
+void Form1::cpy_Click() { host_.ClipboardSetText(host_.SelText("text1")); }

@@ -1,0 +1,32 @@
+// The main window: its controls, its hidden context menu and its event handlers.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/window.h"
+
+class Form1 final : public platform::FormEvents {
+ public:
+  // The window's layout, captions, fonts, tab order and menus.
+  static const platform::FormSpec& Spec();
+
+  // The Open dialog's filter, in the dialog control's "description|patterns|" form.
+  static constexpr std::u16string_view kImageFilter =
+      u"支持的图片文件|*.gif; *.jpg; *.jpeg; *.jpe; *.bmp; *.png; *.tif; *.tiff|全部文件|*.*|";
+
+  explicit Form1(platform::FormHost& host) : host_(host) {}
+
+  void Click(std::string_view control) override;
+  void MouseDown(std::string_view control, int button, int shift, int x, int y) override;
+
+  void Command1_Click();  // Generate
+  void Command2_Click();  // Browse
+  void Command4_Click();  // Copy code
+  void text1_MouseDown(int button, int shift, int x, int y);
+  void slcall_Click();  // Select All
+  void cpy_Click();     // Copy
+
+ private:
+  platform::FormHost& host_;
+};
