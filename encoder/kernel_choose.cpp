@@ -11,12 +11,18 @@ namespace {
 #endif
 
 // True on every CPU.
-bool Always() { return true; }
+bool Always() {
+  return true;
+}
 #ifdef VELLUMIX_X86
 // True when the CPU has SSSE3.
-bool HasSsse3() { return __builtin_cpu_supports("ssse3"); }
+bool HasSsse3() {
+  return __builtin_cpu_supports("ssse3");
+}
 // True when the CPU and the OS both support AVX2 (the library checks XGETBV).
-bool HasAvx2() { return __builtin_cpu_supports("avx2"); }
+bool HasAvx2() {
+  return __builtin_cpu_supports("avx2");
+}
 #endif
 
 constexpr Kernel kKernels[] = {
@@ -33,7 +39,9 @@ constexpr Kernel kKernels[] = {
 
 }  // namespace
 
-std::span<const Kernel> Kernels() { return kKernels; }
+std::span<const Kernel> Kernels() {
+  return kKernels;
+}
 
 const Kernel& ChooseKernel(std::string_view forced) {
   if (!forced.empty()) {
@@ -49,7 +57,7 @@ const Kernel& ChooseKernel(std::string_view forced) {
 }
 
 const Kernel& ActiveKernel() {
-  static const Kernel& active = [] () -> const Kernel& {
+  static const Kernel& active = []() -> const Kernel& {
     const char* env = std::getenv("VELLUMIX_KERNEL");
     return ChooseKernel(env != nullptr && *env != '\0' ? env : VELLUMIX_FORCE_KERNEL);
   }();

@@ -24,8 +24,8 @@ inline __m128i Translate(__m128i idx) {
   const __m128i upper = _mm_cmpgt_epi8(_mm_set1_epi8(26), idx);
   range = _mm_or_si128(range, _mm_and_si128(upper, _mm_set1_epi8(13)));
   const __m128i offsets =
-      _mm_setr_epi8('a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
-                    '0' - 52, '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 'A', 0, 0);
+      _mm_setr_epi8('a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
+                    '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 'A', 0, 0);
   return _mm_add_epi8(_mm_shuffle_epi8(offsets, range), idx);
 }
 

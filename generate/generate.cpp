@@ -17,7 +17,8 @@ std::u16string_view Trim(std::u16string_view text) {
 
 std::u16string Extension(std::u16string_view path_text) {
   const auto dot = path_text.rfind(u'.');
-  std::u16string ext(Trim(dot == std::u16string_view::npos ? path_text : path_text.substr(dot + 1)));
+  std::u16string ext(
+      Trim(dot == std::u16string_view::npos ? path_text : path_text.substr(dot + 1)));
   for (char16_t& c : ext) {
     if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
   }
@@ -31,20 +32,30 @@ std::optional<std::u16string_view> PrefixFor(std::u16string_view extension) {
   return std::nullopt;
 }
 
-bool FileExists(const std::u16string& path) { return platform::IsOrdinaryFile(path); }
+bool FileExists(const std::u16string& path) {
+  return platform::IsOrdinaryFile(path);
+}
 
 std::u16string_view FailureMessage(platform::Fault fault) {
   using platform::Fault;
   switch (fault) {
-    case Fault::NotFound: return u"找不到该文件，它可能已被移动或删除";
-    case Fault::Denied: return u"没有读取该文件的权限";
-    case Fault::NotOrdinary: return u"该路径已不是普通文件";
-    case Fault::Empty: return u"文件是空的，没有可转换的内容";
-    case Fault::Overflow: return u"文件太大，无法转换（最大 1.5 GB）";
-    case Fault::OutOfMemory: return u"内存不足，无法转换该文件";
-    case Fault::Changed: return u"文件在读取时被修改，请重试";
+    case Fault::NotFound:
+      return u"找不到该文件，它可能已被移动或删除";
+    case Fault::Denied:
+      return u"没有读取该文件的权限";
+    case Fault::NotOrdinary:
+      return u"该路径已不是普通文件";
+    case Fault::Empty:
+      return u"文件是空的，没有可转换的内容";
+    case Fault::Overflow:
+      return u"文件太大，无法转换（最大 1.5 GB）";
+    case Fault::OutOfMemory:
+      return u"内存不足，无法转换该文件";
+    case Fault::Changed:
+      return u"文件在读取时被修改，请重试";
     case Fault::ReadError:
-    case Fault::OutOfRange: break;
+    case Fault::OutOfRange:
+      break;
   }
   return u"读取文件时出错";
 }

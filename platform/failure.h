@@ -19,7 +19,8 @@ enum class Fault {
 
 class Failure : public std::exception {
  public:
-  explicit Failure(Fault fault, int system_error = 0) : fault_(fault), system_error_(system_error) {}
+  explicit Failure(Fault fault, int system_error = 0)
+      : fault_(fault), system_error_(system_error) {}
   Fault fault() const noexcept { return fault_; }
   int system_error() const noexcept { return system_error_; }
   const char* what() const noexcept override;

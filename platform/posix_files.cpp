@@ -17,13 +17,17 @@ namespace {
 Fault FaultOf(int err) {
   switch (err) {
     case EACCES:
-    case EPERM: return Fault::Denied;
-    case ENOMEM: return Fault::OutOfMemory;
+    case EPERM:
+      return Fault::Denied;
+    case ENOMEM:
+      return Fault::OutOfMemory;
     case ENOENT:
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP: return Fault::NotFound;
-    default: return Fault::ReadError;
+    case ELOOP:
+      return Fault::NotFound;
+    default:
+      return Fault::ReadError;
   }
 }
 
@@ -80,7 +84,9 @@ InputFile::InputFile(std::u16string_view path) : handle_(-1) {
   handle_ = fd;
 }
 
-InputFile::~InputFile() { ::close(static_cast<int>(handle_)); }
+InputFile::~InputFile() {
+  ::close(static_cast<int>(handle_));
+}
 
 std::int64_t InputFile::Length() const {
   struct stat st {};

@@ -36,7 +36,9 @@ void ResultModel::SetText(std::u16string_view head, std::u16string_view tail) {
   first_row_ = 0;
 }
 
-std::u16string ResultModel::Text() const { return Slice(0, size()); }
+std::u16string ResultModel::Text() const {
+  return Slice(0, size());
+}
 
 std::u16string ResultModel::Slice(std::size_t begin, std::size_t end) const {
   end = std::min(end, size());
@@ -81,7 +83,9 @@ std::size_t ResultModel::PositionAt(std::int64_t row, int column) const {
   return std::min(pos, size());
 }
 
-std::u16string ResultModel::SelText() const { return Slice(sel_start(), sel_end()); }
+std::u16string ResultModel::SelText() const {
+  return Slice(sel_start(), sel_end());
+}
 
 void ResultModel::SelectAll() {
   anchor_ = 0;
@@ -106,16 +110,36 @@ void ResultModel::MoveCaret(Move move, bool extend) {
     return;
   }
   switch (move) {
-    case Move::Left: pos = pos > 0 ? pos - 1 : 0; break;
-    case Move::Right: pos = std::min(n, pos + 1); break;
-    case Move::Up: pos = pos >= cols ? pos - cols : pos; break;
-    case Move::Down: pos = pos + cols <= n ? pos + cols : pos; break;
-    case Move::RowStart: pos -= pos % cols; break;
-    case Move::RowEnd: pos = std::min(n, pos - pos % cols + cols); break;
-    case Move::PageUp: pos = pos >= page ? pos - page : pos % cols; break;
-    case Move::PageDown: pos = pos + page <= n ? pos + page : n; break;
-    case Move::Start: pos = 0; break;
-    case Move::End: pos = n; break;
+    case Move::Left:
+      pos = pos > 0 ? pos - 1 : 0;
+      break;
+    case Move::Right:
+      pos = std::min(n, pos + 1);
+      break;
+    case Move::Up:
+      pos = pos >= cols ? pos - cols : pos;
+      break;
+    case Move::Down:
+      pos = pos + cols <= n ? pos + cols : pos;
+      break;
+    case Move::RowStart:
+      pos -= pos % cols;
+      break;
+    case Move::RowEnd:
+      pos = std::min(n, pos - pos % cols + cols);
+      break;
+    case Move::PageUp:
+      pos = pos >= page ? pos - page : pos % cols;
+      break;
+    case Move::PageDown:
+      pos = pos + page <= n ? pos + page : n;
+      break;
+    case Move::Start:
+      pos = 0;
+      break;
+    case Move::End:
+      pos = n;
+      break;
   }
   SetCaret(pos, extend);
   EnsureCaretVisible();

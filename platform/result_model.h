@@ -18,7 +18,9 @@ class ResultModel {
   void SetText(std::u16string_view head, std::u16string_view tail = {});
   std::u16string Text() const;
   std::size_t size() const { return narrow_ ? bytes_.size() : wide_.size(); }
-  char16_t at(std::size_t i) const { return narrow_ ? static_cast<unsigned char>(bytes_[i]) : wide_[i]; }
+  char16_t at(std::size_t i) const {
+    return narrow_ ? static_cast<unsigned char>(bytes_[i]) : wide_[i];
+  }
 
   // Layout: characters per row and rows that fit the view; both at least 1.
   void SetGrid(int columns, int visible_rows);

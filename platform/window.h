@@ -28,10 +28,10 @@ struct Font {
 struct ControlSpec {
   std::string_view name;
   ControlKind kind;
-  std::u16string_view caption;     // a label's or button's caption, a box's first text
-  int left, top, width, height;    // twips, relative to the client area
+  std::u16string_view caption;   // a label's or button's caption, a box's first text
+  int left, top, width, height;  // twips, relative to the client area
   Font font;
-  int tab_index;                   // position in the tab order; a label takes no focus
+  int tab_index;  // position in the tab order; a label takes no focus
 };
 
 struct MenuItemSpec {

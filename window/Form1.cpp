@@ -34,8 +34,8 @@ constexpr MenuSpec kMenus[] = {
 };
 
 constexpr platform::FormSpec kForm1{
-    "Form1",  u"Vellumix", 6450,     5655,       true,       false, {u"Courier New", 9},
-    kControls, kMenus,     "Command1", "Text2",
+    "Form1",   u"Vellumix", 6450,       5655,    true, false, {u"Courier New", 9},
+    kControls, kMenus,      "Command1", "Text2",
 };
 
 // Generate's view of this window: the path box, the result box, the message box. The busy
@@ -69,7 +69,9 @@ class GenerateHost final : public generate::Host {
 
 }  // namespace
 
-const platform::FormSpec& Form1::Spec() { return kForm1; }
+const platform::FormSpec& Form1::Spec() {
+  return kForm1;
+}
 
 void Form1::Click(std::string_view control) {
   if (control == "Command1") Command1_Click();
@@ -109,4 +111,6 @@ void Form1::slcall_Click() {
   host_.SendKeys(u"\x01");
 }
 
-void Form1::cpy_Click() { host_.ClipboardSetText(host_.SelText("text1")); }
+void Form1::cpy_Click() {
+  host_.ClipboardSetText(host_.SelText("text1"));
+}
