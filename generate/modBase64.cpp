@@ -8,8 +8,9 @@ ByteArray pbEncoded;
 Text strEncoded;
 
 void NewEncoder() {
-  objB64.reset();
-  objB64 = std::make_unique<clsB64>();
+  // The new encoder exists before the old one goes, so every run really has its own instance.
+  auto fresh = std::make_unique<clsB64>();
+  objB64 = std::move(fresh);
 }
 
 void Reset() {

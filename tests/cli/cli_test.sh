@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# vellumix-cli from outside: output against base64 -w0, exit codes and messages.
+set -u
+cli=$1
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+pass=0 fail=0
+check() {  # check NAME CONDITION...
+  local name=$1
+  shift
+  if "$@"; then pass=$((pass + 1)); else fail=$((fail + 1)); echo "FAIL: $name"; fi
+}
+
+head -c 100003 /dev/urandom >"$tmp/photo.PNG"
+printf 'GIF89a' >"$tmp/图 片.gif"
+printf 'x' >"$tmp/notes.txt"
+: >"$tmp/empty.jpg"
+
+# One file: the prefix, then exactly what base64 -w0 prints, then a newline.
+"$cli" "$tmp/photo.PNG" >"$tmp/out" 2>"$tmp/err"
+check "single exit 0" test $? -eq 0
+{ printf 'data:image/png;base64,'; base64 -w0 "$tmp/photo.PNG"; echo; } >"$tmp/want"
+check "single output" cmp -s "$tmp/out" "$tmp/want"
+check "single quiet" test ! -s "$tmp/err"
+
+# Several files, one refused: the others still print, in order, and the status is 1.
+"$cli" "$tmp/图 片.gif" "$tmp/notes.txt" "$tmp/missing.png" "$tmp/empty.jpg" "$tmp/photo.PNG" \
+  >"$tmp/out" 2>"$tmp/err"
+check "mixed exit 1" test $? -eq 1
+{ printf 'data:image/gif;base64,R0lGODlh\n'; cat "$tmp/want"; } >"$tmp/want2"
+check "mixed output" cmp -s "$tmp/out" "$tmp/want2"
+check "unknown format named" grep -qF "$tmp/notes.txt: 未知的图像格式!" "$tmp/err"
+check "missing named" grep -qF "$tmp/missing.png: 请选择图像文件" "$tmp/err"
+check "empty named" grep -qF "$tmp/empty.jpg: 文件是空的" "$tmp/err"
+check "folder refused" bash -c "! '$cli' '$tmp' 2>/dev/null"
+check "device refused at once" timeout 5 bash -c "'$cli' /dev/zero >/dev/null 2>&1; test \$? -eq 1"
+
+# Usage.
+"$cli" >/dev/null 2>"$tmp/err"
+check "no file exit 2" test $? -eq 2
+"$cli" --bogus "$tmp/photo.PNG" >/dev/null 2>&1
+check "bad option exit 2" test $? -eq 2
+check "version" test "$("$cli" --version)" = "vellumix-cli 1.00"
+check "help" bash -c "'$cli' --help | grep -q '^Usage: vellumix-cli'"
+cp "$tmp/图 片.gif" "$tmp/-dash.gif"
+check "-- ends options" bash -c "cd '$tmp' && '$cli' -- -dash.gif | grep -q R0lGODlh"
+
+echo "cli: $pass passed, $fail failed"
+[ "$fail" -eq 0 ]

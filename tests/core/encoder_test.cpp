@@ -1,0 +1,272 @@
+// The encoder: known vectors, every kernel against OpenSSL, the size limit, and Load on real files.
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "encoder/clsB64.h"
+#include "encoder/kernels.h"
+#include "platform/failure.h"
+#include "platform/files.h"
+#include "tests/support/reference_b64.h"
+#include "tests/support/temp_dir.h"
+
+using platform::Failure;
+using platform::Fault;
+
+namespace {
+
+ByteArray Bytes(std::string_view s) {
+  return ByteArray(s.begin(), s.end());
+}
+std::string Str(const ByteArray& a) {
+  return std::string(a.begin(), a.end());
+}
+
+std::string Encoded(std::string_view input) {
+  clsB64 b64;
+  ByteArray out;
+  b64.Encode(Bytes(input), out);
+  return Str(out);
+}
+
+// OpenSSL's encoder, as an independent opinion.
+std::string OpenSsl(const std::uint8_t* in, std::size_t n) {
+  std::string out(4 * ((n + 2) / 3) + 1, '\0');
+  const int len =
+      EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), in, static_cast<int>(n));
+  out.resize(static_cast<std::size_t>(len));
+  return out;
+}
+
+Fault FaultOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Failure& failure) {
+    return failure.fault();
+  }
+  ADD_FAILURE() << "no failure";
+  return Fault::OutOfRange;
+}
+
+TEST(Encode, KnownVectors) {
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
+      {"M", "TQ=="},
+      {"Ma", "TWE="},
+      {"Man", "TWFu"},
+      {"\xff", "/w=="},
+      {"\xfb\xff\xbf", "+/+/"},
+      {std::string("\0\0\0", 3), "AAAA"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Encoded(c.in), c.out) << "input of " << c.in.size();
+}
+
+TEST(Encode, PaddingFollowsTheRemainder) {
+  for (std::size_t n = 3; n < 40; ++n) {
+    const std::string out = Encoded(std::string(n, '\x80'));
+    ASSERT_EQ(out.size(), 4 * ((n + 2) / 3));
+    const std::size_t pads = out.size() - out.find_last_not_of('=') - 1;
+    EXPECT_EQ(pads, (3 - n % 3) % 3) << n;
+  }
+}
+
+TEST(Encode, InstancesAgreeAndTheAlphabetIsStandard) {
+  const std::string text = "any carnal pleasure.";
+  const std::string first = Encoded(text);
+  clsB64 second;
+  ByteArray out;
+  second.Encode(Bytes(text), out);
+  second.Encode(Bytes(text), out);  // a reused output array is resized, not appended to
+  EXPECT_EQ(Str(out), first);
+  const std::string alphabet(second.Alphabet().begin(), second.Alphabet().end());
+  EXPECT_EQ(alphabet, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+}
+
+TEST(Encode, TextHasOneCharacterPerByte) {
+  clsB64 b64;
+  ByteArray encoded;
+  b64.Encode(Bytes("\x01\x02\x03\xfe\xff"), encoded);
+  Text text;
+  b64.ByteArrayToString(encoded, text);
+  ASSERT_EQ(text.size(), encoded.size());
+  for (std::size_t i = 0; i < text.size(); ++i) EXPECT_EQ(text[i], char16_t{encoded[i]});
+}
+
+TEST(Encode, SizeLimitIsCheckedBeforeWriting) {
+  EXPECT_EQ(clsB64::EncodedLength(clsB64::kMaxInput), 2'147'483'644);
+  EXPECT_EQ(FaultOf([] { clsB64::EncodedLength(clsB64::kMaxInput + 1LL); }), Fault::Overflow);
+  EXPECT_EQ(FaultOf([] { clsB64::EncodedLength(std::int64_t{1} << 31); }), Fault::Overflow);
+  // One byte past the limit: the array's pages are never touched, so this costs no memory.
+  ByteArray huge(static_cast<std::size_t>(clsB64::kMaxInput) + 1);
+  ByteArray out = Bytes("kept");
+  clsB64 b64;
+  EXPECT_EQ(FaultOf([&] { b64.Encode(huge, out); }), Fault::Overflow);
+  EXPECT_EQ(Str(out), "kept");
+}
+
+class KernelTest : public ::testing::TestWithParam<encoder::Kernel> {
+ protected:
+  void SetUp() override {
+    if (!GetParam().supported()) GTEST_SKIP() << GetParam().name << " not supported by this CPU";
+  }
+};
+
+TEST_P(KernelTest, MatchesOpenSslAndTheReferenceAtEveryLengthAndOffset) {
+  std::mt19937 rng(1234);
+  std::vector<std::uint8_t> data(1100 + 32);
+  for (auto& b : data) b = static_cast<std::uint8_t>(rng());
+  std::vector<std::uint8_t> out(2000);
+  for (std::size_t offset = 0; offset < 16; ++offset) {
+    for (std::size_t n = 0; n <= 1000; n += 3) {
+      const std::uint8_t* in = data.data() + offset;
+      // Guard bytes after the output catch a kernel that writes past its end.
+      std::fill(out.begin(), out.end(), 0xAA);
+      GetParam().encode(in, n, out.data());
+      const std::string got(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n / 3 * 4));
+      ASSERT_EQ(got, OpenSsl(in, n)) << "offset " << offset << " length " << n;
+      ASSERT_EQ(out[n / 3 * 4], 0xAA) << "wrote past the end at length " << n;
+    }
+  }
+}
+
+TEST_P(KernelTest, LongInputMatchesTheReference) {
+  std::vector<std::uint8_t> data((1 << 20) + 5);
+  std::mt19937 rng(99);
+  for (auto& b : data) b = static_cast<std::uint8_t>(rng());
+  const std::size_t whole = data.size() - data.size() % 3;
+  std::vector<std::uint8_t> out(whole / 3 * 4);
+  GetParam().encode(data.data(), whole, out.data());
+  const auto ref = reference::Encode(data.data(), static_cast<std::int32_t>(whole));
+  EXPECT_TRUE(out == ref);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, KernelTest,
+                         ::testing::ValuesIn(encoder::Kernels().begin(), encoder::Kernels().end()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Kernels, EncodeAtEveryLengthMatchesTheReference) {
+  // Whatever kernel is active (the test runs once per VELLUMIX_KERNEL), Encode adds the tail.
+  std::mt19937 rng(7);
+  clsB64 b64;
+  for (std::int32_t n = 0; n <= 1000; ++n) {
+    ByteArray in(static_cast<std::size_t>(n));
+    for (auto& b : in) b = static_cast<std::uint8_t>(rng());
+    ByteArray out;
+    b64.Encode(in, out);
+    ASSERT_TRUE(std::equal(out.begin(), out.end(), reference::Encode(in.data(), n).begin()) &&
+                out.size() == reference::Encode(in.data(), n).size())
+        << n;
+  }
+}
+
+TEST(Kernels, TheOverrideChoosesTheKernel) {
+  EXPECT_STREQ(encoder::ChooseKernel("plain").name, "plain");
+  const encoder::Kernel& best = encoder::ChooseKernel("");
+  EXPECT_TRUE(best.supported());
+  EXPECT_STREQ(encoder::ChooseKernel("no-such-kernel").name, best.name);
+  if (const char* forced = std::getenv("VELLUMIX_KERNEL")) {
+    if (encoder::ChooseKernel(forced).name == std::string_view(forced)) {
+      EXPECT_STREQ(encoder::ActiveKernel().name, forced);
+    }
+  }
+}
+
+TEST(Load, ReadsEveryByteOfTheFile) {
+  TempDir dir;
+  std::string bytes(70'001, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+  dir.Write("图片 one.png", bytes);
+  clsB64 b64;
+  ByteArray out = Bytes("previous contents that must go");
+  b64.Load(dir.U16("图片 one.png"), out);
+  EXPECT_EQ(Str(out), bytes);
+}
+
+TEST(Load, RefusesWhatItCannotReadWhole) {
+  TempDir dir;
+  dir.Write("empty.png", "");
+  std::filesystem::create_directories(dir.path() / "folder.png");
+  // Sparse files: their length is real, their blocks are not, and Load must not read them.
+  const auto make_sparse = [&](const char* name, off_t size) {
+    const auto p = dir.Write(name, "");
+    ASSERT_EQ(::truncate(p.c_str(), size), 0);
+  };
+  make_sparse("limit.png", clsB64::kMaxInput + 1LL);
+  make_sparse("huge.png", off_t{3} << 30);
+  const struct {
+    const char* name;
+    Fault fault;
+  } cases[] = {
+      {"empty.png", Fault::Empty},        {"missing.png", Fault::NotFound},
+      {"folder.png", Fault::NotOrdinary}, {"limit.png", Fault::Overflow},
+      {"huge.png", Fault::Overflow},
+  };
+  for (const auto& c : cases) {
+    clsB64 b64;
+    ByteArray out;
+    EXPECT_EQ(FaultOf([&] { b64.Load(dir.U16(c.name), out); }), c.fault) << c.name;
+    EXPECT_LT(out.size(), 1u << 20) << c.name << ": allocated before refusing";
+  }
+  clsB64 b64;
+  ByteArray out;
+  EXPECT_EQ(FaultOf([&] { b64.Load(u"/dev/zero", out); }), Fault::NotOrdinary);
+}
+
+TEST(InputFile, AFileThatIsNotTheLengthItWasIsAFailure) {
+  TempDir dir;
+  dir.Write("f.png", "0123456789");
+  std::uint8_t buf[16];
+  {
+    platform::InputFile file(dir.U16("f.png"));
+    EXPECT_EQ(file.Length(), 10);
+    EXPECT_EQ(FaultOf([&] { file.ReadExactly(buf, 9); }), Fault::Changed);  // grew
+  }
+  {
+    platform::InputFile file(dir.U16("f.png"));
+    EXPECT_EQ(FaultOf([&] { file.ReadExactly(buf, 11); }), Fault::Changed);  // shrank
+  }
+  platform::InputFile file(dir.U16("f.png"));
+  file.ReadExactly(buf, 10);
+  EXPECT_EQ(std::string(buf, buf + 10), "0123456789");
+}
+
+TEST(FileServices, OnlyOrdinaryFilesByTheirExactName) {
+  TempDir dir;
+  dir.Write("a.png", "x");
+  dir.Write("a?.png", "x");
+  dir.Write(".hidden.png", "x");
+  dir.Write("dotted.dir/b.png", "x");
+  std::filesystem::create_directories(dir.path() / "folder.png");
+  std::filesystem::create_symlink(dir.path() / "a.png", dir.path() / "link.png");
+  std::filesystem::create_symlink("/dev/zero", dir.path() / "zero.png");
+  ASSERT_EQ(::mkfifo((dir.path() / "fifo.png").c_str(), 0644), 0);
+  const struct {
+    const char* name;
+    bool ordinary;
+  } cases[] = {
+      {"a.png", true},     {"a?.png", true},    {"dotted.dir/b.png", true}, {"link.png", true},
+      {"*.png", false},    {"?.png", false},    {".hidden.png", false},     {"folder.png", false},
+      {"zero.png", false}, {"fifo.png", false}, {"missing.png", false},     {"a.png/", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::IsOrdinaryFile(dir.U16(c.name)), c.ordinary) << c.name;
+  }
+  EXPECT_FALSE(platform::IsOrdinaryFile(u""));
+  EXPECT_FALSE(platform::IsOrdinaryFile(u"/dev/zero"));
+  EXPECT_FALSE(platform::IsOrdinaryFile(std::u16string(u"a.png\0x", 7)));
+}
+
+}  // namespace
