@@ -110,7 +110,12 @@ TEST(Encode, SizeLimitIsCheckedBeforeWriting) {
   EXPECT_EQ(FaultOf([] { clsB64::EncodedLength(clsB64::kMaxInput + 1LL); }), Fault::Overflow);
   EXPECT_EQ(FaultOf([] { clsB64::EncodedLength(std::int64_t{1} << 31); }), Fault::Overflow);
   // One byte past the limit: the array's pages are never touched, so this costs no memory.
-  ByteArray huge(static_cast<std::size_t>(clsB64::kMaxInput) + 1);
+  ByteArray huge;
+  try {
+    huge.resize(static_cast<std::size_t>(clsB64::kMaxInput) + 1);
+  } catch (const std::bad_alloc&) {
+    GTEST_SKIP() << "no 1.5 GB of address space here";
+  }
   ByteArray out = Bytes("kept");
   clsB64 b64;
   EXPECT_EQ(FaultOf([&] { b64.Encode(huge, out); }), Fault::Overflow);
