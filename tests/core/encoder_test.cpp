@@ -122,6 +122,17 @@ TEST(Encode, SizeLimitIsCheckedBeforeWriting) {
   EXPECT_EQ(Str(out), "kept");
 }
 
+}  // namespace
+
+namespace encoder {
+// Names a kernel in test output instead of dumping its bytes.
+void PrintTo(const Kernel& kernel, std::ostream* os) {
+  *os << kernel.name;
+}
+}  // namespace encoder
+
+namespace {
+
 class KernelTest : public ::testing::TestWithParam<encoder::Kernel> {
  protected:
   void SetUp() override {
