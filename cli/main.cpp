@@ -11,6 +11,11 @@
 #include "generate/modBase64.h"
 #include "platform/text.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace {
 
 constexpr char kUsage[] =
@@ -62,7 +67,7 @@ bool Convert(const char* file) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int RunCli(int argc, char** argv) {
   std::vector<const char*> files;
   bool options_done = false;
   for (int i = 1; i < argc; ++i) {
@@ -97,3 +102,24 @@ int main(int argc, char** argv) {
   }
   return status;
 }
+
+#ifdef _WIN32
+// Windows hands narrow arguments over in the ANSI code page, which cannot spell every file name:
+// take them as UTF-16 and pass them on as UTF-8. The output is bytes, with no CR before the LF.
+int wmain(int argc, wchar_t** wargv) {
+  _setmode(_fileno(stdout), _O_BINARY);
+  std::vector<std::string> args;
+  for (int i = 0; i < argc; ++i) {
+    const std::wstring_view w = wargv[i];
+    args.push_back(platform::ToUtf8(std::u16string(w.begin(), w.end())));
+  }
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return RunCli(argc, argv.data());
+}
+#else
+int main(int argc, char** argv) {
+  return RunCli(argc, argv);
+}
+#endif

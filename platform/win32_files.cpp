@@ -1,0 +1,140 @@
+// File services on Windows: the wide calls, so that any path the user can type works whatever
+// the system's ANSI code page.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/failure.h"
+#include "platform/files.h"
+
+namespace platform {
+namespace {
+
+// Maps a Windows error code to the fault the user is told about.
+Fault FaultOf(DWORD err) {
+  switch (err) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return Fault::Denied;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return Fault::OutOfMemory;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_DIRECTORY:
+    case ERROR_NOT_READY:
+      return Fault::NotFound;
+    default:
+      return Fault::ReadError;
+  }
+}
+
+// The path as the system takes it; false for a path no file can have (empty, or with a NUL).
+bool NativePath(std::u16string_view path, std::wstring& out) {
+  if (path.empty() || path.find(u'\0') != std::u16string_view::npos) return false;
+  out.assign(path.begin(), path.end());
+  return true;
+}
+
+// Attributes that make a name something other than an ordinary file.
+constexpr DWORD kNotOrdinary = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
+                               FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
+
+// Throws the failure for the last error, telling a folder apart from a denied file.
+[[noreturn]] void ThrowLastError(const std::wstring& native) {
+  const DWORD err = GetLastError();
+  if (err == ERROR_ACCESS_DENIED) {
+    const DWORD attr = GetFileAttributesW(native.c_str());
+    if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY))
+      throw Failure(Fault::NotOrdinary, static_cast<int>(err));
+  }
+  throw Failure(FaultOf(err), static_cast<int>(err));
+}
+
+}  // namespace
+
+bool IsOrdinaryFile(std::u16string_view path) {
+  std::wstring native;
+  if (!NativePath(path, native)) return false;
+  // The exact name only: the attribute query takes no wildcards (a "*" or "?" is an invalid
+  // name), so "*.png" never stands for whatever file happens to match it.
+  const DWORD attr = GetFileAttributesW(native.c_str());
+  return attr != INVALID_FILE_ATTRIBUTES && (attr & kNotOrdinary) == 0;
+}
+
+std::int64_t FileLength(std::u16string_view path) {
+  std::wstring native;
+  if (!NativePath(path, native)) throw Failure(Fault::NotFound);
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(native.c_str(), GetFileExInfoStandard, &data))
+    throw Failure(FaultOf(GetLastError()), static_cast<int>(GetLastError()));
+  if (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))
+    throw Failure(Fault::NotOrdinary);
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
+                                   data.nFileSizeLow);
+}
+
+InputFile::InputFile(std::u16string_view path) : handle_(0) {
+  std::wstring native;
+  if (!NativePath(path, native)) throw Failure(Fault::NotFound);
+  // Others may keep writing the file; the size check after the read catches any change.
+  const HANDLE h = CreateFileW(
+      native.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (h == INVALID_HANDLE_VALUE) ThrowLastError(native);
+  // A device name such as NUL or COM1 opens too; only a file on a disk is read.
+  if (GetFileType(h) != FILE_TYPE_DISK) {
+    CloseHandle(h);
+    throw Failure(Fault::NotOrdinary);
+  }
+  handle_ = reinterpret_cast<std::intptr_t>(h);
+}
+
+InputFile::~InputFile() {
+  CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
+std::int64_t InputFile::Length() const {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(reinterpret_cast<HANDLE>(handle_), &size))
+    throw Failure(Fault::ReadError, static_cast<int>(GetLastError()));
+  return static_cast<std::int64_t>(size.QuadPart);
+}
+
+void InputFile::ReadExactly(std::uint8_t* dst, std::size_t n) {
+  const HANDLE h = reinterpret_cast<HANDLE>(handle_);
+  std::size_t done = 0;
+  while (done < n) {
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(n - done, std::size_t{1} << 30));
+    DWORD got = 0;
+    if (!ReadFile(h, dst + done, want, &got, nullptr)) {
+      const DWORD err = GetLastError();
+      throw Failure(FaultOf(err) == Fault::Denied ? Fault::Denied : Fault::ReadError,
+                    static_cast<int>(err));
+    }
+    if (got == 0) throw Failure(Fault::Changed);  // shorter than it was a moment ago
+    done += got;
+  }
+  // The file must end where its length said: one more byte means it grew while we read.
+  std::uint8_t extra;
+  DWORD got = 0;
+  if (!ReadFile(h, &extra, 1, &got, nullptr))
+    throw Failure(Fault::ReadError, static_cast<int>(GetLastError()));
+  if (got > 0) throw Failure(Fault::Changed);
+}
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+// Large buffers on Windows: whole pages straight from VirtualAlloc, so that a 100 MB file does
+// not fragment the 2 GB address space of a 32-bit process through the C heap.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <cstdlib>
+
+#include "platform/memory.h"
+
+namespace platform {
+namespace {
+constexpr std::size_t kMapThreshold = std::size_t{4} << 20;
+}
+
+void* AllocateLarge(std::size_t n) noexcept {
+  if (n < kMapThreshold) return std::malloc(n == 0 ? 1 : n);
+  return VirtualAlloc(nullptr, n, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+}
+
+void FreeLarge(void* p, std::size_t n) noexcept {
+  if (p == nullptr) return;
+  if (n < kMapThreshold) {
+    std::free(p);
+  } else {
+    VirtualFree(p, 0, MEM_RELEASE);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,242 @@
+// The file services and the encoder on real Windows files: wide (Chinese) names, attributes
+// that refuse a file, the exact-path presence test, 64-bit lengths and reads by handle.
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "encoder/clsB64.h"
+#include "encoder/kernels.h"
+#include "platform/failure.h"
+#include "platform/text.h"
+#include "tests/support/reference_b64.h"
+
+using platform::Failure;
+using platform::Fault;
+
+namespace {
+
+// A scratch folder under %TEMP% with a Chinese name, removed with its files at the end.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    dir_ = std::wstring(temp) + L"vellumix 测试 " + std::to_wstring(GetCurrentProcessId()) + L"-" +
+           std::to_wstring(GetTickCount());
+    CreateDirectoryW(dir_.c_str(), nullptr);
+  }
+  ~ScratchDir() { RemoveTree(dir_); }
+
+  std::u16string Path(const std::wstring& name) const {
+    const std::wstring p = dir_ + L"\\" + name;
+    return std::u16string(p.begin(), p.end());
+  }
+  std::u16string Write(const std::wstring& name, const std::string& bytes,
+                       DWORD attributes = FILE_ATTRIBUTE_NORMAL) const {
+    const std::wstring p = dir_ + L"\\" + name;
+    const HANDLE h = CreateFileW(p.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD done = 0;
+    if (!bytes.empty())
+      WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
+    CloseHandle(h);
+    SetFileAttributesW(p.c_str(), attributes);
+    return Path(name);
+  }
+  std::u16string Folder(const std::wstring& name) const {
+    CreateDirectoryW((dir_ + L"\\" + name).c_str(), nullptr);
+    return Path(name);
+  }
+
+ private:
+  // Deletes a folder and everything in it, read-only and hidden files included.
+  static void RemoveTree(const std::wstring& dir) {
+    WIN32_FIND_DATAW fd;
+    const HANDLE find = FindFirstFileW((dir + L"\\*").c_str(), &fd);
+    if (find != INVALID_HANDLE_VALUE) {
+      do {
+        const std::wstring name = fd.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const std::wstring p = dir + L"\\" + name;
+        SetFileAttributesW(p.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+          RemoveTree(p);
+        } else {
+          DeleteFileW(p.c_str());
+        }
+      } while (FindNextFileW(find, &fd));
+      FindClose(find);
+    }
+    RemoveDirectoryW(dir.c_str());
+  }
+  std::wstring dir_;
+};
+
+std::wstring Wide(const std::u16string& s) {
+  return std::wstring(s.begin(), s.end());
+}
+
+std::string RandomBytes(std::size_t n, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::string s(n, '\0');
+  for (char& c : s) c = static_cast<char>(gen());
+  return s;
+}
+
+// The fault a call throws, or nothing.
+template <class F>
+std::optional<Fault> FaultOf(F&& f) {
+  try {
+    f();
+  } catch (const Failure& e) {
+    return e.fault();
+  }
+  return std::nullopt;
+}
+
+TEST(Win32Files, PresenceTestTakesTheExactNameAndRefusesHiddenSystemAndFolders) {
+  ScratchDir dir;
+  dir.Write(L"图片.png", "png");
+  dir.Write(L"photo.PNG", "png");
+  dir.Write(L"只读.gif", "gif", FILE_ATTRIBUTE_READONLY);
+  dir.Write(L"hidden.png", "png", FILE_ATTRIBUTE_HIDDEN);
+  dir.Write(L"system.png", "png", FILE_ATTRIBUTE_SYSTEM);
+  dir.Folder(L"文件夹.png");
+  struct Case {
+    std::u16string path;
+    bool ordinary;
+  };
+  const Case cases[] = {
+      {dir.Path(L"图片.png"), true},
+      {dir.Path(L"photo.PNG"), true},
+      {dir.Path(L"PHOTO.png"), true},  // names are compared without case on Windows
+      {dir.Path(L"只读.gif"), true},
+      {dir.Path(L"hidden.png"), false},
+      {dir.Path(L"system.png"), false},
+      {dir.Path(L"文件夹.png"), false},
+      {dir.Path(L"*.png"), false},  // a pattern that would match 图片.png is not a name
+      {dir.Path(L"pho?o.PNG"), false},
+      {dir.Path(L"图*"), false},
+      {dir.Path(L"missing.png"), false},
+      {u"", false},
+      {dir.Path(L"图片.png") + u'\0' + u"x", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::IsOrdinaryFile(c.path), c.ordinary) << platform::ToUtf8(c.path);
+  }
+}
+
+TEST(Win32Files, LengthIsAskedIn64Bits) {
+  ScratchDir dir;
+  EXPECT_EQ(platform::FileLength(dir.Write(L"图片.png", std::string(1000, 'x'))), 1000);
+  EXPECT_EQ(platform::FileLength(dir.Write(L"空.png", "")), 0);
+  // A sparse file past 4 GiB: its length must not wrap, and Load refuses it before reading.
+  const std::u16string big = dir.Write(L"大.png", "");
+  const HANDLE h = CreateFileW(Wide(big).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  DWORD ignored = 0;
+  DeviceIoControl(h, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &ignored, nullptr);
+  LARGE_INTEGER end;
+  end.QuadPart = (std::int64_t{5} << 30) + 3;
+  const bool sized = SetFilePointerEx(h, end, nullptr, FILE_BEGIN) && SetEndOfFile(h);
+  CloseHandle(h);
+  if (sized) {
+    EXPECT_EQ(platform::FileLength(big), (std::int64_t{5} << 30) + 3);
+    ByteArray data;
+    clsB64 b64;
+    EXPECT_EQ(FaultOf([&] { b64.Load(big, data); }), Fault::Overflow);
+  }
+  EXPECT_EQ(FaultOf([&] { platform::FileLength(dir.Path(L"missing.png")); }), Fault::NotFound);
+  EXPECT_EQ(FaultOf([&] { platform::FileLength(dir.Path(L"无此目录\\a.png")); }), Fault::NotFound);
+  EXPECT_EQ(FaultOf([&] { platform::FileLength(dir.Folder(L"文件夹")); }), Fault::NotOrdinary);
+}
+
+TEST(Win32Files, OpenRefusesWhatIsNoFileOnDisk) {
+  ScratchDir dir;
+  const std::u16string locked = dir.Write(L"锁定.png", "data");
+  const HANDLE h = CreateFileW(Wide(locked).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  struct Case {
+    const char* what;
+    std::u16string path;
+    Fault fault;
+  };
+  const Case cases[] = {
+      {"missing", dir.Path(L"missing.png"), Fault::NotFound},
+      {"folder", dir.Folder(L"文件夹"), Fault::NotOrdinary},
+      {"device", u"NUL", Fault::NotOrdinary},
+      {"held without sharing", locked, Fault::Denied},
+      {"empty path", u"", Fault::NotFound},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FaultOf([&] { platform::InputFile file(c.path); }), c.fault) << c.what;
+  }
+  CloseHandle(h);
+}
+
+TEST(Win32Files, ReadFillsTheArrayAndNoticesASizeChange) {
+  ScratchDir dir;
+  const std::string bytes = RandomBytes(3 << 20, 7);
+  const std::u16string path = dir.Write(L"图片 大.png", bytes);
+  {
+    platform::InputFile file(path);
+    ASSERT_EQ(file.Length(), static_cast<std::int64_t>(bytes.size()));
+    std::vector<std::uint8_t> got(bytes.size());
+    file.ReadExactly(got.data(), got.size());
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), bytes.begin(), [](std::uint8_t a, char b) {
+      return a == static_cast<std::uint8_t>(b);
+    }));
+  }
+  // Asked for one byte more than the file holds: it shrank.
+  {
+    platform::InputFile file(path);
+    std::vector<std::uint8_t> got(bytes.size() + 1);
+    EXPECT_EQ(FaultOf([&] { file.ReadExactly(got.data(), got.size()); }), Fault::Changed);
+  }
+  // Asked for one byte less: it grew.
+  {
+    platform::InputFile file(path);
+    std::vector<std::uint8_t> got(bytes.size() - 1);
+    EXPECT_EQ(FaultOf([&] { file.ReadExactly(got.data(), got.size()); }), Fault::Changed);
+  }
+}
+
+// Load and Encode through the kernel VELLUMIX_KERNEL names, against the reference encoder, for
+// sizes that skip the group loop, end in each tail, and need the large allocator.
+TEST(Win32Encoder, LoadAndEncodeMatchTheReference) {
+  std::printf("kernel: %s\n", encoder::ActiveKernel().name);
+  ScratchDir dir;
+  for (const std::size_t n : {1u, 2u, 3u, 4u, 5u, 1000u, 100003u, (5u << 20) + 1}) {
+    const std::string bytes = RandomBytes(n, static_cast<unsigned>(n));
+    const std::u16string path = dir.Write(L"图片" + std::to_wstring(n) + L".png", bytes);
+    clsB64 b64;
+    ByteArray data, encoded;
+    b64.Load(path, data);
+    ASSERT_EQ(data.size(), n);
+    b64.Encode(data, encoded);
+    const auto want = reference::Encode(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                        static_cast<std::int32_t>(n));
+    ASSERT_EQ(encoded.size(), want.size()) << n;
+    EXPECT_TRUE(std::equal(want.begin(), want.end(), encoded.begin())) << n;
+  }
+}
+
+TEST(Win32Encoder, TheForcedKernelIsTheOneThatRuns) {
+  const char* forced = std::getenv("VELLUMIX_KERNEL");
+  if (forced == nullptr) GTEST_SKIP() << "no kernel forced";
+  const encoder::Kernel& wanted = encoder::ChooseKernel(forced);
+  EXPECT_STREQ(encoder::ActiveKernel().name, wanted.name);
+  if (wanted.supported()) {
+    EXPECT_STREQ(encoder::ActiveKernel().name, forced);
+  }
+}
+
+}  // namespace
