@@ -1,0 +1,94 @@
+# Install rules and the Debian package of the Linux programs: the window program and the
+# command-line tool in bin/, the desktop entry, the hicolor icons, the AppStream metainfo, the
+# manual page and the licence. `cmake --install` puts them under any prefix; `cpack -G DEB` in the
+# build folder wraps the same files, under /usr, into vellumix_<version>_<arch>.deb.
+# The Windows build ships a single .exe and has none of this.
+if(WIN32)
+  return()
+endif()
+
+include(GNUInstallDirs)
+
+# The desktop entry, the icons and the metainfo are all named after this id. On Wayland it is also
+# the app id a desktop matches the running window against (QGuiApplication::setDesktopFileName).
+set(VELLUMIX_APP_ID io.github.vellumix.Vellumix)
+# What the program shows as its version; the package carries the same string so that
+# `apt list vellumix`, `vellumix-cli --version` and the metainfo release all say the same.
+set(VELLUMIX_DISPLAY_VERSION 1.00)
+set(VELLUMIX_HOMEPAGE https://github.com/vellumix/vellumix)
+set(VELLUMIX_PACKAGE_MAINTAINER "The Vellumix developers <vellumix@users.noreply.github.com>"
+    CACHE STRING "Maintainer field of the Debian package")
+
+set(_vx_resources ${PROJECT_SOURCE_DIR}/resources)
+# Debian keeps a package's documents under its package name, not the CMake project's.
+set(_vx_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/vellumix)
+
+install(TARGETS vellumix-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# Manual pages go in compressed, as man-db and Debian expect; -n keeps the name and time out of
+# the gzip header, so the same page gives the same package bytes.
+set(_vx_man_gz ${PROJECT_BINARY_DIR}/packaging/vellumix-cli.1.gz)
+add_custom_command(
+  OUTPUT ${_vx_man_gz}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/packaging
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/cli/vellumix-cli.1
+          ${PROJECT_BINARY_DIR}/packaging/vellumix-cli.1
+  COMMAND gzip -9nf ${PROJECT_BINARY_DIR}/packaging/vellumix-cli.1
+  DEPENDS ${PROJECT_SOURCE_DIR}/cli/vellumix-cli.1
+  COMMENT "Compressing the vellumix-cli manual page"
+  VERBATIM)
+add_custom_target(vellumix_man ALL DEPENDS ${_vx_man_gz})
+install(FILES ${_vx_man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${_vx_docdir} RENAME copyright)
+
+if(TARGET vellumix)
+  install(TARGETS vellumix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${_vx_resources}/linux/${VELLUMIX_APP_ID}.desktop
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
+  install(FILES ${_vx_resources}/linux/${VELLUMIX_APP_ID}.metainfo.xml
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
+  # hicolor/<N>x<N>/apps/<id>.png, committed and scaled from resources/icon/vellumix.png.
+  install(DIRECTORY ${_vx_resources}/icon/hicolor
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons
+          FILES_MATCHING PATTERN "*.png")
+endif()
+
+# ---- Debian package -------------------------------------------------------------------------
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vellumix)
+set(CPACK_PACKAGE_VENDOR "The Vellumix developers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_HOMEPAGE_URL ${VELLUMIX_HOMEPAGE})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert any image to Base64 text for web pages")
+# Debian shows the long description as typed, so it is wrapped here, under 80 columns.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Vellumix turns an image file (GIF, JPEG, BMP, PNG or TIFF) into a Base64"
+  "data: URI, the text form in which an image can be written straight into a"
+  "web page or a style sheet."
+  ""
+  "The window program lets you browse for a file, generate the text and copy"
+  "it to the clipboard; vellumix-cli prints the same text for any number of"
+  "files.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_SOURCE_GENERATOR TXZ)
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build/" "/build-[^/]*/")
+
+set(CPACK_DEBIAN_PACKAGE_VERSION ${VELLUMIX_DISPLAY_VERSION})
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${VELLUMIX_PACKAGE_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
+# dpkg-shlibdeps reads the binaries and names the runtime libraries they link (libqt6widgets6,
+# libqt6gui6, libqt6core6, libstdc++6, libc6 ...) with the lowest versions that work; the packages
+# below are loaded at run time, so no linker sees them: the xcb platform plugin without which the
+# window cannot open, and the fonts its captions and result box ask for.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(TARGET vellumix)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-wqy-microhei, fonts-liberation")
+endif()
+
+include(CPack)

@@ -1,0 +1,171 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the finished build with cpack, then checks it as a user's dpkg
+# would see it: the control fields and dependencies, the exact file list, an install into a
+# scratch root, the installed command-line tool on a real file, the installed window program
+# opening its window, and a clean removal.
+# Usage: check-deb.sh CPACK BUILD_DIR WORK_DIR APP_ID GUI(0|1) EXPECTED_EXTRA_FILE...
+#   EXPECTED_EXTRA_FILE: further paths (as /usr/...) the package must hold, e.g. a font config.
+set -u
+cpack=$1 build=$2 work=$3 id=$4 gui=$5
+shift 5
+extra_files=("$@")
+pass=0 fail=0
+check() {  # check NAME COMMAND...
+  local name=$1
+  shift
+  if "$@"; then pass=$((pass + 1)); else fail=$((fail + 1)); echo "FAIL: $name"; fi
+}
+finish() {
+  echo "$pass passed, $fail failed"
+  [ $fail -eq 0 ]
+  exit
+}
+
+rm -rf "$work"
+mkdir -p "$work"
+# A folder of its own, so a package someone is building by hand in the build folder is not
+# overwritten mid-test.
+if ! "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1; then
+  cat "$work/cpack.log"
+  echo "FAIL: cpack"
+  exit 1
+fi
+arch=$(dpkg --print-architecture)
+deb=$work/out/vellumix_1.00_${arch}.deb
+check "package file name vellumix_1.00_${arch}.deb" test -f "$deb"
+[ -f "$deb" ] || finish
+
+# ---- control fields
+field() { dpkg-deb -f "$deb" "$1"; }
+check "Package" test "$(field Package)" = vellumix
+check "Version" test "$(field Version)" = 1.00
+check "Architecture" test "$(field Architecture)" = "$arch"
+check "Section" test "$(field Section)" = graphics
+check "Maintainer" bash -c '[[ $1 =~ ^[^\<]+\ \<[^@]+@[^\>]+\>$ ]]' _ "$(field Maintainer)"
+check "Description" test -n "$(field Description)"
+
+depends=$(field Depends)
+echo "Depends: $depends"
+# Names only, one per line, alternatives split.
+dep_names=$(echo "$depends" | tr ',|' '\n\n' | sed -E 's/\(.*\)//; s/ //g' | grep -v '^$')
+has_dep() { echo "$dep_names" | grep -qx "$1"; }
+check "no -dev package in Depends" bash -c '! echo "$1" | grep -q -- "-dev$"' _ "$dep_names"
+check "Depends libc6" has_dep libc6
+check "Depends libstdc++6" has_dep libstdc++6
+if [ "$gui" = 1 ]; then
+  for p in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins fonts-wqy-microhei fonts-liberation; do
+    check "Depends $p" has_dep "$p"
+  done
+fi
+# Every dependency is met by this machine (it has what setup.sh installs), version bounds included,
+# so none names a package or version Debian does not have.
+satisfied() {  # satisfied "name (op version) | name ..."
+  local alt name op ver have
+  IFS='|' read -ra alts <<<"$1"
+  for alt in "${alts[@]}"; do
+    name=$(echo "$alt" | sed -E 's/\(.*\)//; s/ //g')
+    have=$(dpkg-query -W -f='${Version}' "$name" 2>/dev/null) || continue
+    [ -n "$have" ] || continue
+    if [[ $alt =~ \(([<>=]+)\ *([^\)]+)\) ]]; then
+      op=${BASH_REMATCH[1]} ver=${BASH_REMATCH[2]}
+      case $op in '>=') op=ge ;; '<=') op=le ;; '=') op=eq ;; '>>') op=gt ;; '<<') op=lt ;; esac
+      dpkg --compare-versions "$have" "$op" "$ver" || continue
+    fi
+    return 0
+  done
+  return 1
+}
+IFS=',' read -ra dep_list <<<"$depends"
+for d in "${dep_list[@]}"; do
+  check "dependency met here: $d" satisfied "$d"
+done
+
+# ---- contents: exactly these files, owned by root, with the usual modes
+expected=(/usr/bin/vellumix-cli /usr/share/man/man1/vellumix-cli.1.gz /usr/share/doc/vellumix/copyright)
+if [ "$gui" = 1 ]; then
+  expected+=(/usr/bin/vellumix /usr/share/applications/$id.desktop /usr/share/metainfo/$id.metainfo.xml)
+  for n in 16 22 24 32 48 64 128 256; do
+    expected+=(/usr/share/icons/hicolor/${n}x${n}/apps/$id.png)
+  done
+fi
+expected+=("${extra_files[@]}")
+dpkg-deb -c "$deb" >"$work/contents"
+awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' "$work/contents" | sort >"$work/files"
+printf '%s\n' "${expected[@]}" | sort >"$work/expected"
+if ! check "file list" cmp -s "$work/files" "$work/expected"; then
+  diff "$work/expected" "$work/files"
+fi
+check "all owned by root/root" bash -c '! awk "\$2 != \"root/root\"" "$1" | grep -q .' _ "$work/contents"
+check "programs 0755" bash -c '! awk "\$1 ~ /^-/ && \$6 ~ /^\.\/usr\/bin\// && \$1 != \"-rwxr-xr-x\"" "$1" | grep -q .' _ "$work/contents"
+check "data 0644" bash -c '! awk "\$1 ~ /^-/ && \$6 !~ /^\.\/usr\/bin\// && \$1 != \"-rw-r--r--\"" "$1" | grep -q .' _ "$work/contents"
+
+# ---- install into a scratch root with its own dpkg database. The root has none of the
+# libraries, so dependencies are forced; the binaries then run on this machine's libraries.
+root=$work/root
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+: >"$root/var/lib/dpkg/status"
+: >"$root/var/lib/dpkg/available"
+dpkg_root() { dpkg --root="$root" --force-depends --force-not-root --log=/dev/null "$@"; }
+check "dpkg -i into the scratch root" dpkg_root -i "$deb" >"$work/dpkg-install.log" 2>&1 ||
+  cat "$work/dpkg-install.log"
+check "dpkg reports it installed" bash -c \
+  '[ "$(dpkg-query --admindir="$1/var/lib/dpkg" -W -f="\${Status} \${Version}" vellumix)" = "install ok installed 1.00" ]' \
+  _ "$root"
+for f in "${expected[@]}"; do
+  check "installed $f" test -f "$root$f"
+done
+
+cli=$root/usr/bin/vellumix-cli
+check "no build-tree RPATH in vellumix-cli" bash -c '! readelf -d "$1" | grep -qE "R(UN)?PATH"' _ "$cli"
+check "vellumix-cli stripped" bash -c 'file -b "$1" | grep -q ", stripped"' _ "$cli"
+sample=$root/usr/share/icons/hicolor/48x48/apps/$id.png
+[ -f "$sample" ] || { head -c 777 /dev/urandom >"$work/sample.png"; sample=$work/sample.png; }
+{ printf 'data:image/png;base64,'; base64 -w0 "$sample"; echo; } >"$work/want"
+check "installed vellumix-cli output equals base64 -w0" bash -c '"$1" "$2" | cmp -s - "$3"' _ "$cli" "$sample" "$work/want"
+check "installed vellumix-cli --version" test "$("$cli" --version)" = "vellumix-cli 1.00"
+check "manual page intact" bash -c 'gzip -dc "$1" | grep -q "^\.TH VELLUMIX-CLI 1 "' _ "$root/usr/share/man/man1/vellumix-cli.1.gz"
+
+if [ "$gui" = 1 ]; then
+  entry=$root/usr/share/applications/$id.desktop
+  check "installed desktop entry valid" desktop-file-validate "$entry"
+  check "Exec names the installed program, no arguments" grep -qx 'Exec=vellumix' "$entry"
+  check "Icon names the installed icons" grep -qx "Icon=$id" "$entry"
+  # AppStream's own check of the installed tree: metainfo, desktop entry and icons together.
+  check "appstreamcli validate-tree" appstreamcli validate-tree --no-net "$root" >"$work/validate-tree.log" 2>&1 ||
+    cat "$work/validate-tree.log"
+  check "no build-tree RPATH in vellumix" bash -c '! readelf -d "$1" | grep -qE "R(UN)?PATH"' _ "$root/usr/bin/vellumix"
+  check "every library of vellumix found" bash -c '! ldd "$1" | grep -q "not found"' _ "$root/usr/bin/vellumix"
+
+  # Start the installed program as the menu would (no arguments) on a private X server and
+  # wait for its window. -displayfd lets the server pick a free display, so parallel tests that
+  # also start servers cannot collide.
+  if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+    exec 3<> <(:)
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    xvfb=$!
+    read -r -t 20 display <&3
+    exec 3<&-
+    if [ -n "${display:-}" ]; then
+      DISPLAY=:$display "$root/usr/bin/vellumix" </dev/null >"$work/vellumix.log" 2>&1 &
+      app=$!
+      check "installed vellumix opens its window" \
+        env DISPLAY=:$display timeout 30 xdotool search --sync --onlyvisible --name '^Vellumix$' >/dev/null
+      check "installed vellumix still running" kill -0 "$app"
+      kill "$app" 2>/dev/null
+      wait "$app" 2>/dev/null
+      [ $fail -eq 0 ] || cat "$work/vellumix.log"
+    else
+      check "Xvfb started" false
+    fi
+    kill "$xvfb" 2>/dev/null
+    wait "$xvfb" 2>/dev/null
+  else
+    echo "skip: no Xvfb/xdotool, window start not tried"
+  fi
+fi
+
+# ---- removal leaves nothing of the package behind
+check "dpkg -r" dpkg_root -r vellumix >"$work/dpkg-remove.log" 2>&1 || cat "$work/dpkg-remove.log"
+check "nothing left under usr/" bash -c '[ -z "$(find "$1/usr" -mindepth 1 2>/dev/null)" ]' _ "$root"
+
+finish
