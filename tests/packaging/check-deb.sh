@@ -10,10 +10,12 @@ cpack=$1 build=$2 work=$3 id=$4 gui=$5
 shift 5
 extra_files=("$@")
 pass=0 fail=0
+# Verdicts go to fd 9, the test's own output, even when a checked command's output is sent to a log.
+exec 9>&1
 check() {  # check NAME COMMAND...
   local name=$1
   shift
-  if "$@"; then pass=$((pass + 1)); else fail=$((fail + 1)); echo "FAIL: $name"; fi
+  if "$@"; then pass=$((pass + 1)); else fail=$((fail + 1)); echo "FAIL: $name" >&9; fi
 }
 finish() {
   echo "$pass passed, $fail failed"
