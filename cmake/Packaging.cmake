@@ -52,6 +52,13 @@ if(TARGET vellumix)
   install(DIRECTORY ${_vx_resources}/icon/hicolor
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons
           FILES_MATCHING PATTERN "*.png")
+  # The window's font substitutions (its Windows font names onto the packaged WenQuanYi and
+  # Liberation fonts) stay private to the program rather than going into /etc/fonts, where they
+  # would change every other program's fonts too.
+  file(GLOB _vx_fontconf ${_vx_resources}/fontconfig/*.conf)
+  if(_vx_fontconf)
+    install(FILES ${_vx_fontconf} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/vellumix/fontconfig)
+  endif()
 endif()
 
 # ---- Debian package -------------------------------------------------------------------------
