@@ -1,0 +1,390 @@
+// The result box text1: a read-only window of our own over ResultModel. It paints only the rows
+// in view, so a 100 MB result shows at once, where the stock edit controls lay out the whole
+// text first.
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/result_model.h"
+#include "platform/win32_window.h"
+
+namespace platform::win32 {
+namespace {
+
+constexpr int kMargin = 2;  // pixels between the border and the text
+
+struct Box {
+  ResultModel model;
+  HFONT font = nullptr;  // the parent's WM_SETFONT; not ours to delete
+  int char_width = 8;
+  int line_height = 16;
+  bool dragging = false;
+  bool focused = false;
+};
+
+// The box's state, kept in the window's user data.
+Box* BoxOf(HWND hwnd) {
+  return reinterpret_cast<Box*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
+// Measures the font and fits the model's grid to the client area.
+void Relayout(HWND hwnd, Box& box) {
+  HDC dc = GetDC(hwnd);
+  HGDIOBJ old = SelectObject(dc, box.font ? box.font : GetStockObject(SYSTEM_FIXED_FONT));
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, L"MMMMMMMMMM", 10, &size);
+  SelectObject(dc, old);
+  ReleaseDC(hwnd, dc);
+  box.char_width = std::max<int>(1, (size.cx + 5) / 10);
+  box.line_height = std::max<int>(1, tm.tmHeight);
+  RECT rc;
+  GetClientRect(hwnd, &rc);
+  box.model.SetGrid((rc.right - 2 * kMargin) / box.char_width,
+                    (rc.bottom - 2 * kMargin) / box.line_height);
+}
+
+// Puts the scroll bar in step with the model: one scroll unit per row, in 32 bits.
+void UpdateScrollBar(HWND hwnd, Box& box) {
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+  si.nMin = 0;
+  si.nMax = static_cast<int>(std::min<std::int64_t>(box.model.rows() - 1, INT32_MAX - 1));
+  si.nPage = static_cast<UINT>(box.model.visible_rows());
+  si.nPos = static_cast<int>(box.model.first_row());
+  SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+}
+
+// Moves the system caret to the model's caret, hidden when its row is out of view.
+void PlaceCaret(Box& box) {
+  if (!box.focused) return;
+  const auto cols = static_cast<std::size_t>(box.model.columns());
+  std::size_t caret = box.model.caret();
+  auto row = static_cast<std::int64_t>(caret / cols);
+  auto col = static_cast<int>(caret % cols);
+  if (caret == box.model.size() && caret > 0 && col == 0) {
+    --row;  // the end of a full last row stays on that row
+    col = box.model.columns();
+  }
+  const std::int64_t shown = row - box.model.first_row();
+  if (shown < 0 || shown >= box.model.visible_rows()) {
+    SetCaretPos(-100, -100);
+    return;
+  }
+  SetCaretPos(kMargin + col * box.char_width, kMargin + static_cast<int>(shown) * box.line_height);
+}
+
+// Repaints after the view or the selection changed.
+void Refresh(HWND hwnd, Box& box) {
+  UpdateScrollBar(hwnd, box);
+  InvalidateRect(hwnd, nullptr, TRUE);
+  PlaceCaret(box);
+}
+
+// Paints the rows that intersect the update region, each cell at a fixed width.
+void Paint(HWND hwnd, Box& box) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  HGDIOBJ old = SelectObject(dc, box.font ? box.font : GetStockObject(SYSTEM_FIXED_FONT));
+  RECT client;
+  GetClientRect(hwnd, &client);
+  const COLORREF text = GetSysColor(COLOR_WINDOWTEXT), back = GetSysColor(COLOR_WINDOW);
+  const COLORREF sel_text = GetSysColor(COLOR_HIGHLIGHTTEXT),
+                 sel_back = GetSysColor(COLOR_HIGHLIGHT);
+  const int first = std::max<int>(0, (ps.rcPaint.top - kMargin) / box.line_height);
+  const int last =
+      std::min<int>(box.model.visible_rows(), (ps.rcPaint.bottom - kMargin) / box.line_height + 1);
+  std::u16string row_text;
+  std::vector<INT> dx(static_cast<std::size_t>(box.model.columns()) + 1, box.char_width);
+  for (int i = first; i <= last; ++i) {
+    const std::int64_t row = box.model.first_row() + i;
+    const int y = kMargin + i * box.line_height;
+    RECT line{client.left, y, client.right, y + box.line_height};
+    box.model.RowText(row, row_text);
+    int sb = 0, se = 0;
+    box.model.RowSelection(row, sb, se);
+    const auto* chars = reinterpret_cast<const wchar_t*>(row_text.data());
+    const int n = static_cast<int>(row_text.size());
+    // Three runs: before, inside and after the selection.
+    const int cuts[4] = {0, std::min(sb, n), std::min(se, n), n};
+    for (int part = 0; part < 3; ++part) {
+      const int b = cuts[part], e = cuts[part + 1];
+      if (b >= e) continue;
+      const bool selected = part == 1;
+      SetTextColor(dc, selected ? sel_text : text);
+      SetBkColor(dc, selected ? sel_back : back);
+      RECT cell{kMargin + b * box.char_width, y, kMargin + e * box.char_width, y + box.line_height};
+      ExtTextOutW(dc, cell.left, y, ETO_OPAQUE | ETO_CLIPPED, &cell, chars + b,
+                  static_cast<UINT>(e - b), dx.data());
+    }
+    // The rest of the line, right of the text, in the background colour.
+    SetBkColor(dc, back);
+    RECT rest{kMargin + n * box.char_width, y, line.right, line.bottom};
+    if (n == 0) rest.left = line.left;
+    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &rest, nullptr, 0, nullptr);
+    if (n > 0) {
+      RECT left{line.left, y, kMargin, line.bottom};
+      ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &left, nullptr, 0, nullptr);
+    }
+  }
+  SelectObject(dc, old);
+  EndPaint(hwnd, &ps);
+}
+
+// The text position under a point of the client area, rounding to the nearer gap.
+std::size_t HitTest(Box& box, int x, int y) {
+  const int shown = (y - kMargin) >= 0 ? (y - kMargin) / box.line_height : -1;
+  const std::int64_t row = box.model.first_row() + shown;
+  if (row < 0) return 0;
+  const int col = (x - kMargin + box.char_width / 2) / box.char_width;
+  return box.model.PositionAt(row, col);
+}
+
+// The shift state as MouseDown reports it: 1 Shift, 2 Ctrl, 4 Alt.
+int ShiftState() {
+  int shift = 0;
+  if (GetKeyState(VK_SHIFT) < 0) shift |= 1;
+  if (GetKeyState(VK_CONTROL) < 0) shift |= 2;
+  if (GetKeyState(VK_MENU) < 0) shift |= 4;
+  return shift;
+}
+
+// Tells the parent that a mouse button went down.
+void RaiseMouseDown(HWND hwnd, int button, LPARAM pos) {
+  const auto id = static_cast<WORD>(GetDlgCtrlID(hwnd));
+  SendMessageW(GetParent(hwnd), kResultBoxMouseDown, MAKEWPARAM(MAKEWORD(button, ShiftState()), id),
+               pos);
+}
+
+// Scrolls the view for a scroll bar action.
+void OnVScroll(HWND hwnd, Box& box, int code) {
+  const std::int64_t page = box.model.visible_rows();
+  switch (code) {
+    case SB_LINEUP:
+      box.model.ScrollBy(-1);
+      break;
+    case SB_LINEDOWN:
+      box.model.ScrollBy(1);
+      break;
+    case SB_PAGEUP:
+      box.model.ScrollBy(-page);
+      break;
+    case SB_PAGEDOWN:
+      box.model.ScrollBy(page);
+      break;
+    case SB_TOP:
+      box.model.ScrollTo(0);
+      break;
+    case SB_BOTTOM:
+      box.model.ScrollTo(box.model.max_first_row());
+      break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+      // The 16-bit position in wParam would wrap past 65,535 rows; the 32-bit one is here.
+      SCROLLINFO si{};
+      si.cbSize = sizeof si;
+      si.fMask = SIF_TRACKPOS;
+      GetScrollInfo(hwnd, SB_VERT, &si);
+      box.model.ScrollTo(si.nTrackPos);
+      break;
+    }
+    default:
+      return;
+  }
+  Refresh(hwnd, box);
+}
+
+// Caret keys, with Shift extending the selection; Ctrl+C and Ctrl+Insert copy it.
+bool OnKeyDown(HWND hwnd, Box& box, WPARAM key) {
+  using Move = ResultModel::Move;
+  const bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
+  Move move;
+  switch (key) {
+    case VK_LEFT:
+      move = Move::Left;
+      break;
+    case VK_RIGHT:
+      move = Move::Right;
+      break;
+    case VK_UP:
+      move = Move::Up;
+      break;
+    case VK_DOWN:
+      move = Move::Down;
+      break;
+    case VK_PRIOR:
+      move = Move::PageUp;
+      break;
+    case VK_NEXT:
+      move = Move::PageDown;
+      break;
+    case VK_HOME:
+      move = ctrl ? Move::Start : Move::RowStart;
+      break;
+    case VK_END:
+      move = ctrl ? Move::End : Move::RowEnd;
+      break;
+    case 'C':
+    case VK_INSERT:
+      if (!ctrl) return false;
+      if (box.model.HasSelection()) ClipboardSetText(hwnd, box.model.SelText());
+      return true;
+    default:
+      return false;
+  }
+  box.model.MoveCaret(move, shift);
+  Refresh(hwnd, box);
+  return true;
+}
+
+LRESULT CALLBACK ResultBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  Box* box = BoxOf(hwnd);
+  if (box == nullptr && msg != WM_NCCREATE) return DefWindowProcW(hwnd, msg, wp, lp);
+  switch (msg) {
+    case WM_NCCREATE:
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new Box));
+      return DefWindowProcW(hwnd, msg, wp, lp);
+    case WM_NCDESTROY:
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      delete box;
+      return DefWindowProcW(hwnd, msg, wp, lp);
+    case WM_SETFONT:
+      box->font = reinterpret_cast<HFONT>(wp);
+      Relayout(hwnd, *box);
+      if (LOWORD(lp)) Refresh(hwnd, *box);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(box->font);
+    case WM_SIZE:
+      Relayout(hwnd, *box);
+      Refresh(hwnd, *box);
+      return 0;
+    case WM_PAINT:
+      Paint(hwnd, *box);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // WM_PAINT fills every pixel
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFOCUS:
+      box->focused = true;
+      CreateCaret(hwnd, nullptr, 1, box->line_height);
+      PlaceCaret(*box);
+      ShowCaret(hwnd);
+      return 0;
+    case WM_KILLFOCUS:
+      box->focused = false;
+      DestroyCaret();
+      return 0;
+    case WM_VSCROLL:
+      OnVScroll(hwnd, *box, LOWORD(wp));
+      return 0;
+    case WM_MOUSEWHEEL: {
+      UINT lines = 3;
+      SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+      const int notches = GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA;
+      box->model.ScrollBy(lines == WHEEL_PAGESCROLL
+                              ? -notches * std::int64_t{box->model.visible_rows()}
+                              : -notches * std::int64_t{lines});
+      Refresh(hwnd, *box);
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+      SetFocus(hwnd);
+      box->model.SetCaret(HitTest(*box, GET_X_LPARAM(lp), GET_Y_LPARAM(lp)), (wp & MK_SHIFT) != 0);
+      box->dragging = true;
+      SetCapture(hwnd);
+      Refresh(hwnd, *box);
+      RaiseMouseDown(hwnd, kLeftButton, lp);
+      return 0;
+    case WM_MOUSEMOVE:
+      if (box->dragging) {
+        const int y = GET_Y_LPARAM(lp);
+        RECT rc;
+        GetClientRect(hwnd, &rc);
+        if (y < 0) box->model.ScrollBy(-1);  // dragging past the edge scrolls
+        if (y >= rc.bottom) box->model.ScrollBy(1);
+        box->model.SetCaret(HitTest(*box, GET_X_LPARAM(lp), y), true);
+        Refresh(hwnd, *box);
+      }
+      return 0;
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+      if (box->dragging) {
+        box->dragging = false;
+        if (msg == WM_LBUTTONUP) ReleaseCapture();
+      }
+      return 0;
+    case WM_RBUTTONDOWN:
+      RaiseMouseDown(hwnd, kRightButton, lp);
+      return 0;
+    case WM_MBUTTONDOWN:
+      RaiseMouseDown(hwnd, kMiddleButton, lp);
+      return 0;
+    case WM_KEYDOWN:
+      if (OnKeyDown(hwnd, *box, wp)) return 0;
+      break;
+    case WM_CHAR:
+      // Ctrl+A arrives as the character 1, typed or sent.
+      if (wp == 1) {
+        box->model.SelectAll();
+        Refresh(hwnd, *box);
+      }
+      return 0;  // read-only: no other character changes anything
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(std::min<std::size_t>(box->model.size(), INT32_MAX));
+    case WM_GETTEXT: {
+      if (wp == 0) return 0;
+      const std::size_t n = std::min<std::size_t>(box->model.size(), wp - 1);
+      auto* out = reinterpret_cast<wchar_t*>(lp);
+      for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<wchar_t>(box->model.at(i));
+      out[n] = 0;
+      return static_cast<LRESULT>(n);
+    }
+    case WM_SETTEXT:
+      return FALSE;  // read-only to the outside; the form sets it through ResultBoxSetText
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+}  // namespace
+
+ATOM RegisterResultBoxClass() {
+  static const ATOM atom = [] {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = ResultBoxProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_IBEAM);
+    wc.hbrBackground = nullptr;
+    wc.lpszClassName = kResultBoxClass;
+    return RegisterClassExW(&wc);
+  }();
+  return atom;
+}
+
+void ResultBoxSetText(HWND box, std::u16string_view head, std::u16string_view tail) {
+  Box* b = BoxOf(box);
+  b->model.SetText(head, tail);
+  Refresh(box, *b);
+  UpdateWindow(box);  // shown now: the emptied box stays visible while a long file is read
+}
+
+std::u16string ResultBoxText(HWND box) {
+  return BoxOf(box)->model.Text();
+}
+
+std::u16string ResultBoxSelText(HWND box) {
+  return BoxOf(box)->model.SelText();
+}
+
+}  // namespace platform::win32
