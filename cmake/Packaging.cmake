@@ -25,25 +25,33 @@ set(_vx_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/vellumix)
 
 install(TARGETS vellumix-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# Manual pages go in compressed, as man-db and Debian expect; -n keeps the name and time out of
-# the gzip header, so the same page gives the same package bytes.
-set(_vx_man_gz ${PROJECT_BINARY_DIR}/packaging/vellumix-cli.1.gz)
-add_custom_command(
-  OUTPUT ${_vx_man_gz}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/packaging
-  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/cli/vellumix-cli.1
-          ${PROJECT_BINARY_DIR}/packaging/vellumix-cli.1
-  COMMAND gzip -9nf ${PROJECT_BINARY_DIR}/packaging/vellumix-cli.1
-  DEPENDS ${PROJECT_SOURCE_DIR}/cli/vellumix-cli.1
-  COMMENT "Compressing the vellumix-cli manual page"
-  VERBATIM)
-add_custom_target(vellumix_man ALL DEPENDS ${_vx_man_gz})
-install(FILES ${_vx_man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Manual pages and the changelog go in compressed, as man-db and Debian expect; -n keeps the name
+# and time out of the gzip header, so the same text gives the same package bytes.
+set(_vx_gz_dir ${PROJECT_BINARY_DIR}/packaging)
+set(_vx_gz_files "")
+function(_vx_gzip source name)
+  set(out ${_vx_gz_dir}/${name}.gz)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${_vx_gz_dir}
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${_vx_gz_dir}/${name}
+    COMMAND gzip -9nf ${_vx_gz_dir}/${name}
+    DEPENDS ${source}
+    COMMENT "Compressing ${name}"
+    VERBATIM)
+  set(_vx_gz_files ${_vx_gz_files} ${out} PARENT_SCOPE)
+endfunction()
 
+_vx_gzip(${PROJECT_SOURCE_DIR}/cli/vellumix-cli.1 vellumix-cli.1)
+_vx_gzip(${_vx_resources}/linux/changelog changelog)
+install(FILES ${_vx_gz_dir}/vellumix-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${_vx_gz_dir}/changelog.gz DESTINATION ${_vx_docdir})
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${_vx_docdir} RENAME copyright)
 
 if(TARGET vellumix)
   install(TARGETS vellumix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  _vx_gzip(${_vx_resources}/linux/vellumix.1 vellumix.1)
+  install(FILES ${_vx_gz_dir}/vellumix.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${_vx_resources}/linux/${VELLUMIX_APP_ID}.desktop
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
   install(FILES ${_vx_resources}/linux/${VELLUMIX_APP_ID}.metainfo.xml
@@ -60,6 +68,7 @@ if(TARGET vellumix)
     install(FILES ${_vx_fontconf} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/vellumix/fontconfig)
   endif()
 endif()
+add_custom_target(vellumix_compressed_docs ALL DEPENDS ${_vx_gz_files})
 
 # ---- Debian package -------------------------------------------------------------------------
 set(CPACK_GENERATOR DEB)

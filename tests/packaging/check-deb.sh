@@ -83,9 +83,11 @@ for d in "${dep_list[@]}"; do
 done
 
 # ---- contents: exactly these files, owned by root, with the usual modes
-expected=(/usr/bin/vellumix-cli /usr/share/man/man1/vellumix-cli.1.gz /usr/share/doc/vellumix/copyright)
+expected=(/usr/bin/vellumix-cli /usr/share/man/man1/vellumix-cli.1.gz
+  /usr/share/doc/vellumix/copyright /usr/share/doc/vellumix/changelog.gz)
 if [ "$gui" = 1 ]; then
-  expected+=(/usr/bin/vellumix /usr/share/applications/$id.desktop /usr/share/metainfo/$id.metainfo.xml)
+  expected+=(/usr/bin/vellumix /usr/share/man/man1/vellumix.1.gz
+    /usr/share/applications/$id.desktop /usr/share/metainfo/$id.metainfo.xml)
   for n in 16 22 24 32 48 64 128 256; do
     expected+=(/usr/share/icons/hicolor/${n}x${n}/apps/$id.png)
   done
@@ -126,6 +128,7 @@ sample=$root/usr/share/icons/hicolor/48x48/apps/$id.png
 check "installed vellumix-cli output equals base64 -w0" bash -c '"$1" "$2" | cmp -s - "$3"' _ "$cli" "$sample" "$work/want"
 check "installed vellumix-cli --version" test "$("$cli" --version)" = "vellumix-cli 1.00"
 check "manual page intact" bash -c 'gzip -dc "$1" | grep -q "^\.TH VELLUMIX-CLI 1 "' _ "$root/usr/share/man/man1/vellumix-cli.1.gz"
+check "changelog names this version" bash -c 'gzip -dc "$1" | head -1 | grep -qF "vellumix (1.00) "' _ "$root/usr/share/doc/vellumix/changelog.gz"
 
 if [ "$gui" = 1 ]; then
   entry=$root/usr/share/applications/$id.desktop
