@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Vellumix.exe from outside: a 32-bit x86 GUI program whose resources (the version block, the
+# manifest and both icons) read back from the file with the values the program is built with.
+set -u
+exe=$1
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+pass=0 fail=0
+check() {  # check NAME CONDITION...
+  local name=$1
+  shift
+  if "$@"; then pass=$((pass + 1)); else fail=$((fail + 1)); echo "FAIL: $name"; fi
+}
+hex() { od -An -tx1 -v "$1" | tr -d ' \n'; }
+
+check "PE32 GUI i386" bash -c "file -b '$exe' | grep -q '^PE32 executable (GUI) Intel 80386'"
+check "no DLL beyond the system's" bash -c \
+  "! i686-w64-mingw32-objdump -p '$exe' | grep -i 'DLL Name' | grep -qiE 'libstdc|libgcc|libwinpthread'"
+
+# The version block: its fixed part (signature, then file and product version 1.0.0.0), the
+# string table 080404B0 and the Translation 0x0804, 1200.
+wrestool -x -R --type=16 "$exe" >"$tmp/version.bin" 2>/dev/null
+check "version block present" test -s "$tmp/version.bin"
+v=$(hex "$tmp/version.bin")
+check "fixed versions 1.0.0.0" grep -q 'bd04effe0000010000000100000000000000010000000000' <<<"$v"
+# "Translation" in UTF-16, its padding, then 0x0804 and 1200 (0x04B0).
+check "translation 0804 1200" grep -qE '5400720061006e0073006c006100740069006f006e000000(0000)*0408b004' <<<"$v"
+# Keys and values as lines: each value is the line after its key.
+iconv -c -f UTF-16LE -t UTF-8 "$tmp/version.bin" | tr '\0' '\n' | grep -v '^$' >"$tmp/version.txt"
+value() { awk -v key="$1" 'found { print; exit } substr($0, length($0) - length(key) + 1) == key { found = 1 }' "$tmp/version.txt"; }
+check "string table 080404B0" grep -q '080404B0$' "$tmp/version.txt"
+check "FileVersion" test "$(value FileVersion)" = "1.00"
+check "ProductVersion" test "$(value ProductVersion)" = "1.00"
+check "FileDescription" test "$(value FileDescription)" = "任意图像转换为用于网页的Base64文本"
+check "ProductName" test "$(value ProductName)" = "Vellumix"
+check "InternalName" test "$(value InternalName)" = "Vellumix"
+check "OriginalFilename" test "$(value OriginalFilename)" = "Vellumix.exe"
+
+# The manifest: common controls 6.
+wrestool -x -R --type=24 "$exe" >"$tmp/manifest.xml" 2>/dev/null
+check "manifest common controls 6" grep -qE 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' "$tmp/manifest.xml"
+check "manifest public key" grep -q 'publicKeyToken="6595b64144ccf1df"' "$tmp/manifest.xml"
+
+# The icons: the program's group (the first) and the window's, image by image, in order.
+wrestool -x --type=group_icon --name=1 "$exe" >"$tmp/program.ico" 2>/dev/null
+wrestool -x --type=group_icon --name=2 "$exe" >"$tmp/window.ico" 2>/dev/null
+list() { icotool -l "$1" 2>/dev/null | sed -E 's/.*--width=([0-9]+) --height=([0-9]+) --bit-depth=([0-9]+).*/\1x\2@\3/' | tr '\n' ' '; }
+five="16x16@8 256x256@32 48x48@32 32x32@32 16x16@32 "
+check "program icon: five images" test "$(list "$tmp/program.ico")" = "$five"
+check "window icon: five and a 16-colour one" test "$(list "$tmp/window.ico")" = "${five}16x16@4 "
+check "program icon 256 colours" bash -c "icotool -l '$tmp/program.ico' | head -1 | grep -q 'palette-size=256'"
+check "window icon 16 colours" bash -c "icotool -l '$tmp/window.ico' | tail -1 | grep -q 'palette-size=16'"
+# The large image is stored as PNG: its entry begins with the PNG signature.
+check "256x256 stored as PNG" grep -q '89504e470d0a1a0a' <<<"$(hex "$tmp/program.ico")"
+
+echo "exe: $pass passed, $fail failed"
+[ "$fail" -eq 0 ]
