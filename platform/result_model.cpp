@@ -1,39 +1,70 @@
 #include "platform/result_model.h"
 
 #include <algorithm>
+#include <new>
+
+#include "platform/memory.h"
 
 namespace platform {
 namespace {
 
-// True when every character of the text is below 256.
-bool FitsBytes(std::u16string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 256; });
-}
-
-// Appends the low byte of each character.
-void AppendBytes(std::string& out, std::u16string_view text) {
-  const std::size_t at = out.size();
-  out.resize(at + text.size());
-  char* d = out.data() + at;
-  for (std::size_t i = 0; i < text.size(); ++i) d[i] = static_cast<char>(text[i]);
+// Writes the low byte of each character to out; returns false as soon as a block holds a
+// character of 256 or more (out is then partly written and of no use). Blocks keep the early
+// exit cheap while the inner loop stays simple enough for the compiler to vectorise.
+bool NarrowInto(char* out, std::u16string_view text) {
+  constexpr std::size_t kBlock = 64 * 1024;
+  for (std::size_t at = 0; at < text.size(); at += kBlock) {
+    const std::size_t n = std::min(kBlock, text.size() - at);
+    const char16_t* s = text.data() + at;
+    char* d = out + at;
+    char16_t high = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      high |= s[i];
+      d[i] = static_cast<char>(s[i]);
+    }
+    if (high >= 256) return false;
+  }
+  return true;
 }
 
 }  // namespace
 
+ResultModel::~ResultModel() {
+  Release();
+}
+
+void ResultModel::Release() {
+  if (bytes_ != nullptr) FreeLarge(bytes_, size_);
+  if (wide_ != nullptr) FreeLarge(wide_, size_ * sizeof(char16_t));
+  bytes_ = nullptr;
+  wide_ = nullptr;
+  size_ = 0;
+  narrow_ = true;
+}
+
 void ResultModel::SetText(std::u16string_view head, std::u16string_view tail) {
-  std::string().swap(bytes_);
-  std::u16string().swap(wide_);
-  narrow_ = FitsBytes(head) && FitsBytes(tail);
-  if (narrow_) {
-    bytes_.reserve(head.size() + tail.size());
-    AppendBytes(bytes_, head);
-    AppendBytes(bytes_, tail);
-  } else {
-    wide_.reserve(head.size() + tail.size());
-    wide_.append(head).append(tail);
-  }
+  // The old text goes first, so the old and the new never take memory at the same time.
+  Release();
   anchor_ = caret_ = 0;
   first_row_ = 0;
+  const std::size_t n = head.size() + tail.size();
+  if (n == 0) return;
+  if (auto* narrow = static_cast<char*>(AllocateLarge(n))) {
+    if (NarrowInto(narrow, head) && NarrowInto(narrow + head.size(), tail)) {
+      bytes_ = narrow;
+      size_ = n;
+      return;
+    }
+    FreeLarge(narrow, n);
+  }
+  if (n > static_cast<std::size_t>(-1) / sizeof(char16_t)) throw std::bad_alloc();
+  auto* wide = static_cast<char16_t*>(AllocateLarge(n * sizeof(char16_t)));
+  if (wide == nullptr) throw std::bad_alloc();
+  std::copy(head.begin(), head.end(), wide);
+  std::copy(tail.begin(), tail.end(), wide + head.size());
+  wide_ = wide;
+  size_ = n;
+  narrow_ = false;
 }
 
 std::u16string ResultModel::Text() const {
@@ -43,9 +74,11 @@ std::u16string ResultModel::Text() const {
 std::u16string ResultModel::Slice(std::size_t begin, std::size_t end) const {
   end = std::min(end, size());
   begin = std::min(begin, end);
-  if (!narrow_) return wide_.substr(begin, end - begin);
-  return std::u16string(bytes_.begin() + static_cast<std::ptrdiff_t>(begin),
-                        bytes_.begin() + static_cast<std::ptrdiff_t>(end));
+  if (!narrow_) return std::u16string(wide_ + begin, wide_ + end);
+  std::u16string out(end - begin, u'\0');
+  const auto* s = reinterpret_cast<const unsigned char*>(bytes_) + begin;
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = s[i];
+  return out;
 }
 
 void ResultModel::SetGrid(int columns, int visible_rows) {
@@ -158,11 +191,21 @@ void ResultModel::RowSelection(std::int64_t row, int& begin, int& end) const {
   end = static_cast<int>(e - row_begin);
 }
 
-void ResultModel::EnsureCaretVisible() {
+std::int64_t ResultModel::caret_row() const {
   const auto cols = static_cast<std::size_t>(columns_);
   auto row = static_cast<std::int64_t>(caret_ / cols);
   // The caret at the very end of a full last row belongs to that row, not to a new one.
   if (caret_ == size() && caret_ > 0 && caret_ % cols == 0) --row;
+  return row;
+}
+
+int ResultModel::caret_column() const {
+  return static_cast<int>(caret_ - static_cast<std::size_t>(caret_row()) *
+                                       static_cast<std::size_t>(columns_));
+}
+
+void ResultModel::EnsureCaretVisible() {
+  const std::int64_t row = caret_row();
   if (row < first_row_) ScrollTo(row);
   if (row >= first_row_ + visible_rows_) ScrollTo(row - visible_rows_ + 1);
 }

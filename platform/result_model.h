@@ -14,13 +14,21 @@ class ResultModel {
  public:
   enum class Move { Left, Right, Up, Down, RowStart, RowEnd, PageUp, PageDown, Start, End };
 
+  ResultModel() = default;
+  ~ResultModel();
+  // The text may be hundreds of megabytes: it is never copied by accident.
+  ResultModel(const ResultModel&) = delete;
+  ResultModel& operator=(const ResultModel&) = delete;
+
   // Replaces the text with head followed by tail; the selection and scroll go back to the start.
   void SetText(std::u16string_view head, std::u16string_view tail = {});
   std::u16string Text() const;
-  std::size_t size() const { return narrow_ ? bytes_.size() : wide_.size(); }
+  std::size_t size() const { return size_; }
   char16_t at(std::size_t i) const {
     return narrow_ ? static_cast<unsigned char>(bytes_[i]) : wide_[i];
   }
+  // True while every character is stored as one byte (always so for Base64 text).
+  bool narrow() const { return narrow_; }
 
   // Layout: characters per row and rows that fit the view; both at least 1.
   void SetGrid(int columns, int visible_rows);
@@ -56,15 +64,24 @@ class ResultModel {
   // The columns [begin, end) of a row that are selected; begin == end when none.
   void RowSelection(std::int64_t row, int& begin, int& end) const;
 
+  // The row and column the caret is drawn at; the caret at the end of a full last row stays
+  // on that row, after its last character.
+  std::int64_t caret_row() const;
+  int caret_column() const;
+
   // Scrolls the fewest rows that bring the caret's row into view.
   void EnsureCaretVisible();
 
  private:
   std::u16string Slice(std::size_t begin, std::size_t end) const;
+  void Release();
 
-  bool narrow_ = true;   // every character fits a byte: stored as one byte each
-  std::string bytes_;    // the text when narrow_
-  std::u16string wide_;  // the text otherwise
+  // The text comes straight from the system's large-buffer allocator: one byte a character when
+  // every character fits a byte (Base64 always does), two otherwise.
+  bool narrow_ = true;
+  std::size_t size_ = 0;
+  char* bytes_ = nullptr;     // the text when narrow_
+  char16_t* wide_ = nullptr;  // the text otherwise
   int columns_ = 1;
   int visible_rows_ = 1;
   std::int64_t first_row_ = 0;

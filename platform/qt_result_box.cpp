@@ -1,0 +1,224 @@
+#include "platform/qt_result_box.h"
+
+#include <QClipboard>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace platform {
+namespace {
+
+constexpr int kMargin = 2;  // pixels between the frame and the text
+
+// The keys that move the caret, and where to.
+struct KeyMove {
+  QKeySequence::StandardKey move, select;
+  ResultModel::Move to;
+};
+constexpr KeyMove kKeyMoves[] = {
+    {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, ResultModel::Move::Right},
+    {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, ResultModel::Move::Left},
+    {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, ResultModel::Move::Down},
+    {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, ResultModel::Move::Up},
+    {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, ResultModel::Move::RowStart},
+    {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, ResultModel::Move::RowEnd},
+    {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, ResultModel::Move::PageDown},
+    {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, ResultModel::Move::PageUp},
+    {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument,
+     ResultModel::Move::Start},
+    {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, ResultModel::Move::End},
+};
+
+// One row's characters as a QString (a copy of at most a row's width).
+QString RowString(const std::u16string& row) {
+  return QString(reinterpret_cast<const QChar*>(row.data()), static_cast<qsizetype>(row.size()));
+}
+
+}  // namespace
+
+QtResultBox::QtResultBox(QWidget* parent) : QAbstractScrollArea(parent) {
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);  // the grid never changes width
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_InputMethodEnabled, false);
+  viewport()->setCursor(Qt::IBeamCursor);
+  verticalScrollBar()->setSingleStep(1);
+  Relayout();
+}
+
+void QtResultBox::SetText(std::u16string_view head, std::u16string_view tail) {
+  model_.SetText(head, tail);
+  SyncScrollBar();
+  viewport()->update();
+}
+
+void QtResultBox::Relayout() {
+  const QFontMetricsF metrics(font());
+  char_width_ = std::max(1.0, metrics.horizontalAdvance(QLatin1Char('0')));
+  line_height_ = std::max(1, QFontMetrics(font()).lineSpacing());
+  const QSize size = viewport()->size();
+  const auto first =
+      static_cast<std::size_t>(model_.first_row()) * static_cast<std::size_t>(model_.columns());
+  model_.SetGrid(static_cast<int>((size.width() - 2 * kMargin) / char_width_),
+                 size.height() / line_height_);
+  // Keep the first character in sight where it was when the grid changes.
+  model_.ScrollTo(static_cast<std::int64_t>(first / static_cast<std::size_t>(model_.columns())));
+  SyncScrollBar();
+  viewport()->update();
+}
+
+void QtResultBox::SyncScrollBar() {
+  QScrollBar* bar = verticalScrollBar();
+  const QSignalBlocker quiet(bar);
+  bar->setRange(0, static_cast<int>(std::min<std::int64_t>(model_.max_first_row(), INT_MAX)));
+  bar->setPageStep(model_.visible_rows());
+  bar->setValue(static_cast<int>(std::min<std::int64_t>(model_.first_row(), INT_MAX)));
+}
+
+void QtResultBox::scrollContentsBy(int /*dx*/, int /*dy*/) {
+  model_.ScrollTo(verticalScrollBar()->value());
+  viewport()->update();
+}
+
+void QtResultBox::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  const QPalette& pal = palette();
+  const int ascent = QFontMetrics(font()).ascent();
+  const QRect dirty = event->rect();
+  const int first_line = std::max(0, dirty.top() / line_height_);
+  const int last_line = dirty.bottom() / line_height_;  // a partly shown row is painted too
+  painter.setPen(pal.color(QPalette::Text));
+  for (int line = first_line; line <= last_line; ++line) {
+    const std::int64_t row = model_.first_row() + line;
+    if (row >= model_.rows()) break;
+    model_.RowText(row, row_);
+    if (row_.empty()) continue;
+    const int y = line * line_height_;
+    const QString text = RowString(row_);
+    painter.drawText(QPointF(kMargin, y + ascent), text);
+    int begin = 0, end = 0;
+    model_.RowSelection(row, begin, end);
+    if (begin < end) {
+      const QRectF band(kMargin + begin * char_width_, y, (end - begin) * char_width_,
+                        line_height_);
+      painter.fillRect(band, pal.color(QPalette::Highlight));
+      painter.setPen(pal.color(QPalette::HighlightedText));
+      painter.drawText(QPointF(band.left(), y + ascent), text.mid(begin, end - begin));
+      painter.setPen(pal.color(QPalette::Text));
+    }
+  }
+  if (hasFocus()) {
+    const std::int64_t line = model_.caret_row() - model_.first_row();
+    if (line >= 0 && line <= model_.visible_rows()) {
+      const int x = kMargin + static_cast<int>(std::lround(model_.caret_column() * char_width_));
+      const int y = static_cast<int>(line) * line_height_;
+      painter.fillRect(QRect(x, y, 1, line_height_), pal.color(QPalette::Text));
+    }
+  }
+}
+
+void QtResultBox::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  Relayout();
+}
+
+void QtResultBox::changeEvent(QEvent* event) {
+  QAbstractScrollArea::changeEvent(event);
+  if (event->type() == QEvent::FontChange) Relayout();
+}
+
+bool QtResultBox::event(QEvent* event) {
+  // Ctrl+A and Ctrl+C belong to the box while it has the focus, whatever shortcuts exist.
+  if (event->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->matches(QKeySequence::SelectAll) || key->matches(QKeySequence::Copy)) {
+      event->accept();
+      return true;
+    }
+  }
+  return QAbstractScrollArea::event(event);
+}
+
+void QtResultBox::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::SelectAll)) {
+    model_.SelectAll();
+    viewport()->update();
+    return;
+  }
+  if (event->matches(QKeySequence::Copy)) {
+    CopySelection();
+    return;
+  }
+  for (const KeyMove& key : kKeyMoves) {
+    const bool select = event->matches(key.select);
+    if (select || event->matches(key.move)) {
+      model_.MoveCaret(key.to, select);
+      SyncScrollBar();
+      viewport()->update();
+      return;
+    }
+  }
+  // Anything typed is refused: only the program writes the text.
+  event->ignore();
+}
+
+std::size_t QtResultBox::PositionAt(QPoint point) const {
+  const auto line = static_cast<std::int64_t>(std::floor(point.y() / double(line_height_)));
+  const int column =
+      static_cast<int>(std::lround(std::max(0.0, double(point.x() - kMargin)) / char_width_));
+  const std::int64_t row = model_.first_row() + line;
+  if (row < 0) return 0;
+  return model_.PositionAt(row, column);
+}
+
+void QtResultBox::mousePressEvent(QMouseEvent* event) {
+  if (on_press) on_press(event);
+  if (event->button() != Qt::LeftButton) return;
+  model_.SetCaret(PositionAt(event->position().toPoint()),
+                  event->modifiers().testFlag(Qt::ShiftModifier));
+  dragging_ = true;
+  viewport()->update();
+}
+
+void QtResultBox::mouseMoveEvent(QMouseEvent* event) {
+  if (!dragging_ || !(event->buttons() & Qt::LeftButton)) return;
+  const QPoint point = event->position().toPoint();
+  // Dragging past the top or the bottom scrolls, a row a move.
+  if (point.y() < 0) model_.ScrollBy(-1);
+  if (point.y() >= viewport()->height()) model_.ScrollBy(1);
+  model_.SetCaret(PositionAt(point), true);
+  SyncScrollBar();
+  viewport()->update();
+}
+
+void QtResultBox::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) dragging_ = false;
+}
+
+void QtResultBox::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  viewport()->update();
+}
+
+void QtResultBox::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  viewport()->update();
+}
+
+void QtResultBox::CopySelection() {
+  if (!model_.HasSelection()) return;
+  const std::u16string text = model_.SelText();
+  QGuiApplication::clipboard()->setText(
+      QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size())));
+}
+
+}  // namespace platform

@@ -1,0 +1,380 @@
+// The window services on Qt 6 Widgets: the window, its controls and menus built from a FormSpec,
+// the message box, the Open dialog, the clipboard, the keystroke sender and the busy cursor.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QFileDialog>
+#include <QFont>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <algorithm>
+#include <map>
+#include <new>
+#include <vector>
+
+#include "platform/qt_result_box.h"
+#include "platform/window.h"
+
+namespace platform {
+namespace {
+
+QString ToQ(std::u16string_view s) {
+  return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<qsizetype>(s.size()));
+}
+
+QString ToQ(std::string_view s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// The face and size of a control's font; an empty face keeps the window's.
+QFont ToQFont(const Font& font, const QFont& base) {
+  QFont q = base;
+  if (!font.face.empty()) q.setFamilies({ToQ(font.face)});
+  if (font.points > 0) q.setPointSizeF(font.points);
+  return q;
+}
+
+// The dialog filter "description|patterns|description|patterns|" as Qt's name filters,
+// "description (*.a *.b)"; "*.*" means every file, which Qt spells "*".
+QStringList NameFilters(std::u16string_view filter) {
+  const QStringList pieces = ToQ(filter).split(u'|');
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < pieces.size(); i += 2) {
+    QStringList patterns;
+    for (const QString& p : pieces[i + 1].split(u';', Qt::SkipEmptyParts)) {
+      const QString pattern = p.trimmed();
+      if (!pattern.isEmpty()) patterns << (pattern == QLatin1String("*.*") ? "*" : pattern);
+    }
+    out << QStringLiteral("%1 (%2)").arg(pieces[i], patterns.join(u' '));
+  }
+  return out;
+}
+
+// The MouseDown code of a Qt button: 1 left, 2 right, 4 middle, 0 for any other.
+int ButtonCode(Qt::MouseButton button) {
+  switch (button) {
+    case Qt::LeftButton:
+      return kLeftButton;
+    case Qt::RightButton:
+      return kRightButton;
+    case Qt::MiddleButton:
+      return kMiddleButton;
+    default:
+      return 0;
+  }
+}
+
+// The MouseDown shift state: 1 Shift, 2 Ctrl, 4 Alt.
+int ShiftCode(Qt::KeyboardModifiers modifiers) {
+  return (modifiers.testFlag(Qt::ShiftModifier) ? 1 : 0) |
+         (modifiers.testFlag(Qt::ControlModifier) ? 2 : 0) |
+         (modifiers.testFlag(Qt::AltModifier) ? 4 : 0);
+}
+
+struct OpenDialogState {
+  QStringList filters;
+  QString file_name;  // the last picked file, kept for the window's life
+};
+
+class QtFormWindow final : public FormWindow {
+ public:
+  explicit QtFormWindow(const FormSpec& spec);
+  ~QtFormWindow() override = default;
+
+  void SetEvents(FormEvents* events) override { events_ = events; }
+  void Show() override;
+
+  std::u16string Text(std::string_view control) override;
+  void SetText(std::string_view control, std::u16string_view head,
+               std::u16string_view tail) override;
+  std::u16string SelText(std::string_view control) override;
+  void SetFocus(std::string_view control) override;
+  void MessageBox(std::u16string_view text, MessageIcon icon, std::u16string_view title) override;
+  void PopupMenu(std::string_view menu) override;
+  void ClipboardClear() override;
+  void ClipboardSetText(std::u16string_view text) override;
+  void SendKeys(std::u16string_view keys) override;
+  void SetBusy(bool busy) override;
+  void DialogSetFilter(std::string_view dialog, std::u16string_view filter) override;
+  void DialogShowOpen(std::string_view dialog) override;
+  std::u16string DialogFileName(std::string_view dialog) override;
+
+ private:
+  QWidget* Control(std::string_view name) const;
+  void Click(std::string_view name) {
+    if (events_ != nullptr) events_->Click(name);
+  }
+
+  const FormSpec& spec_;
+  double dpi_;
+  std::unique_ptr<QWidget> window_;
+  std::map<std::string, QWidget*, std::less<>> controls_;
+  std::map<std::string, QMenu*, std::less<>> menus_;
+  std::map<std::string, OpenDialogState, std::less<>> dialogs_;
+  FormEvents* events_ = nullptr;
+  bool busy_ = false;
+};
+
+QtFormWindow::QtFormWindow(const FormSpec& spec) : spec_(spec), window_(new QWidget) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  dpi_ = screen != nullptr ? screen->logicalDotsPerInch() : 96.0;
+  const auto px = [this](int twips) { return TwipsToPixels(twips, dpi_); };
+
+  QWidget* w = window_.get();
+  w->setObjectName(ToQ(spec.name));
+  w->setWindowTitle(ToQ(spec.caption));
+  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint;
+  if (spec.max_button) flags |= Qt::WindowMaximizeButtonHint;
+  w->setWindowFlags(flags);
+  w->setFont(ToQFont(spec.font, w->font()));
+  // The controls keep their places whatever the window's size: no layout, fixed geometry.
+  w->resize(px(spec.client_width), px(spec.client_height));
+  if (!spec.sizable) w->setFixedSize(w->size());
+
+  std::vector<std::pair<int, QWidget*>> tab_order;
+  for (const ControlSpec& c : spec.controls) {
+    QWidget* widget = nullptr;
+    const std::string name(c.name);
+    switch (c.kind) {
+      case ControlKind::Label: {
+        auto* label = new QLabel(ToQ(c.caption), w);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        widget = label;
+        break;
+      }
+      case ControlKind::TextBox: {
+        auto* edit = new QLineEdit(ToQ(c.caption), w);
+        // Enter in a text box presses the window's default button.
+        QObject::connect(edit, &QLineEdit::returnPressed, edit, [this] {
+          if (auto* button = qobject_cast<QPushButton*>(Control(spec_.default_button))) {
+            button->click();
+          }
+        });
+        widget = edit;
+        break;
+      }
+      case ControlKind::Button: {
+        auto* button = new QPushButton(ToQ(c.caption), w);
+        button->setAutoDefault(false);
+        QObject::connect(button, &QPushButton::clicked, button, [this, name] { Click(name); });
+        widget = button;
+        break;
+      }
+      case ControlKind::ResultBox: {
+        auto* box = new QtResultBox(w);
+        box->SetText(c.caption, {});
+        box->on_press = [this, name](QMouseEvent* event) {
+          if (events_ == nullptr) return;
+          const QPoint at = event->position().toPoint();
+          const auto twips = [this](int pixels) {
+            return static_cast<int>(std::lround(pixels * kTwipsPerInch / dpi_));
+          };
+          events_->MouseDown(name, ButtonCode(event->button()), ShiftCode(event->modifiers()),
+                             twips(at.x()), twips(at.y()));
+        };
+        widget = box;
+        break;
+      }
+      case ControlKind::OpenDialog:
+        dialogs_[name] = {};
+        continue;
+    }
+    widget->setObjectName(ToQ(c.name));
+    widget->setFont(ToQFont(c.font, w->font()));
+    widget->setGeometry(px(c.left), px(c.top), px(c.width), px(c.height));
+    if (widget->focusPolicy() != Qt::NoFocus) tab_order.emplace_back(c.tab_index, widget);
+    controls_[name] = widget;
+  }
+  std::stable_sort(tab_order.begin(), tab_order.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 1; i < tab_order.size(); ++i) {
+    QWidget::setTabOrder(tab_order[i - 1].second, tab_order[i].second);
+  }
+
+  // Menus that are not visible never reach a menu bar; they only ever pop up.
+  for (const MenuSpec& m : spec.menus) {
+    auto* menu = new QMenu(ToQ(m.caption), w);
+    menu->setObjectName(ToQ(m.name));
+    for (const MenuItemSpec& item : m.items) {
+      QAction* action = menu->addAction(ToQ(item.caption));
+      action->setObjectName(ToQ(item.name));
+    }
+    menus_[std::string(m.name)] = menu;
+  }
+}
+
+QWidget* QtFormWindow::Control(std::string_view name) const {
+  const auto it = controls_.find(name);
+  return it == controls_.end() ? nullptr : it->second;
+}
+
+void QtFormWindow::Show() {
+  if (QWidget* first = Control(spec_.initial_focus)) first->setFocus(Qt::OtherFocusReason);
+  window_->show();
+  window_->activateWindow();
+}
+
+std::u16string QtFormWindow::Text(std::string_view control) {
+  QWidget* w = Control(control);
+  if (auto* box = qobject_cast<QtResultBox*>(w)) return box->Text();
+  if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text().toStdU16String();
+  if (auto* label = qobject_cast<QLabel*>(w)) return label->text().toStdU16String();
+  return {};
+}
+
+void QtFormWindow::SetText(std::string_view control, std::u16string_view head,
+                           std::u16string_view tail) {
+  QWidget* w = Control(control);
+  if (auto* box = qobject_cast<QtResultBox*>(w)) {
+    try {
+      box->SetText(head, tail);
+    } catch (const std::bad_alloc&) {
+      // The box is left empty; say so rather than show nothing as if all went well.
+      MessageBox(u"内存不足，无法显示结果", MessageIcon::Critical, u"提示");
+    }
+  } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+    edit->setText(ToQ(head) + ToQ(tail));
+  } else if (auto* label = qobject_cast<QLabel*>(w)) {
+    label->setText(ToQ(head) + ToQ(tail));
+  }
+}
+
+std::u16string QtFormWindow::SelText(std::string_view control) {
+  QWidget* w = Control(control);
+  if (auto* box = qobject_cast<QtResultBox*>(w)) return box->SelText();
+  if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->selectedText().toStdU16String();
+  return {};
+}
+
+void QtFormWindow::SetFocus(std::string_view control) {
+  if (QWidget* w = Control(control)) w->setFocus(Qt::OtherFocusReason);
+}
+
+void QtFormWindow::MessageBox(std::u16string_view text, MessageIcon /*icon*/,
+                              std::u16string_view title) {
+  // Every message of the program is a stop: the critical icon, one OK button.
+  QMessageBox box(QMessageBox::Critical, ToQ(title), ToQ(text), QMessageBox::Ok, window_.get());
+  box.exec();
+}
+
+void QtFormWindow::PopupMenu(std::string_view name) {
+  const auto it = menus_.find(name);
+  if (it == menus_.end()) return;
+  // The menu runs its own loop; the chosen item's Click comes after it has closed.
+  if (QAction* chosen = it->second->exec(QCursor::pos())) {
+    Click(chosen->objectName().toStdString());
+  }
+}
+
+void QtFormWindow::ClipboardClear() {
+  QGuiApplication::clipboard()->clear();
+}
+
+void QtFormWindow::ClipboardSetText(std::u16string_view text) {
+  QGuiApplication::clipboard()->setText(ToQ(text));
+}
+
+void QtFormWindow::SendKeys(std::u16string_view keys) {
+  QWidget* target = QApplication::focusWidget();
+  if (target == nullptr) target = window_.get();
+  // Posted, not sent: the keys are handled after the calling command has returned.
+  for (const char16_t c : keys) {
+    int key = 0;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    if (c >= 1 && c <= 26) {  // control characters: Ctrl with a letter
+      key = Qt::Key_A + (c - 1);
+      modifiers = Qt::ControlModifier;
+    } else {
+      key = QChar(c).toUpper().unicode();
+    }
+    const QString text{QChar(c)};
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, modifiers, text));
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, modifiers, text));
+  }
+}
+
+void QtFormWindow::SetBusy(bool busy) {
+  if (busy == busy_) return;
+  busy_ = busy;
+  if (busy) {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  } else {
+    QGuiApplication::restoreOverrideCursor();
+  }
+}
+
+void QtFormWindow::DialogSetFilter(std::string_view dialog, std::u16string_view filter) {
+  const auto it = dialogs_.find(dialog);
+  if (it != dialogs_.end()) it->second.filters = NameFilters(filter);
+}
+
+void QtFormWindow::DialogShowOpen(std::string_view dialog) {
+  const auto it = dialogs_.find(dialog);
+  if (it == dialogs_.end()) return;
+  OpenDialogState& state = it->second;
+  // Qt's own dialog, the same on every desktop, and one a test can answer.
+  QFileDialog dlg(window_.get());
+  dlg.setObjectName(ToQ(dialog));
+  dlg.setOption(QFileDialog::DontUseNativeDialog);
+  dlg.setAcceptMode(QFileDialog::AcceptOpen);
+  dlg.setFileMode(QFileDialog::ExistingFile);
+  dlg.setNameFilters(state.filters);
+  if (!state.file_name.isEmpty()) dlg.selectFile(state.file_name);  // opens in its folder
+  if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) {
+    state.file_name = dlg.selectedFiles().constFirst();
+  }
+}
+
+std::u16string QtFormWindow::DialogFileName(std::string_view dialog) {
+  const auto it = dialogs_.find(dialog);
+  return it == dialogs_.end() ? std::u16string() : it->second.file_name.toStdU16String();
+}
+
+}  // namespace
+
+struct Application::Impl {
+  Impl(int& argc, char** argv) : app(argc, argv) {}
+  QApplication app;
+};
+
+Application::Application(int& argc, char** argv) {
+  QApplication::setApplicationName(QStringLiteral("Vellumix"));
+  QApplication::setDesktopFileName(QStringLiteral("io.github.vellumix.Vellumix"));
+  impl_ = std::make_unique<Impl>(argc, argv);
+  // The captions ask for Windows' faces. Mapped here rather than by a fontconfig file so the
+  // window looks the same whatever the system's font set-up: Liberation Mono is drawn to Courier
+  // New's metrics, WenQuanYi Micro Hei covers the Chinese captions as YaHei does.
+  QFont::insertSubstitutions(QStringLiteral("微软雅黑"), {QStringLiteral("WenQuanYi Micro Hei"),
+                                                          QStringLiteral("Noto Sans CJK SC"),
+                                                          QStringLiteral("Droid Sans Fallback")});
+  QFont::insertSubstitutions(QStringLiteral("Courier New"),
+                             {QStringLiteral("Liberation Mono"), QStringLiteral("Cousine"),
+                              QStringLiteral("DejaVu Sans Mono")});
+  QIcon icon;
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    icon.addFile(QStringLiteral(":/vellumix/icon/%1.png").arg(size), QSize(size, size));
+  }
+  QApplication::setWindowIcon(icon);
+}
+
+Application::~Application() = default;
+
+int Application::Run() {
+  return QApplication::exec();
+}
+
+std::unique_ptr<FormWindow> CreateFormWindow(const FormSpec& spec) {
+  return std::make_unique<QtFormWindow>(spec);
+}
+
+}  // namespace platform
