@@ -2,10 +2,6 @@
 # manifest. Included from window/CMakeLists.txt in the Windows build.
 enable_language(RC)
 
-add_library(vellumix_form STATIC Form1.cpp)
-target_link_libraries(vellumix_form PUBLIC vellumix_generate)
-target_include_directories(vellumix_form PUBLIC ${PROJECT_SOURCE_DIR})
-
 add_library(vellumix_win32_window STATIC ${PROJECT_SOURCE_DIR}/platform/win32_window.cpp
                                          ${PROJECT_SOURCE_DIR}/platform/win32_resultbox.cpp)
 target_link_libraries(vellumix_win32_window PUBLIC vellumix_resultmodel comctl32 comdlg32 gdi32
@@ -13,8 +9,8 @@ target_link_libraries(vellumix_win32_window PUBLIC vellumix_resultmodel comctl32
 target_include_directories(vellumix_win32_window PUBLIC ${PROJECT_SOURCE_DIR})
 
 set(res ${PROJECT_SOURCE_DIR}/resources/win32)
-add_executable(Vellumix WIN32 win32_main.cpp ${res}/vellumix.rc)
-target_link_libraries(Vellumix PRIVATE vellumix_form vellumix_win32_window)
+add_executable(Vellumix WIN32 main.cpp ${res}/vellumix.rc)
+target_link_libraries(Vellumix PRIVATE vellumix_window vellumix_win32_window)
 set_target_properties(Vellumix PROPERTIES OUTPUT_NAME Vellumix)
 # windres reads the .rc as UTF-8 (its #pragma code_page) and finds the icons and manifest beside it.
 set_source_files_properties(${res}/vellumix.rc PROPERTIES

@@ -1,0 +1,536 @@
+// The real Win32 window, made from Form1's table and driven as a user would: commands through
+// their WM_COMMAND ids, keys through the dialog manager, message boxes read through a CBT hook,
+// the Open dialog answered through its hook, and the real clipboard read back.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "generate/generate.h"
+#include "platform/win32_window.h"
+#include "tests/support/reference_b64.h"
+#include "window/Form1.h"
+
+namespace w32 = platform::win32;
+
+namespace {
+
+std::wstring W(std::u16string_view s) {
+  return std::wstring(s.begin(), s.end());
+}
+std::u16string U(std::wstring_view s) {
+  return std::u16string(s.begin(), s.end());
+}
+
+// What a message box showed.
+struct Shown {
+  std::u16string caption, text;
+  bool stop_icon = false;
+};
+std::vector<Shown>* g_boxes = nullptr;
+
+// Reads each message box as it opens and presses its OK button.
+LRESULT CALLBACK CbtHook(int code, WPARAM wp, LPARAM lp) {
+  if (code == HCBT_ACTIVATE && g_boxes != nullptr) {
+    const HWND box = reinterpret_cast<HWND>(wp);
+    wchar_t cls[16] = {};
+    GetClassNameW(box, cls, 16);
+    if (std::wstring_view(cls) == L"#32770" && GetDlgItem(box, 0xFFFF) != nullptr) {
+      wchar_t caption[256] = {}, text[1024] = {};
+      GetWindowTextW(box, caption, 256);
+      GetDlgItemTextW(box, 0xFFFF, text, 1024);
+      // The stop sign is the one icon drawn from IDI_HAND (the box's icon static holds it).
+      bool stop = false;
+      for (HWND c = GetWindow(box, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
+        const HICON icon = reinterpret_cast<HICON>(SendMessageW(c, STM_GETICON, 0, 0));
+        if (icon != nullptr && icon == LoadIconW(nullptr, IDI_HAND)) stop = true;
+      }
+      g_boxes->push_back({U(caption), U(text), stop});
+      PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    }
+  }
+  return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+// The Open dialog's answer: a file to pick, or a cancel; what it was given is noted.
+struct DialogScript {
+  std::wstring pick;  // empty: cancel
+  std::wstring filter;
+  std::wstring initial_name;
+  bool opened = false;
+};
+DialogScript* g_dialog = nullptr;
+constexpr UINT_PTR kWatchdog = 77;
+// The Open dialog's file name box (dlgs.h: cmb13, and edt1 in older layouts).
+constexpr int kFileNameCombo = 0x047c, kFileNameEdit = 0x0480;
+
+UINT_PTR CALLBACK OpenHook(HWND hdlg, UINT msg, WPARAM wp, LPARAM lp) {
+  if (g_dialog == nullptr) return 0;
+  const HWND dialog = GetParent(hdlg);
+  if (msg == WM_INITDIALOG) {
+    const auto* ofn = reinterpret_cast<const OPENFILENAMEW*>(lp);
+    const wchar_t* f = ofn->lpstrFilter;
+    std::wstring filter;
+    while (f != nullptr && *f != 0) {  // up to the double NUL, with | between the pieces
+      filter += f;
+      filter += L'|';
+      f += wcslen(f) + 1;
+    }
+    g_dialog->filter = filter;
+    g_dialog->initial_name = ofn->lpstrFile;
+    SetTimer(hdlg, kWatchdog, 10000, nullptr);
+  } else if (msg == WM_NOTIFY && reinterpret_cast<NMHDR*>(lp)->code == CDN_INITDONE) {
+    g_dialog->opened = true;
+    if (g_dialog->pick.empty()) {
+      PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    } else {
+      SendMessageW(dialog, CDM_SETCONTROLTEXT, kFileNameCombo,
+                   reinterpret_cast<LPARAM>(g_dialog->pick.c_str()));
+      SendMessageW(dialog, CDM_SETCONTROLTEXT, kFileNameEdit,
+                   reinterpret_cast<LPARAM>(g_dialog->pick.c_str()));
+      PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    }
+  } else if (msg == WM_TIMER && wp == kWatchdog) {
+    ADD_FAILURE() << "the Open dialog stayed open";
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  }
+  return 0;
+}
+
+// The pop-up menus that opened, item by item; each is closed as soon as it is idle.
+std::vector<std::vector<std::u16string>>* g_menus = nullptr;
+LRESULT CALLBACK CallWndHook(int code, WPARAM wp, LPARAM lp) {
+  const auto* m = reinterpret_cast<const CWPSTRUCT*>(lp);
+  if (code == HC_ACTION && g_menus != nullptr) {
+    if (m->message == WM_INITMENUPOPUP) {
+      const HMENU menu = reinterpret_cast<HMENU>(m->wParam);
+      std::vector<std::u16string> items;
+      for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        wchar_t text[64] = {};
+        GetMenuStringW(menu, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
+        items.push_back(U(text));
+      }
+      g_menus->push_back(items);
+    } else if (m->message == WM_ENTERIDLE && m->wParam == MSGF_MENU) {
+      EndMenu();
+    }
+  }
+  return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+// The clipboard's Unicode text, or nothing when it holds none.
+std::optional<std::u16string> ClipboardText() {
+  std::optional<std::u16string> out;
+  for (int i = 0; i < 50 && !OpenClipboard(nullptr); ++i) Sleep(10);
+  if (const HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
+    out = U(static_cast<const wchar_t*>(GlobalLock(h)));
+    GlobalUnlock(h);
+  }
+  CloseClipboard();
+  return out;
+}
+
+void PutOnClipboard(const std::wstring& text) {
+  for (int i = 0; i < 50 && !OpenClipboard(nullptr); ++i) Sleep(10);
+  EmptyClipboard();
+  const HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  wcscpy(static_cast<wchar_t*>(GlobalLock(mem)), text.c_str());
+  GlobalUnlock(mem);
+  SetClipboardData(CF_UNICODETEXT, mem);
+  CloseClipboard();
+}
+
+// A scratch folder of real files, with a Chinese name.
+class Files {
+ public:
+  Files() {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    dir_ = std::wstring(temp) + L"vellumix 窗口 " + std::to_wstring(GetCurrentProcessId());
+    CreateDirectoryW(dir_.c_str(), nullptr);
+  }
+  ~Files() {
+    for (const std::wstring& f : files_) {
+      SetFileAttributesW(f.c_str(), FILE_ATTRIBUTE_NORMAL);
+      DeleteFileW(f.c_str());
+    }
+    for (auto it = dirs_.rbegin(); it != dirs_.rend(); ++it) RemoveDirectoryW(it->c_str());
+    RemoveDirectoryW(dir_.c_str());
+  }
+  std::wstring Path(const std::wstring& name) const { return dir_ + L"\\" + name; }
+  std::wstring Write(const std::wstring& name, const std::string& bytes, DWORD attr = 0) {
+    const std::wstring p = Path(name);
+    const HANDLE h = CreateFileW(p.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD done = 0;
+    if (!bytes.empty())
+      WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
+    CloseHandle(h);
+    if (attr) SetFileAttributesW(p.c_str(), attr);
+    files_.push_back(p);
+    return p;
+  }
+  std::wstring Folder(const std::wstring& name) {
+    const std::wstring p = Path(name);
+    CreateDirectoryW(p.c_str(), nullptr);
+    dirs_.push_back(p);
+    return p;
+  }
+
+ private:
+  std::wstring dir_;
+  std::vector<std::wstring> files_, dirs_;
+};
+
+std::string Bytes(std::size_t n, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::string s(n, '\0');
+  for (char& c : s) c = static_cast<char>(gen());
+  return s;
+}
+
+std::u16string DataUri(std::u16string_view prefix, const std::string& bytes) {
+  const auto enc = reference::Encode(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                     static_cast<std::int32_t>(bytes.size()));
+  std::u16string out(prefix);
+  out.append(enc.begin(), enc.end());
+  return out;
+}
+
+class Win32Window : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_boxes = &boxes_;
+    g_menus = &menus_;
+    cbt_ = SetWindowsHookExW(WH_CBT, CbtHook, nullptr, GetCurrentThreadId());
+    callwnd_ = SetWindowsHookExW(WH_CALLWNDPROC, CallWndHook, nullptr, GetCurrentThreadId());
+    w32::SetOpenDialogHook(OpenHook);
+    window_ = platform::CreateFormWindow(Form1::Spec());
+    form_ = std::make_unique<Form1>(*window_);
+    window_->SetEvents(form_.get());
+    window_->Show();
+    Pump();
+  }
+  void TearDown() override {
+    form_.reset();
+    window_.reset();
+    w32::SetOpenDialogHook(nullptr);
+    UnhookWindowsHookEx(cbt_);
+    UnhookWindowsHookEx(callwnd_);
+    g_boxes = nullptr;
+    g_menus = nullptr;
+    g_dialog = nullptr;
+    Pump();
+  }
+
+  HWND Hwnd(std::string_view name = {}) { return w32::Handle(*window_, name); }
+  // Handles what is waiting in the queue, as the program's message loop would.
+  void Pump() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (IsDialogMessageW(Hwnd(), &msg)) continue;
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+  // A button's click or a menu item's choice, as the system sends it.
+  void Command(std::string_view name) {
+    const int id = w32::CommandId(*window_, name);
+    ASSERT_NE(id, 0) << name;
+    const HWND control = Hwnd(name);
+    SendMessageW(Hwnd(), WM_COMMAND, MAKEWPARAM(id, control ? BN_CLICKED : 0),
+                 reinterpret_cast<LPARAM>(control));
+    Pump();
+  }
+  // A key through the dialog manager, with Shift and Ctrl held as asked.
+  void Key(UINT vk, bool shift = false, bool ctrl = false) {
+    BYTE state[256];
+    GetKeyboardState(state);
+    state[VK_SHIFT] = shift ? 0x80 : 0;
+    state[VK_CONTROL] = ctrl ? 0x80 : 0;
+    SetKeyboardState(state);
+    MSG msg{};
+    msg.hwnd = GetFocus();
+    msg.message = WM_KEYDOWN;
+    msg.wParam = vk;
+    msg.lParam = 1;
+    if (!IsDialogMessageW(Hwnd(), &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    Pump();
+    state[VK_SHIFT] = state[VK_CONTROL] = 0;
+    SetKeyboardState(state);
+  }
+  void TypePath(const std::wstring& text) { SetWindowTextW(Hwnd("Text2"), text.c_str()); }
+  std::u16string Result() { return window_->Text("text1"); }
+  std::u16string PathBox() { return window_->Text("Text2"); }
+  void Browse(const std::wstring& pick) {
+    DialogScript script;
+    script.pick = pick;
+    g_dialog = &script;
+    Command("Command2");
+    g_dialog = nullptr;
+    EXPECT_TRUE(script.opened);
+    EXPECT_EQ(script.filter, W(Form1::kImageFilter));
+  }
+  // The character cell of the result box's font.
+  SIZE Cell() {
+    const HWND box = Hwnd("text1");
+    HDC dc = GetDC(box);
+    SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
+    SIZE s{};
+    GetTextExtentPoint32W(dc, L"MMMMMMMMMM", 10, &s);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    ReleaseDC(box, dc);
+    return {(s.cx + 5) / 10, tm.tmHeight};
+  }
+
+  std::vector<Shown> boxes_;
+  std::vector<std::vector<std::u16string>> menus_;
+  HHOOK cbt_ = nullptr, callwnd_ = nullptr;
+  std::unique_ptr<platform::FormWindow> window_;
+  std::unique_ptr<Form1> form_;
+};
+
+TEST_F(Win32Window, StartsAsLaidOut) {
+  wchar_t caption[64] = {};
+  GetWindowTextW(Hwnd(), caption, 64);
+  EXPECT_STREQ(caption, L"Vellumix");
+  EXPECT_EQ(PathBox(), u"");
+  EXPECT_EQ(Result(), u"");
+  EXPECT_EQ(GetFocus(), Hwnd("Text2"));
+  EXPECT_EQ(GetMenu(Hwnd()), nullptr);  // no menu bar
+  const LONG style = GetWindowLongW(Hwnd(), GWL_STYLE);
+  EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+  EXPECT_TRUE(style & WS_THICKFRAME);
+  EXPECT_TRUE(style & WS_MINIMIZEBOX);
+  // Twips at the system's DPI: the client area and every control.
+  HDC dc = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(dc, LOGPIXELSX);
+  ReleaseDC(nullptr, dc);
+  RECT rc;
+  GetClientRect(Hwnd(), &rc);
+  EXPECT_EQ(rc.right, platform::TwipsToPixels(6450, dpi));
+  EXPECT_EQ(rc.bottom, platform::TwipsToPixels(5655, dpi));
+  for (const platform::ControlSpec& c : Form1::Spec().controls) {
+    if (c.kind == platform::ControlKind::OpenDialog) continue;
+    RECT r;
+    GetWindowRect(Hwnd(c.name), &r);
+    MapWindowPoints(nullptr, Hwnd(), reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(r.left, platform::TwipsToPixels(c.left, dpi)) << c.name;
+    EXPECT_EQ(r.top, platform::TwipsToPixels(c.top, dpi)) << c.name;
+    EXPECT_EQ(r.right - r.left, platform::TwipsToPixels(c.width, dpi)) << c.name;
+    EXPECT_EQ(r.bottom - r.top, platform::TwipsToPixels(c.height, dpi)) << c.name;
+    wchar_t text[64] = {};
+    if (c.kind != platform::ControlKind::ResultBox) {
+      GetWindowTextW(Hwnd(c.name), text, 64);
+      EXPECT_EQ(U(text), c.caption) << c.name;
+    }
+    LOGFONTW lf{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Hwnd(c.name), WM_GETFONT, 0, 0)), sizeof lf,
+               &lf);
+    EXPECT_EQ(U(lf.lfFaceName), c.font.face) << c.name;
+    EXPECT_EQ(lf.lfHeight, -std::lround(c.font.points * dpi / 72)) << c.name;
+  }
+}
+
+TEST_F(Win32Window, TabAndShiftTabFollowTheTabOrder) {
+  const char* order[] = {"Text2", "Command1", "Command2", "text1", "Command4", "Text2"};
+  for (std::size_t i = 1; i < std::size(order); ++i) {
+    Key(VK_TAB);
+    EXPECT_EQ(GetFocus(), Hwnd(order[i])) << "Tab to " << order[i];
+  }
+  for (std::size_t i = std::size(order) - 1; i-- > 0;) {
+    Key(VK_TAB, /*shift=*/true);
+    EXPECT_EQ(GetFocus(), Hwnd(order[i])) << "Shift+Tab to " << order[i];
+  }
+}
+
+TEST_F(Win32Window, ResizingLeavesTheControlsInPlace) {
+  RECT before, after;
+  GetWindowRect(Hwnd("text1"), &before);
+  SetWindowPos(Hwnd(), nullptr, 0, 0, 900, 700, SWP_NOMOVE | SWP_NOZORDER);
+  Pump();
+  GetWindowRect(Hwnd("text1"), &after);
+  EXPECT_EQ(before.right - before.left, after.right - after.left);
+  EXPECT_EQ(before.bottom - before.top, after.bottom - after.top);
+}
+
+// Generate over real files: the result box's text, or the message box and where the focus went.
+TEST_F(Win32Window, GenerateOverRealFiles) {
+  Files files;
+  const std::string png = Bytes(100003, 1), jpg = Bytes(3, 2), gif = Bytes(1, 3),
+                    big = Bytes(3 << 20, 4);
+  files.Write(L"图片.png", png);
+  files.Write(L"photo.JPG", jpg);
+  files.Write(L"图 片.gif", gif);
+  files.Write(L"大图.tiff", big);
+  files.Write(L"notes.txt", "x");
+  files.Write(L"hidden.png", "x", FILE_ATTRIBUTE_HIDDEN);
+  files.Write(L"空.bmp", "");
+  files.Folder(L"文件夹.png");
+  files.Folder(L"pics.old");
+  files.Write(L"pics.old\\photo", "x");
+  struct Case {
+    const char* what;
+    std::wstring path_text;
+    std::u16string result;   // when it converts
+    std::u16string message;  // when it does not
+    bool focus_path = false;
+  };
+  const std::u16string kept = u"(kept)";  // the result box keeps its text
+  const Case cases[] = {
+      {"png, Chinese name", files.Path(L"图片.png"), DataUri(u"data:image/png;base64,", png), u""},
+      {"JPG upper case", files.Path(L"photo.JPG"), DataUri(u"data:image/jpg;base64,", jpg), u""},
+      {"spaces around the path", L"  " + files.Path(L"图 片.gif") + L"  ",
+       DataUri(u"data:image/gif;base64,", gif), u""},
+      {"3 MB tiff", files.Path(L"大图.tiff"), DataUri(u"data:image/tiff;base64,", big), u""},
+      {"unknown extension", files.Path(L"notes.txt"), kept, u"未知的图像格式!"},
+      {"no dot in the file name", files.Path(L"pics.old\\photo"), kept, u"未知的图像格式!"},
+      {"missing", files.Path(L"无.png"), kept, u"请选择图像文件", true},
+      {"hidden", files.Path(L"hidden.png"), kept, u"请选择图像文件", true},
+      {"folder", files.Path(L"文件夹.png"), kept, u"请选择图像文件", true},
+      {"pattern", files.Path(L"*.png"), kept, u"请选择图像文件", true},
+      {"four characters", L"a.gi", kept, u"请选择图像文件", true},
+      {"empty", L"", kept, u"请选择图像文件", true},
+      {"empty file", files.Path(L"空.bmp"), u"",
+       std::u16string(generate::FailureMessage(platform::Fault::Empty))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    window_->SetText("text1", kept);
+    TypePath(c.path_text);
+    SetFocus(Hwnd("Command1"));
+    boxes_.clear();
+    Command("Command1");
+    EXPECT_EQ(Result(), c.result);
+    if (c.message.empty()) {
+      EXPECT_TRUE(boxes_.empty());
+    } else {
+      ASSERT_EQ(boxes_.size(), 1u);
+      EXPECT_EQ(boxes_[0].caption, u"提示");
+      EXPECT_EQ(boxes_[0].text, c.message);
+      EXPECT_TRUE(boxes_[0].stop_icon);
+      EXPECT_EQ(GetFocus(), Hwnd(c.focus_path ? "Text2" : "Command1"));
+    }
+  }
+}
+
+TEST_F(Win32Window, EnterInThePathBoxGenerates) {
+  Files files;
+  const std::string bytes = Bytes(10, 5);
+  TypePath(files.Write(L"图片.png", bytes));
+  Key(VK_RETURN);
+  EXPECT_EQ(Result(), DataUri(u"data:image/png;base64,", bytes));
+  TypePath(L"");
+  Key(VK_RETURN);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, u"请选择图像文件");
+}
+
+TEST_F(Win32Window, BrowsePicksAndCancelsKeepTheLastPick) {
+  Files files;
+  const std::wstring first = files.Write(L"第一.png", "1"), second = files.Write(L"第二.gif", "2");
+  // A cancel before any pick empties the path box.
+  TypePath(L"typed by hand");
+  Browse(L"");
+  EXPECT_EQ(PathBox(), u"");
+  Browse(first);
+  EXPECT_EQ(PathBox(), U(first));
+  EXPECT_EQ(GetFocus(), Hwnd("Text2"));
+  // A later cancel puts the last pick back over whatever was typed.
+  TypePath(L"typed again");
+  Browse(L"");
+  EXPECT_EQ(PathBox(), U(first));
+  Browse(second);
+  EXPECT_EQ(PathBox(), U(second));
+  TypePath(L"");
+  Browse(L"");
+  EXPECT_EQ(PathBox(), U(second));
+}
+
+TEST_F(Win32Window, RightPressShowsTheMenuOtherButtonsDoNot) {
+  const HWND box = Hwnd("text1");
+  SendMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  SendMessageW(box, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  SendMessageW(box, WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(5, 5));
+  EXPECT_TRUE(menus_.empty());
+  SendMessageW(box, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+  Pump();
+  ASSERT_EQ(menus_.size(), 1u);
+  EXPECT_EQ(menus_[0], (std::vector<std::u16string>{u"Select All", u"Copy"}));
+  const HMENU fre = w32::Menu(*window_, "fre");
+  ASSERT_EQ(GetMenuItemCount(fre), 2);
+  EXPECT_EQ(GetMenuItemID(fre, 0), static_cast<UINT>(w32::CommandId(*window_, "slcall")));
+  EXPECT_EQ(GetMenuItemID(fre, 1), static_cast<UINT>(w32::CommandId(*window_, "cpy")));
+}
+
+TEST_F(Win32Window, CopyCommandsFillTheClipboard) {
+  // Copy code with an empty box: an empty text.
+  PutOnClipboard(L"from before");
+  Command("Command4");
+  EXPECT_EQ(ClipboardText(), u"");
+  // Copy with nothing selected: an empty text too.
+  window_->SetText("text1", u"data:image/png;base64,", u"iVBORw0KGgo=");
+  PutOnClipboard(L"from before");
+  Command("cpy");
+  EXPECT_EQ(ClipboardText(), u"");
+  // Select All, then Copy: the whole text, the same as Copy code gives.
+  Command("slcall");
+  EXPECT_EQ(GetFocus(), Hwnd("text1"));
+  EXPECT_EQ(window_->SelText("text1"), u"data:image/png;base64,iVBORw0KGgo=");
+  Command("cpy");
+  EXPECT_EQ(ClipboardText(), u"data:image/png;base64,iVBORw0KGgo=");
+  PutOnClipboard(L"from before");
+  Command("Command4");
+  EXPECT_EQ(ClipboardText(), u"data:image/png;base64,iVBORw0KGgo=");
+}
+
+TEST_F(Win32Window, ResultBoxSelectsByKeysMouseAndCtrlA) {
+  // Long enough for more rows than a 16-bit scroll position holds.
+  std::u16string text(8 << 20, u'A');
+  for (std::size_t i = 0; i < text.size(); ++i) text[i] = u"ABCDEFGHIJ"[i % 10];
+  window_->SetText("text1", u"data:image/png;base64,", text);
+  const HWND box = Hwnd("text1");
+  SetFocus(box);
+  Key(VK_END, false, /*ctrl=*/true);
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_ALL;
+  GetScrollInfo(box, SB_VERT, &si);
+  EXPECT_GT(si.nMax, 65535);
+  EXPECT_EQ(si.nPos, si.nMax - static_cast<int>(si.nPage) + 1);
+  for (int i = 0; i < 3; ++i) Key(VK_LEFT, /*shift=*/true);
+  EXPECT_EQ(window_->SelText("text1"), text.substr(text.size() - 3));
+  // Ctrl+C copies the selection.
+  Key('C', false, /*ctrl=*/true);
+  EXPECT_EQ(ClipboardText(), text.substr(text.size() - 3));
+  // Back to the top, then a drag over the first five cells.
+  Key(VK_HOME, false, /*ctrl=*/true);
+  GetScrollInfo(box, SB_VERT, &si);
+  EXPECT_EQ(si.nPos, 0);
+  const SIZE cell = Cell();
+  const int y = 2 + cell.cy / 2;
+  SendMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, y));
+  SendMessageW(box, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(2 + 5 * cell.cx, y));
+  SendMessageW(box, WM_LBUTTONUP, 0, MAKELPARAM(2 + 5 * cell.cx, y));
+  EXPECT_EQ(window_->SelText("text1"), u"data:");
+  // Typed Ctrl+A selects everything; typing changes nothing.
+  PostMessageW(box, WM_CHAR, 'x', 1);
+  Pump();
+  PostMessageW(box, WM_CHAR, 1, 1);
+  Pump();
+  EXPECT_EQ(window_->SelText("text1").size(), text.size() + 22);
+  EXPECT_EQ(Result().size(), text.size() + 22);
+  // The wheel scrolls three rows a notch.
+  SendMessageW(box, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
+  GetScrollInfo(box, SB_VERT, &si);
+  EXPECT_EQ(si.nPos, 3);
+}
+
+}  // namespace
