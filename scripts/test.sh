@@ -19,3 +19,10 @@ echo "== core under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
+
+echo "== 32-bit Windows build, its tests under Wine"
+# cmake/wine-run makes the Wine prefix in build/win32 on first use (no Mono or Gecko prompts, no
+# network) and gives the window tests a private Xvfb when there is no DISPLAY.
+cmake --preset win32
+cmake --build --preset win32 -j "$jobs"
+ctest --preset win32 -j "$jobs"
