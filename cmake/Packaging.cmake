@@ -60,12 +60,13 @@ if(TARGET vellumix)
   install(DIRECTORY ${_vx_resources}/icon/hicolor
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons
           FILES_MATCHING PATTERN "*.png")
-  # The window's font substitutions (its Windows font names onto the packaged WenQuanYi and
-  # Liberation fonts) stay private to the program rather than going into /etc/fonts, where they
-  # would change every other program's fonts too.
-  file(GLOB _vx_fontconf ${_vx_resources}/fontconfig/*.conf)
+  # The window maps its Windows font names itself; this file makes the same mapping for other
+  # programs and font tools. It goes where Debian keeps configurations that are available but
+  # not enabled: enabling it (a link in /etc/fonts/conf.d) would change every program's fonts,
+  # so that is left to the administrator.
+  file(GLOB _vx_fontconf ${_vx_resources}/fonts/*.conf)
   if(_vx_fontconf)
-    install(FILES ${_vx_fontconf} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/vellumix/fontconfig)
+    install(FILES ${_vx_fontconf} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/fontconfig/conf.avail)
   endif()
 endif()
 add_custom_target(vellumix_compressed_docs ALL DEPENDS ${_vx_gz_files})
