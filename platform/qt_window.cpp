@@ -265,6 +265,8 @@ void QtFormWindow::MessageBox(std::u16string_view text, MessageIcon /*icon*/,
   // Every message of the program is a stop: the critical icon, one OK button.
   QMessageBox box(QMessageBox::Critical, ToQ(title), ToQ(text), QMessageBox::Ok, window_.get());
   box.exec();
+  // The keyboard comes back to the window, to the control that had it or the one given next.
+  window_->activateWindow();
 }
 
 void QtFormWindow::PopupMenu(std::string_view name) {
@@ -333,6 +335,7 @@ void QtFormWindow::DialogShowOpen(std::string_view dialog) {
   if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) {
     state.file_name = dlg.selectedFiles().constFirst();
   }
+  window_->activateWindow();
 }
 
 std::u16string QtFormWindow::DialogFileName(std::string_view dialog) {

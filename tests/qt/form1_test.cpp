@@ -1,0 +1,607 @@
+// The real window, built as the program builds it (CreateFormWindow + Form1), driven through
+// its widgets: real files, the real modal boxes and menus, the real clipboard.
+#include "window/Form1.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+#include <functional>
+#include <memory>
+
+#include "generate/generate.h"
+#include "platform/failure.h"
+#include "platform/window.h"
+
+namespace {
+
+QString ToQ(std::u16string_view s) {
+  return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<qsizetype>(s.size()));
+}
+
+// The name of the control with the focus; empty when none has it.
+QString FocusName() {
+  QWidget* w = QApplication::focusWidget();
+  return w == nullptr ? QString() : w->objectName();
+}
+
+QString Failure(platform::Fault fault) {
+  return ToQ(generate::FailureMessage(fault));
+}
+
+// Waits for the next modal window (or pop-up menu) to show while the test is blocked in a call
+// that opened it, and answers it. A window that never comes leaves seen() false; one that the
+// answer does not close is closed after a while so the test fails instead of hanging.
+class Answerer {
+ public:
+  enum Kind { Modal, Popup };
+  Answerer(Kind kind, std::function<void(QWidget*)> answer)
+      : kind_(kind), answer_(std::move(answer)) {
+    clock_.start();
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+    timer_.start(5);
+  }
+  bool seen() const { return seen_; }
+
+ private:
+  void Poll() {
+    QWidget* w =
+        kind_ == Modal ? QApplication::activeModalWidget() : QApplication::activePopupWidget();
+    if (w != nullptr && w->isVisible() && w != answered_) {
+      answered_ = w;
+      seen_ = true;
+      answer_(w);
+      return;
+    }
+    if (answered_ != nullptr && w == answered_ && clock_.elapsed() > 10000) w->close();
+    if (answered_ == nullptr && clock_.elapsed() > 10000) timer_.stop();
+  }
+  Kind kind_;
+  std::function<void(QWidget*)> answer_;
+  QTimer timer_;
+  QElapsedTimer clock_;
+  QWidget* answered_ = nullptr;
+  bool seen_ = false;
+};
+
+// What a message box showed, read before pressing its OK button.
+struct SeenBox {
+  QString title, text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  int buttons = 0;
+};
+
+// Runs the code as the unprivileged user for as long as it lives (root reads any file).
+class AsNobody {
+ public:
+  AsNobody() {
+    if (::geteuid() != 0) return;
+    ok_ = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
+    changed_ = ok_;
+  }
+  ~AsNobody() {
+    if (changed_) {
+      (void)::seteuid(0);
+      (void)::setegid(0);
+    }
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_ = true;
+  bool changed_ = false;
+};
+
+// Runs in the given folder for as long as it lives.
+class InFolder {
+ public:
+  explicit InFolder(const QString& dir) : old_(QDir::currentPath()) {
+    if (!dir.isEmpty()) QDir::setCurrent(dir);
+  }
+  ~InFolder() { QDir::setCurrent(old_); }
+
+ private:
+  QString old_;
+};
+
+}  // namespace
+
+class Form1Test : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+
+  void startState();
+  void tabOrder();
+  void noMaximizeButtonAndResizeLeavesControls();
+  void generate_data();
+  void generate();
+  void twoRunsInARow();
+  void enterRunsGenerateEscapeDoesNothing();
+  void menuOpensOnRightPress_data();
+  void menuOpensOnRightPress();
+  void selectAllThenCopyGivesWhatCopyCodeGives();
+  void copyOnEmptyBoxAndEmptySelection();
+  void browse();
+  void resultBoxSelectsScrollsAndStaysReadOnly();
+
+ private:
+  template <class T>
+  T* Child(const char* name) const {
+    T* w = top_->findChild<T*>(QString::fromLatin1(name));
+    if (w == nullptr) qFatal("no control %s", name);
+    return w;
+  }
+  QAbstractScrollArea* Result() const { return Child<QAbstractScrollArea>("text1"); }
+  QString ResultText() const { return QString::fromStdU16String(window_->Text("text1")); }
+  QString Path(const QString& name) const { return dir_.filePath(name); }
+  QString Expected(const QString& prefix, const QString& file) const;
+  // Clicks Generate with the path text; returns the message box it brought up, if any.
+  SeenBox ClickGenerate(const QString& path_text);
+  // Presses a mouse button over the result box; returns the items of the menu that popped up
+  // (empty when none) after choosing the item `choose` (or none).
+  QStringList PressInResult(Qt::MouseButton button, const QString& choose = {});
+
+  QTemporaryDir dir_;
+  std::unique_ptr<platform::FormWindow> window_;
+  std::unique_ptr<Form1> form_;
+  QWidget* top_ = nullptr;
+};
+
+void Form1Test::initTestCase() {
+  QVERIFY(dir_.isValid());
+  // Reachable by the unprivileged user of the denied-file case.
+  QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                         QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup |
+                                         QFile::ExeGroup);
+  const auto write = [this](const QString& name, const QByteArray& bytes) {
+    QFile f(Path(name));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+  };
+  QByteArray jpeg("\xFF\xD8\xFF\xE0", 4);
+  for (int i = 0; i < 3000; ++i) jpeg.append(static_cast<char>(i * 7 + (i >> 3)));
+  write("photo.png", jpeg);  // JPEG bytes: the extension alone decides
+  write("photo.JPG", jpeg.left(1000));
+  write("a.gif", "GIF");
+  write("b.bmp", QByteArray(40000, 'b'));  // a text of many rows
+  QVERIFY(QDir(dir_.path()).mkpath("pics.old"));
+  write("pics.old/photo", "no dot in the file name");
+  write("photo.", "trailing dot");
+  write(".x.png", "hidden");
+  write("empty.png", {});
+  write("denied.png", "secret");
+  QVERIFY(QDir(dir_.path()).mkpath("folder.png"));
+  QCOMPARE(::mkfifo(QFile::encodeName(Path("pipe.png")).constData(), 0644), 0);
+  QVERIFY(QFile::link("/dev/zero", Path("zero.png")));
+  QVERIFY(QFile::setPermissions(Path("denied.png"), {}));
+}
+
+void Form1Test::init() {
+  window_ = platform::CreateFormWindow(Form1::Spec());
+  form_ = std::make_unique<Form1>(*window_);
+  window_->SetEvents(form_.get());
+  window_->Show();
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->objectName() == QLatin1String("Form1")) top_ = w;
+  }
+  QVERIFY(top_ != nullptr);
+  QVERIFY(QTest::qWaitForWindowExposed(top_));
+}
+
+void Form1Test::cleanup() {
+  form_.reset();
+  window_.reset();
+  top_ = nullptr;
+}
+
+QString Form1Test::Expected(const QString& prefix, const QString& file) const {
+  QFile f(Path(file));
+  if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("cannot read %1").arg(file);
+  return prefix + QString::fromLatin1(f.readAll().toBase64());
+}
+
+SeenBox Form1Test::ClickGenerate(const QString& path_text) {
+  Child<QLineEdit>("Text2")->setText(path_text);
+  SeenBox seen;
+  Answerer answer(Answerer::Modal, [&seen](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    if (box == nullptr) return;
+    seen = {box->windowTitle(), box->text(), box->icon(), static_cast<int>(box->buttons().size())};
+    box->button(QMessageBox::Ok)->click();
+  });
+  QTest::mouseClick(Child<QPushButton>("Command1"), Qt::LeftButton);
+  return seen;
+}
+
+QStringList Form1Test::PressInResult(Qt::MouseButton button, const QString& choose) {
+  QWidget* viewport = Result()->viewport();
+  const QPoint at(20, 20);
+  QCursor::setPos(viewport->mapToGlobal(at));
+  QStringList items;
+  QPoint menu_at;
+  Answerer answer(Answerer::Popup, [&](QWidget* w) {
+    auto* menu = qobject_cast<QMenu*>(w);
+    if (menu == nullptr) return;
+    menu_at = menu->pos();
+    for (QAction* a : menu->actions()) items << a->objectName() + '=' + a->text();
+    for (QAction* a : menu->actions()) {
+      if (a->objectName() == choose) {
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+        return;
+      }
+    }
+    menu->close();
+  });
+  QTest::mousePress(viewport, button, {}, at);
+  QTest::mouseRelease(viewport, button, {}, at);
+  if (!items.isEmpty() && menu_at != viewport->mapToGlobal(at)) {
+    items << QStringLiteral("menu not at the mouse");
+  }
+  return items;
+}
+
+void Form1Test::startState() {
+  QCOMPARE(top_->windowTitle(), QStringLiteral("Vellumix"));
+  QCOMPARE(Child<QLineEdit>("Text2")->text(), QString());
+  QCOMPARE(ResultText(), QString());
+  QTRY_COMPARE(QApplication::focusWidget(), Child<QLineEdit>("Text2"));
+  QVERIFY(top_->findChildren<QMenuBar*>().isEmpty());
+  QVERIFY(!top_->findChild<QMenu*>("fre")->isVisible());
+  QCOMPARE(Child<QLabel>("Label1")->text(), QStringLiteral("图像文件："));
+  QCOMPARE(Child<QPushButton>("Command1")->text(), QStringLiteral("生成代码"));
+  QCOMPARE(Child<QPushButton>("Command2")->text(), QStringLiteral("浏览"));
+  QCOMPARE(Child<QPushButton>("Command4")->text(), QStringLiteral("复制代码"));
+
+  // Twips to pixels at the screen's DPI: the client area and every control.
+  const double dpi = top_->screen()->logicalDotsPerInch();
+  const auto px = [dpi](int twips) { return platform::TwipsToPixels(twips, dpi); };
+  const platform::FormSpec& spec = Form1::Spec();
+  QCOMPARE(top_->size(), QSize(px(spec.client_width), px(spec.client_height)));
+  for (const platform::ControlSpec& c : spec.controls) {
+    if (c.kind == platform::ControlKind::OpenDialog) continue;
+    QWidget* w = Child<QWidget>(std::string(c.name).c_str());
+    QCOMPARE(w->geometry(), QRect(px(c.left), px(c.top), px(c.width), px(c.height)));
+  }
+
+  // The faces asked for are drawn with their free stand-ins, at the sizes asked for.
+  const QFont yahei = Child<QLabel>("Label1")->font();
+  QCOMPARE(QFontInfo(yahei).family(), QStringLiteral("WenQuanYi Micro Hei"));
+  QCOMPARE(yahei.pointSizeF(), 9.75);
+  QCOMPARE(Child<QLineEdit>("Text2")->font().pointSizeF(), 9.0);
+  const QFont courier = Result()->font();
+  QCOMPARE(QFontInfo(courier).family(), QStringLiteral("Liberation Mono"));
+  QVERIFY(QFontInfo(courier).fixedPitch());
+  QCOMPARE(courier.pointSizeF(), 9.75);
+}
+
+void Form1Test::tabOrder() {
+  QWidget* w = Child<QLineEdit>("Text2");
+  QTRY_COMPARE(QApplication::focusWidget(), w);
+  QStringList order{w->objectName()};
+  for (int i = 0; i < 5; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    order << FocusName();
+  }
+  QCOMPARE(order, (QStringList{"Text2", "Command1", "Command2", "text1", "Command4", "Text2"}));
+}
+
+void Form1Test::noMaximizeButtonAndResizeLeavesControls() {
+  const Qt::WindowFlags flags = top_->windowFlags();
+  QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+  QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+  QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+  QVERIFY(top_->minimumSize() != top_->maximumSize());  // sizable
+
+  QMap<QString, QRect> before;
+  for (QWidget* w : top_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    before[w->objectName()] = w->geometry();
+  }
+  for (const QSize size : {QSize(900, 700), QSize(200, 150)}) {
+    top_->resize(size);
+    QTRY_COMPARE(top_->size(), size);
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+      QCOMPARE(top_->findChild<QWidget*>(it.key())->geometry(), it.value());
+    }
+  }
+}
+
+void Form1Test::generate_data() {
+  QTest::addColumn<QString>("path_text");  // "%1" is the folder of the files
+  QTest::addColumn<QString>("cwd");        // where a relative path is looked for
+  QTest::addColumn<QString>("file");       // the file whose Base64 is expected
+  QTest::addColumn<QString>("prefix");
+  QTest::addColumn<QString>("message");  // the box's text; empty when there must be none
+  QTest::addColumn<QString>("result");   // "previous", "empty" or "file"
+  QTest::addColumn<QString>("focus");    // the control with the focus afterwards
+  QTest::addColumn<bool>("as_nobody");
+
+  const QString select = ToQ(generate::kSelectImageFile);
+  const QString unknown = ToQ(generate::kUnknownFormat);
+  const QString dir = dir_.path();
+  // clang-format off
+  QTest::newRow("png holding JPEG bytes") << "%1/photo.png" << "" << "photo.png" << "data:image/png;base64," << "" << "file" << "Command1" << false;
+  QTest::newRow("JPG, spaces around") << "  %1/photo.JPG " << "" << "photo.JPG" << "data:image/jpg;base64," << "" << "file" << "Command1" << false;
+  QTest::newRow("a.gif, 5 characters, relative") << "a.gif" << dir << "a.gif" << "data:image/gif;base64," << "" << "file" << "Command1" << false;
+  QTest::newRow("a.gi, too short") << " a.gi " << dir << "" << "" << select << "previous" << "Text2" << false;
+  QTest::newRow("missing") << "%1/nothing.png" << "" << "" << "" << select << "previous" << "Text2" << false;
+  QTest::newRow("folder") << "%1/folder.png" << "" << "" << "" << select << "previous" << "Text2" << false;
+  QTest::newRow("hidden") << "%1/.x.png" << "" << "" << "" << select << "previous" << "Text2" << false;
+  QTest::newRow("FIFO refused at once") << "%1/pipe.png" << "" << "" << "" << select << "previous" << "Text2" << false;
+  QTest::newRow("link to a device") << "%1/zero.png" << "" << "" << "" << select << "previous" << "Text2" << false;
+  QTest::newRow("no dot in the file name") << "%1/pics.old/photo" << "" << "" << "" << unknown << "previous" << "Command1" << false;
+  QTest::newRow("trailing dot") << "%1/photo." << "" << "" << "" << unknown << "previous" << "Command1" << false;
+  QTest::newRow("empty file") << "%1/empty.png" << "" << "" << "" << Failure(platform::Fault::Empty) << "empty" << "Command1" << false;
+  QTest::newRow("denied file") << "%1/denied.png" << "" << "" << "" << Failure(platform::Fault::Denied) << "empty" << "Command1" << true;
+  // clang-format on
+}
+
+void Form1Test::generate() {
+  QFETCH(QString, path_text);
+  QFETCH(QString, cwd);
+  QFETCH(QString, file);
+  QFETCH(QString, prefix);
+  QFETCH(QString, message);
+  QFETCH(QString, result);
+  QFETCH(QString, focus);
+  QFETCH(bool, as_nobody);
+
+  window_->SetText("text1", u"previous");
+  const QString expected = result == "file" ? Expected(prefix, file) : QString();
+  InFolder in(cwd);
+  std::unique_ptr<AsNobody> nobody;
+  if (as_nobody) {
+    nobody = std::make_unique<AsNobody>();
+    if (!nobody->ok()) QSKIP("cannot take on an unprivileged user here, so no file is denied");
+  }
+  const SeenBox seen =
+      ClickGenerate(path_text.contains("%1") ? path_text.arg(dir_.path()) : path_text);
+  nobody.reset();
+
+  if (message.isEmpty()) {
+    QCOMPARE(seen.text, QString());
+  } else {
+    QCOMPARE(seen.title, QStringLiteral("提示"));
+    QCOMPARE(seen.text, message);
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.buttons, 1);
+  }
+  if (result == "file") QCOMPARE(ResultText(), expected);
+  if (result == "previous") QCOMPARE(ResultText(), QStringLiteral("previous"));
+  if (result == "empty") QCOMPARE(ResultText(), QString());
+  QTRY_COMPARE(FocusName(), focus);
+  QVERIFY(top_->isVisible());
+}
+
+void Form1Test::twoRunsInARow() {
+  QCOMPARE(ClickGenerate(Path("photo.png")).text, QString());
+  QCOMPARE(ResultText(), Expected("data:image/png;base64,", "photo.png"));
+  QCOMPARE(ClickGenerate(Path("b.bmp")).text, QString());
+  QCOMPARE(ResultText(), Expected("data:image/bmp;base64,", "b.bmp"));
+  // A refusal in between changes nothing, and the window goes on working.
+  QCOMPARE(ClickGenerate(Path("photo.")).text, ToQ(generate::kUnknownFormat));
+  QCOMPARE(ClickGenerate(Path("a.gif")).text, QString());
+  QCOMPARE(ResultText(), Expected("data:image/gif;base64,", "a.gif"));
+}
+
+void Form1Test::enterRunsGenerateEscapeDoesNothing() {
+  auto* path = Child<QLineEdit>("Text2");
+  QTRY_COMPARE(QApplication::focusWidget(), path);
+  path->setText(Path("photo.png"));
+  QTest::keyClick(path, Qt::Key_Return);
+  QCOMPARE(ResultText(), Expected("data:image/png;base64,", "photo.png"));
+
+  // Escape answers nothing: no box, no change, the window stays.
+  bool any_box = false;
+  {
+    Answerer answer(Answerer::Modal, [&any_box](QWidget* w) {
+      any_box = true;
+      w->close();
+    });
+    QTest::keyClick(path, Qt::Key_Escape);
+    QTest::keyClick(Result(), Qt::Key_Escape);
+    QTest::qWait(50);
+  }
+  QVERIFY(!any_box);
+  QVERIFY(top_->isVisible());
+  QCOMPARE(path->text(), Path("photo.png"));
+  QCOMPARE(ResultText(), Expected("data:image/png;base64,", "photo.png"));
+}
+
+void Form1Test::menuOpensOnRightPress_data() {
+  QTest::addColumn<Qt::MouseButton>("button");
+  QTest::addColumn<bool>("menu");
+  QTest::newRow("right") << Qt::RightButton << true;
+  QTest::newRow("left") << Qt::LeftButton << false;
+  QTest::newRow("middle") << Qt::MiddleButton << false;
+}
+
+void Form1Test::menuOpensOnRightPress() {
+  QFETCH(Qt::MouseButton, button);
+  QFETCH(bool, menu);
+  // The menu is answered while the press is still being handled: it opened on the press.
+  QWidget* viewport = Result()->viewport();
+  const QPoint at(20, 20);
+  QCursor::setPos(viewport->mapToGlobal(at));
+  QStringList items;
+  bool on_press = false;
+  {
+    Answerer answer(Answerer::Popup, [&](QWidget* w) {
+      for (QAction* a : static_cast<QMenu*>(w)->actions()) {
+        items << a->objectName() + '=' + a->text();
+      }
+      w->close();
+    });
+    QTest::mousePress(viewport, button, {}, at);
+    on_press = !items.isEmpty();
+    QTest::mouseRelease(viewport, button, {}, at);
+    QTest::qWait(menu ? 0 : 50);
+  }
+  if (menu) {
+    QVERIFY(on_press);
+    QCOMPARE(items, (QStringList{"slcall=Select All", "cpy=Copy"}));
+  } else {
+    QCOMPARE(items, QStringList());
+  }
+}
+
+void Form1Test::selectAllThenCopyGivesWhatCopyCodeGives() {
+  QCOMPARE(ClickGenerate(Path("b.bmp")).text, QString());
+  const QString whole = Expected("data:image/bmp;base64,", "b.bmp");
+  QClipboard* clipboard = QGuiApplication::clipboard();
+
+  QCOMPARE(PressInResult(Qt::RightButton, "slcall"),
+           (QStringList{"slcall=Select All", "cpy=Copy"}));
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Result()));
+  // Ctrl+A was posted, not sent: the selection follows once the event loop has run.
+  QTRY_COMPARE(QString::fromStdU16String(window_->SelText("text1")), whole);
+
+  clipboard->setText("stale");
+  PressInResult(Qt::RightButton, "cpy");
+  QCOMPARE(clipboard->text(), whole);
+  // Copy keeps the selection; Copy code puts the same whole text there.
+  clipboard->setText("stale");
+  QTest::mouseClick(Child<QPushButton>("Command4"), Qt::LeftButton);
+  QCOMPARE(clipboard->text(), whole);
+}
+
+void Form1Test::copyOnEmptyBoxAndEmptySelection() {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->setText("stale");
+  QTest::mouseClick(Child<QPushButton>("Command4"), Qt::LeftButton);
+  QCOMPARE(clipboard->text(), QString());
+
+  // Copy with nothing selected hands over an empty text too.
+  QCOMPARE(ClickGenerate(Path("a.gif")).text, QString());
+  clipboard->setText("stale");
+  PressInResult(Qt::RightButton, "cpy");
+  QCOMPARE(clipboard->text(), QString());
+}
+
+void Form1Test::browse() {
+  auto* path = Child<QLineEdit>("Text2");
+  QStringList filters;
+  QString opened_in;
+  const auto run = [&](const QString& pick) {
+    Answerer answer(Answerer::Modal, [&](QWidget* w) {
+      auto* dialog = qobject_cast<QFileDialog*>(w);
+      if (dialog == nullptr) {
+        w->close();
+        return;
+      }
+      filters = dialog->nameFilters();
+      opened_in = dialog->directory().absolutePath();
+      auto* buttons = dialog->findChild<QDialogButtonBox*>();
+      if (pick.isEmpty()) {
+        buttons->button(QDialogButtonBox::Cancel)->click();
+        return;
+      }
+      dialog->selectFile(pick);
+      buttons->button(QDialogButtonBox::Open)->click();
+    });
+    QTest::mouseClick(Child<QPushButton>("Command2"), Qt::LeftButton);
+    QVERIFY(answer.seen());
+  };
+
+  path->setText("typed before any pick");
+  run({});  // cancel before the first pick: the path box is emptied
+  QCOMPARE(path->text(), QString());
+  QCOMPARE(filters,
+           (QStringList{"支持的图片文件 (*.gif *.jpg *.jpeg *.jpe *.bmp *.png *.tif *.tiff)",
+                        "全部文件 (*)"}));
+  QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(path));
+
+  run(Path("photo.png"));
+  QCOMPARE(path->text(), Path("photo.png"));
+
+  path->setText("typed after a pick");
+  run({});  // a later cancel puts the last pick back
+  QCOMPARE(path->text(), Path("photo.png"));
+  QCOMPARE(QDir(opened_in), QDir(dir_.path()));  // and the dialog opened where it was picked
+
+  // The picked path generates as a typed one does.
+  QTest::mouseClick(Child<QPushButton>("Command1"), Qt::LeftButton);
+  QCOMPARE(ResultText(), Expected("data:image/png;base64,", "photo.png"));
+}
+
+void Form1Test::resultBoxSelectsScrollsAndStaysReadOnly() {
+  QCOMPARE(ClickGenerate(Path("b.bmp")).text, QString());
+  const QString whole = ResultText();
+  QAbstractScrollArea* box = Result();
+  QWidget* viewport = box->viewport();
+  QScrollBar* bar = box->verticalScrollBar();
+  QVERIFY(bar->isVisible());
+  QVERIFY(bar->maximum() > 0);  // one line of text, wrapped into many rows
+  QCOMPARE(bar->value(), 0);
+
+  // Typing changes nothing.
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(1, 1));
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box));
+  QTest::keyClicks(box, "abc");
+  QTest::keyClick(box, Qt::Key_Backspace);
+  QTest::keyClick(box, Qt::Key_Delete);
+  QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(ResultText(), whole);
+
+  // Shift with the arrows selects from the caret; Ctrl+C copies the selection.
+  for (int i = 0; i < 5; ++i) QTest::keyClick(box, Qt::Key_Right, Qt::ShiftModifier);
+  QCOMPARE(QString::fromStdU16String(window_->SelText("text1")), QStringLiteral("data:"));
+  QTest::keyClick(box, Qt::Key_Left, Qt::ShiftModifier);
+  QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("data"));
+  QTest::keyClick(box, Qt::Key_Down, Qt::ShiftModifier);
+  const QString two_rows = QString::fromStdU16String(window_->SelText("text1"));
+  QVERIFY(two_rows.size() > 4 && whole.startsWith(two_rows));
+
+  // A drag from the top left to the middle selects the text in between.
+  QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(1, 1));
+  QTest::mouseMove(viewport, QPoint(viewport->width() / 2, viewport->height() / 2));
+  QTest::mouseRelease(viewport, Qt::LeftButton, {},
+                      QPoint(viewport->width() / 2, viewport->height() / 2));
+  const QString dragged = QString::fromStdU16String(window_->SelText("text1"));
+  QVERIFY2(dragged.size() > two_rows.size() && whole.startsWith(dragged), qPrintable(dragged));
+
+  // The wheel, Page Down and Ctrl+End scroll; Ctrl+Home goes back.
+  QWheelEvent wheel(QPointF(10, 10), viewport->mapToGlobal(QPointF(10, 10)), {}, QPoint(0, -120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(viewport, &wheel);
+  QVERIFY(bar->value() > 0);
+  const int after_wheel = bar->value();
+  QTest::keyClick(box, Qt::Key_PageDown);
+  QVERIFY(bar->value() > after_wheel);
+  QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+  QCOMPARE(bar->value(), bar->maximum());
+  QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(bar->value(), 0);
+  QCOMPARE(QString::fromStdU16String(window_->SelText("text1")), whole);
+}
+
+int main(int argc, char** argv) {
+  platform::Application app(argc, argv);  // as the program makes it: fonts, icon, name
+  Form1Test test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "form1_test.moc"
