@@ -1,0 +1,146 @@
+// The window with real files of 1, 10 and 100 MiB: from the Generate click to the result
+// painted, against `base64 -w0 FILE > /dev/null` timed in the same run; a full repaint and a
+// page of scrolling of the 100 MiB result against a stock QPlainTextEdit given the 1 MiB result;
+// and the process's peak memory after Generate on 100 MiB.
+//   gui_bench [FOLDER]   (scratch files go to FOLDER, by default the temporary folder)
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/bench_util.h"
+#include "platform/window.h"
+#include "window/Form1.h"
+
+namespace {
+
+// Writes a file of random bytes (Base64 of random data is as hard as any).
+void WriteRandom(const std::filesystem::path& file, std::size_t size) {
+  std::vector<char> data(size);
+  std::mt19937 rng(7);
+  for (auto& c : data) c = static_cast<char>(rng());
+  std::ofstream(file, std::ios::binary).write(data.data(), static_cast<std::streamsize>(size));
+}
+
+template <class T>
+T* Find(QWidget* top, const char* name) {
+  T* w = top->findChild<T*>(QString::fromLatin1(name));
+  if (w == nullptr) {
+    std::fprintf(stderr, "no control %s\n", name);
+    std::exit(1);
+  }
+  return w;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  platform::Application app(argc, argv);
+  const auto window = platform::CreateFormWindow(Form1::Spec());
+  Form1 form(*window);
+  window->SetEvents(&form);
+  window->Show();
+  QWidget* top = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->objectName() == QLatin1String("Form1")) top = w;
+  }
+  auto* path_box = Find<QLineEdit>(top, "Text2");
+  auto* generate = Find<QPushButton>(top, "Command1");
+  auto* result = Find<QAbstractScrollArea>(top, "text1");
+  QApplication::processEvents();
+
+  const std::filesystem::path dir = argc > 1 ? argv[1] : std::filesystem::temp_directory_path();
+  const auto click_to_painted = [&](const std::filesystem::path& file) {
+    path_box->setText(QString::fromStdString(file.string()));
+    return bench::BestSeconds(
+        [&] {
+          generate->click();
+          result->viewport()->repaint();
+        },
+        0, 1);
+  };
+
+  struct Row {
+    int mib;
+    double base64, first, again;
+  };
+  std::vector<Row> rows;
+  long long peak = 0;
+  double repaint = 0, scroll = 0;
+  std::u16string text_1mib;
+  for (const int mib : {1, 10, 100}) {
+    const std::size_t size = std::size_t(mib) << 20;
+    const std::filesystem::path file = dir / ("vellumix-gui-bench-" + std::to_string(mib) + ".png");
+    WriteRandom(file, size);
+    const std::string base64_cmd = "base64 -w0 '" + file.string() + "' > /dev/null";
+    if (std::system(base64_cmd.c_str()) != 0) return 1;  // also brings the file into the cache
+    Row row{mib, 0, 0, 0};
+    row.first = click_to_painted(file);
+    if (mib == 100) peak = bench::StatusBytes("VmHWM");
+    row.again = 1e30;
+    for (int i = 0; i < 3; ++i) row.again = std::min(row.again, click_to_painted(file));
+    row.base64 = bench::BestSeconds([&] { (void)std::system(base64_cmd.c_str()); }, 1.0, 3);
+    if (mib == 1) text_1mib = window->Text("text1");
+    if (mib == 100) {
+      repaint = bench::BestSeconds([&] { result->viewport()->repaint(); }, 0.3, 20);
+      scroll = bench::BestSeconds(
+          [&] {
+            QKeyEvent page(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+            QApplication::sendEvent(result, &page);
+            result->viewport()->repaint();
+          },
+          0.3, 20);
+    }
+    rows.push_back(row);
+    std::filesystem::remove(file);
+  }
+  window->SetText("text1", {});  // the stock box gets the memory back
+
+  // The stock widget in the same place, with the same font and the 1 MiB result.
+  QPlainTextEdit stock(top);
+  stock.setGeometry(result->geometry());
+  stock.setFont(result->font());
+  stock.setReadOnly(true);
+  stock.show();
+  QApplication::processEvents();
+  const QString stock_text = QString::fromStdU16String(text_1mib);
+  const double stock_set = bench::BestSeconds(
+      [&] {
+        stock.setPlainText(stock_text);
+        stock.viewport()->repaint();
+      },
+      0, 1);
+
+  std::printf("Window, Generate clicked to result painted, against base64 -w0 in the same run\n");
+  std::printf("  %-8s %12s %14s %14s %10s\n", "file", "base64 -w0", "first click", "later clicks",
+              "ratio");
+  for (const Row& r : rows) {
+    std::printf("  %4d MiB %9.1f ms %11.1f ms %11.1f ms %8.2f x%s\n", r.mib, r.base64 * 1e3,
+                r.first * 1e3, r.again * 1e3, r.again / r.base64,
+                r.mib == 100 ? (r.again / r.base64 <= 1.5 ? "  (target <= 1.5) ok"
+                                                          : "  (target <= 1.5) MISSED")
+                             : "");
+  }
+  std::printf("  first click at 100 MiB: %.2f x base64 (fresh buffers, every page faulted in)\n",
+              rows.back().first / rows.back().base64);
+  std::printf("Result box at 100 MiB against QPlainTextEdit given the 1 MiB result (%.1f ms)\n",
+              stock_set * 1e3);
+  std::printf("  full repaint  %8.3f ms  1/%.0f of stock%s\n", repaint * 1e3, stock_set / repaint,
+              stock_set / repaint >= 100 ? "  (target <= 1/100) ok" : "  (target <= 1/100) MISSED");
+  std::printf("  page down     %8.3f ms  1/%.0f of stock%s\n", scroll * 1e3, stock_set / scroll,
+              stock_set / scroll >= 100 ? "  (target <= 1/100) ok" : "  (target <= 1/100) MISSED");
+  const double ratio = static_cast<double>(peak) / static_cast<double>(std::size_t{100} << 20);
+  std::printf("Peak memory after Generate on 100 MiB: %.1f MB, %.2f x the file%s\n", peak / 1e6,
+              ratio, ratio <= 7 ? "  (target <= 7) ok" : "  (target <= 7) MISSED");
+  return 0;
+}
