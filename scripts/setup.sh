@@ -13,7 +13,7 @@ packages=(
   # driving the real window in an X server
   xvfb xauth xdotool xclip x11-utils imagemagick
   # the 32-bit Windows program and its tests under Wine
-  g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 icoutils
+  g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 fonts-wine icoutils
   # the Linux package and its metadata checks
   desktop-file-utils appstream dpkg-dev fakeroot
 )

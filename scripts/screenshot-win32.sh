@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Takes a picture of Vellumix.exe under Wine in Xvfb with a generated result in it, for the README:
+#   bash scripts/screenshot-win32.sh [PROGRAM.exe] [OUT.png]
+# (defaults: build/win32/window/Vellumix.exe and docs/screenshot-win32.png).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+program=$(realpath "${1:-build/win32/window/Vellumix.exe}")
+out=${2:-docs/screenshot-win32.png}
+# The picture as a Windows path: Wine shows the Linux root as drive Z:.
+image="Z:$(realpath resources/sample.png | tr / '\\')"
+prefix=$(dirname "$program")/../wineprefix
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  WINEPREFIX="$prefix-display" wineserver -k 2>/dev/null || true
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A private X server on the first free display; 96 DPI, so 15 twips are one pixel.
+Xvfb -displayfd 3 -screen 0 800x600x24 -dpi 96 -nolisten tcp 3>"$work/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(cat "$work/display")"
+
+# wine-run makes the prefix on first use, with the font mapping for 微软雅黑 and Courier New.
+cmake/wine-run --prefix="$prefix" --display "$program" &
+pids+=($!)
+wid=$(xdotool search --sync --onlyvisible --name '^Vellumix$' | head -1)
+sleep 1
+
+# The path box has the focus at start; Enter runs Generate.
+xdotool type --delay 5 "$image"
+xdotool key Return
+sleep 1
+
+read -r x y w h < <(xdotool getwindowgeometry --shell "$wid" |
+  awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}')
+mkdir -p "$(dirname "$out")"
+import -window root -crop "${w}x${h}+${x}+${y}" +repage "$out"
+echo "wrote $out (${w}x${h})"
