@@ -62,8 +62,11 @@ void QtResultBox::SetText(std::u16string_view head, std::u16string_view tail) {
 }
 
 void QtResultBox::Relayout() {
+  // Measured over a whole row's worth of characters, so that any rounding of the advance that
+  // drawing a row applies is in the grid too.
+  constexpr int kProbe = 256;
   const QFontMetricsF metrics(font());
-  char_width_ = std::max(1.0, metrics.horizontalAdvance(QLatin1Char('0')));
+  char_width_ = std::max(1.0, metrics.horizontalAdvance(QString(kProbe, u'0')) / kProbe);
   line_height_ = std::max(1, QFontMetrics(font()).lineSpacing());
   const QSize size = viewport()->size();
   const auto first =

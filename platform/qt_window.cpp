@@ -165,7 +165,7 @@ QtFormWindow::QtFormWindow(const FormSpec& spec) : spec_(spec), window_(new QWid
       }
       case ControlKind::Button: {
         auto* button = new QPushButton(ToQ(c.caption), w);
-        button->setAutoDefault(false);
+        button->setAutoDefault(true);  // Enter presses the button that has the focus
         QObject::connect(button, &QPushButton::clicked, button, [this, name] { Click(name); });
         widget = button;
         break;
@@ -287,7 +287,10 @@ void QtFormWindow::ClipboardSetText(std::u16string_view text) {
 }
 
 void QtFormWindow::SendKeys(std::u16string_view keys) {
+  // The focused control; while the window is not the active one, the control that will have
+  // the keyboard when it is.
   QWidget* target = QApplication::focusWidget();
+  if (target == nullptr) target = window_->focusWidget();
   if (target == nullptr) target = window_.get();
   // Posted, not sent: the keys are handled after the calling command has returned.
   for (const char16_t c : keys) {

@@ -88,6 +88,7 @@ struct SeenBox {
   QString title, text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   int buttons = 0;
+  bool busy = false;  // the busy cursor was still up over the box
 };
 
 // Runs the code as the unprivileged user for as long as it lives (root reads any file).
@@ -229,7 +230,8 @@ SeenBox Form1Test::ClickGenerate(const QString& path_text) {
   Answerer answer(Answerer::Modal, [&seen](QWidget* w) {
     auto* box = qobject_cast<QMessageBox*>(w);
     if (box == nullptr) return;
-    seen = {box->windowTitle(), box->text(), box->icon(), static_cast<int>(box->buttons().size())};
+    seen = {box->windowTitle(), box->text(), box->icon(), static_cast<int>(box->buttons().size()),
+            QGuiApplication::overrideCursor() != nullptr};
     box->button(QMessageBox::Ok)->click();
   });
   QTest::mouseClick(Child<QPushButton>("Command1"), Qt::LeftButton);
@@ -295,6 +297,7 @@ void Form1Test::startState() {
   QCOMPARE(QFontInfo(courier).family(), QStringLiteral("Liberation Mono"));
   QVERIFY(QFontInfo(courier).fixedPitch());
   QCOMPARE(courier.pointSizeF(), 9.75);
+  QVERIFY(QApplication::windowIcon().availableSizes().contains(QSize(48, 48)));
 }
 
 void Form1Test::tabOrder() {
@@ -387,7 +390,9 @@ void Form1Test::generate() {
     QCOMPARE(seen.text, message);
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QCOMPARE(seen.buttons, 1);
+    QVERIFY(!seen.busy);
   }
+  QCOMPARE(QGuiApplication::overrideCursor(), nullptr);  // no busy cursor left behind
   if (result == "file") QCOMPARE(ResultText(), expected);
   if (result == "previous") QCOMPARE(ResultText(), QStringLiteral("previous"));
   if (result == "empty") QCOMPARE(ResultText(), QString());
@@ -428,6 +433,13 @@ void Form1Test::enterRunsGenerateEscapeDoesNothing() {
   QVERIFY(top_->isVisible());
   QCOMPARE(path->text(), Path("photo.png"));
   QCOMPARE(ResultText(), Expected("data:image/png;base64,", "photo.png"));
+
+  // Enter on a button with the focus presses that button.
+  auto* copy = Child<QPushButton>("Command4");
+  copy->setFocus();
+  QGuiApplication::clipboard()->setText("stale");
+  QTest::keyClick(copy, Qt::Key_Return);
+  QCOMPARE(QGuiApplication::clipboard()->text(), ResultText());
 }
 
 void Form1Test::menuOpensOnRightPress_data() {
