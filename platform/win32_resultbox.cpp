@@ -238,6 +238,9 @@ bool OnKeyDown(HWND hwnd, Box& box, WPARAM key) {
     default:
       return false;
   }
+  // A page key turns the view a page along with the caret, as edit boxes do.
+  if (move == Move::PageUp) box.model.ScrollBy(-box.model.visible_rows());
+  if (move == Move::PageDown) box.model.ScrollBy(box.model.visible_rows());
   box.model.MoveCaret(move, shift);
   Refresh(hwnd, box);
   return true;

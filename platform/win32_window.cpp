@@ -350,10 +350,13 @@ void Win32Form::SetBusy(bool busy) {
   busy_ = busy;
   SetCursor(LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW));
   if (!busy) {
-    // Let the control under the mouse put its own cursor back.
+    // The control under the mouse puts its own cursor back (the I-beam over a text box).
     POINT at;
     GetCursorPos(&at);
-    SetCursorPos(at.x, at.y);
+    const HWND under = WindowFromPoint(at);
+    if (under != nullptr && (under == hwnd_ || IsChild(hwnd_, under)))
+      SendMessageW(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under),
+                   MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
   }
 }
 

@@ -12,6 +12,9 @@ set(res ${PROJECT_SOURCE_DIR}/resources/win32)
 add_executable(Vellumix WIN32 main.cpp ${res}/vellumix.rc)
 target_link_libraries(Vellumix PRIVATE vellumix_window vellumix_win32_window)
 set_target_properties(Vellumix PROPERTIES OUTPUT_NAME Vellumix)
+# A 100 MB picture's result, its text and its clipboard copy take about 1 GB at once: let a
+# 64-bit Windows give the 32-bit program 4 GB of address space instead of 2.
+target_link_options(Vellumix PRIVATE -Wl,--large-address-aware)
 # windres reads the .rc as UTF-8 (its #pragma code_page) and finds the icons and manifest beside it.
 set_source_files_properties(${res}/vellumix.rc PROPERTIES
   OBJECT_DEPENDS "${res}/vellumix.manifest;${res}/vellumix.ico;${res}/vellumix-window.ico")

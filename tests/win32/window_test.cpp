@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "generate/generate.h"
+#include "platform/text.h"
 #include "platform/win32_window.h"
 #include "tests/support/reference_b64.h"
 #include "window/Form1.h"
@@ -531,6 +532,36 @@ TEST_F(Win32Window, ResultBoxSelectsByKeysMouseAndCtrlA) {
   SendMessageW(box, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
   GetScrollInfo(box, SB_VERT, &si);
   EXPECT_EQ(si.nPos, 3);
+}
+
+// A 75 MB picture: 100 MB of Base64 shown at once, copied whole, with the box still scrolling
+// and painting (it draws only the rows in view).
+TEST_F(Win32Window, HundredMegabyteResult) {
+  Files files;
+  const std::size_t n = 75u << 20;
+  std::string bytes(n, '\0');
+  for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>(i * 2654435761u >> 13);
+  TypePath(files.Write(L"大图片.png", bytes));
+  bytes = {};
+  const DWORD start = GetTickCount();
+  Command("Command1");
+  RedrawWindow(Hwnd("text1"), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  std::printf("75 MB picture generated and shown in %lu ms\n", GetTickCount() - start);
+  EXPECT_TRUE(boxes_.empty()) << (boxes_.empty() ? "" : platform::ToUtf8(boxes_[0].text));
+  const std::size_t length = 22 + (n + 2) / 3 * 4;
+  EXPECT_EQ(SendMessageW(Hwnd("text1"), WM_GETTEXTLENGTH, 0, 0), static_cast<LRESULT>(length));
+  SetFocus(Hwnd("text1"));
+  Key(VK_NEXT);
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_ALL;
+  GetScrollInfo(Hwnd("text1"), SB_VERT, &si);
+  EXPECT_EQ(si.nPos, static_cast<int>(si.nPage));
+  Command("Command4");
+  const auto copied = ClipboardText();
+  ASSERT_TRUE(copied.has_value());
+  EXPECT_EQ(copied->size(), length);
+  EXPECT_EQ(copied->substr(0, 22), u"data:image/png;base64,");
 }
 
 }  // namespace
