@@ -9,12 +9,15 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QTranslator>
 #include <algorithm>
 #include <map>
 #include <new>
@@ -351,12 +354,20 @@ std::u16string QtFormWindow::DialogFileName(std::string_view dialog) {
 struct Application::Impl {
   Impl(int& argc, char** argv) : app(argc, argv) {}
   QApplication app;
+  QTranslator qt_strings;
 };
 
 Application::Application(int& argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Vellumix"));
   QApplication::setDesktopFileName(QStringLiteral("io.github.vellumix.Vellumix"));
   impl_ = std::make_unique<Impl>(argc, argv);
+  // The window speaks Chinese whatever the locale; so do Qt's own buttons and dialogs (确定,
+  // 取消, the Open dialog) when the system has Qt's translations.
+  if (impl_->qt_strings.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                             QStringLiteral("_"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(&impl_->qt_strings);
+  }
   // The captions ask for Windows' faces. Mapped here rather than by a fontconfig file so the
   // window looks the same whatever the system's font set-up: Liberation Mono is drawn to Courier
   // New's metrics, WenQuanYi Micro Hei covers the Chinese captions as YaHei does.

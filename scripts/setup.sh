@@ -9,7 +9,7 @@ packages=(
   # core tests and benchmarks
   libgtest-dev libssl-dev coreutils
   # the window (Qt 6 Widgets) and the fonts its captions need
-  qt6-base-dev libgl-dev fonts-wqy-microhei fonts-liberation fontconfig
+  qt6-base-dev libgl-dev fonts-wqy-microhei fonts-liberation fontconfig qt6-translations-l10n
   # driving the real window in an X server
   xvfb xauth xdotool xclip x11-utils imagemagick
   # the 32-bit Windows program and its tests under Wine
