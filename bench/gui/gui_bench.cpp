@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
   auto* generate = Find<QPushButton>(top, "Command1");
   auto* result = Find<QAbstractScrollArea>(top, "text1");
   QApplication::processEvents();
+  const long long idle = bench::StatusBytes("VmRSS");  // the window shown, nothing generated
 
   const std::filesystem::path dir = argc > 1 ? argv[1] : std::filesystem::temp_directory_path();
   const auto click_to_painted = [&](const std::filesystem::path& file) {
@@ -142,5 +143,6 @@ int main(int argc, char** argv) {
   const double ratio = static_cast<double>(peak) / static_cast<double>(std::size_t{100} << 20);
   std::printf("Peak memory after Generate on 100 MiB: %.1f MB, %.2f x the file%s\n", peak / 1e6,
               ratio, ratio <= 7 ? "  (target <= 7) ok" : "  (target <= 7) MISSED");
+  std::printf("  of which the idle window before any Generate: %.1f MB\n", idle / 1e6);
   return 0;
 }
