@@ -101,8 +101,10 @@ UINT_PTR CALLBACK OpenHook(HWND hdlg, UINT msg, WPARAM wp, LPARAM lp) {
   return 0;
 }
 
-// The pop-up menus that opened, item by item; each is closed as soon as it is idle.
+// The pop-up menus that opened, item by item. Once idle, a menu is given the keys in
+// g_menu_keys, as if typed, or else closed.
 std::vector<std::vector<std::u16string>>* g_menus = nullptr;
+std::vector<UINT> g_menu_keys;
 LRESULT CALLBACK CallWndHook(int code, WPARAM wp, LPARAM lp) {
   const auto* m = reinterpret_cast<const CWPSTRUCT*>(lp);
   if (code == HC_ACTION && g_menus != nullptr) {
@@ -116,7 +118,12 @@ LRESULT CALLBACK CallWndHook(int code, WPARAM wp, LPARAM lp) {
       }
       g_menus->push_back(items);
     } else if (m->message == WM_ENTERIDLE && m->wParam == MSGF_MENU) {
-      EndMenu();
+      if (g_menu_keys.empty()) {
+        EndMenu();
+      } else {
+        for (const UINT key : g_menu_keys) PostMessageW(m->hwnd, WM_KEYDOWN, key, 1);
+        g_menu_keys.clear();
+      }
     }
   }
   return CallNextHookEx(nullptr, code, wp, lp);
@@ -224,6 +231,7 @@ class Win32Window : public ::testing::Test {
     g_boxes = nullptr;
     g_menus = nullptr;
     g_dialog = nullptr;
+    g_menu_keys.clear();
     Pump();
   }
 
@@ -469,6 +477,23 @@ TEST_F(Win32Window, RightPressShowsTheMenuOtherButtonsDoNot) {
   ASSERT_EQ(GetMenuItemCount(fre), 2);
   EXPECT_EQ(GetMenuItemID(fre, 0), static_cast<UINT>(w32::CommandId(*window_, "slcall")));
   EXPECT_EQ(GetMenuItemID(fre, 1), static_cast<UINT>(w32::CommandId(*window_, "cpy")));
+}
+
+// The items chosen in the menu itself, by keys: the first selects all, the second copies.
+TEST_F(Win32Window, MenuChoicesRunTheirCommands) {
+  window_->SetText("text1", u"data:image/gif;base64,", u"R0lGODlh");
+  PutOnClipboard(L"from before");
+  const HWND box = Hwnd("text1");
+  g_menu_keys = {VK_DOWN, VK_RETURN};
+  SendMessageW(box, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+  Pump();
+  EXPECT_EQ(GetFocus(), box);
+  EXPECT_EQ(window_->SelText("text1"), u"data:image/gif;base64,R0lGODlh");
+  g_menu_keys = {VK_DOWN, VK_DOWN, VK_RETURN};
+  SendMessageW(box, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+  Pump();
+  EXPECT_EQ(ClipboardText(), u"data:image/gif;base64,R0lGODlh");
+  EXPECT_EQ(menus_.size(), 2u);
 }
 
 TEST_F(Win32Window, CopyCommandsFillTheClipboard) {
