@@ -611,6 +611,8 @@ void Form1Test::resultBoxSelectsScrollsAndStaysReadOnly() {
 }
 
 int main(int argc, char** argv) {
+  // No X server needed; QT_QPA_PLATFORM=xcb runs the same tests on a real display.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   platform::Application app(argc, argv);  // as the program makes it: fonts, icon, name
   Form1Test test;
   return QTest::qExec(&test, argc, argv);
