@@ -1,4 +1,4 @@
-// The window services on Qt 6 Widgets: the window, its controls and menus built from a FormSpec,
+// The window services on Qt 6 Widgets: the window, its controls and menus built from a FormLayout,
 // the message box, the Open dialog, the clipboard, the keystroke sender and the busy cursor.
 #include <QAction>
 #include <QApplication>
@@ -89,7 +89,7 @@ struct OpenDialogState {
 
 class QtFormWindow final : public FormWindow {
  public:
-  explicit QtFormWindow(const FormSpec& spec);
+  explicit QtFormWindow(const FormLayout& layout);
   ~QtFormWindow() override = default;
 
   void SetEvents(FormEvents* events) override { events_ = events; }
@@ -116,7 +116,7 @@ class QtFormWindow final : public FormWindow {
     if (events_ != nullptr) events_->Click(name);
   }
 
-  const FormSpec& spec_;
+  const FormLayout& layout_;
   double dpi_;
   std::unique_ptr<QWidget> window_;
   std::map<std::string, QWidget*, std::less<>> controls_;
@@ -126,26 +126,26 @@ class QtFormWindow final : public FormWindow {
   bool busy_ = false;
 };
 
-QtFormWindow::QtFormWindow(const FormSpec& spec) : spec_(spec), window_(new QWidget) {
+QtFormWindow::QtFormWindow(const FormLayout& layout) : layout_(layout), window_(new QWidget) {
   QScreen* screen = QGuiApplication::primaryScreen();
   dpi_ = screen != nullptr ? screen->logicalDotsPerInch() : 96.0;
   const auto px = [this](int twips) { return TwipsToPixels(twips, dpi_); };
 
   QWidget* w = window_.get();
-  w->setObjectName(ToQ(spec.name));
-  w->setWindowTitle(ToQ(spec.caption));
+  w->setObjectName(ToQ(layout.name));
+  w->setWindowTitle(ToQ(layout.caption));
   Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint;
-  if (spec.max_button) flags |= Qt::WindowMaximizeButtonHint;
+  if (layout.max_button) flags |= Qt::WindowMaximizeButtonHint;
   w->setWindowFlags(flags);
-  w->setFont(ToQFont(spec.font, w->font()));
+  w->setFont(ToQFont(layout.font, w->font()));
   // The controls keep their places whatever the window's size: no layout, fixed geometry.
-  w->resize(px(spec.client_width), px(spec.client_height));
-  if (!spec.sizable) w->setFixedSize(w->size());
+  w->resize(px(layout.client_width), px(layout.client_height));
+  if (!layout.sizable) w->setFixedSize(w->size());
 
   std::vector<std::pair<int, QWidget*>> tab_order;
-  for (const ControlSpec& c : spec.controls) {
+  for (const ControlLayout& c : layout.controls) {
     QWidget* widget = nullptr;
     const std::string name(c.name);
     switch (c.kind) {
@@ -159,7 +159,7 @@ QtFormWindow::QtFormWindow(const FormSpec& spec) : spec_(spec), window_(new QWid
         auto* edit = new QLineEdit(ToQ(c.caption), w);
         // Enter in a text box presses the window's default button.
         QObject::connect(edit, &QLineEdit::returnPressed, edit, [this] {
-          if (auto* button = qobject_cast<QPushButton*>(Control(spec_.default_button))) {
+          if (auto* button = qobject_cast<QPushButton*>(Control(layout_.default_button))) {
             button->click();
           }
         });
@@ -205,10 +205,10 @@ QtFormWindow::QtFormWindow(const FormSpec& spec) : spec_(spec), window_(new QWid
   }
 
   // Menus that are not visible never reach a menu bar; they only ever pop up.
-  for (const MenuSpec& m : spec.menus) {
+  for (const MenuLayout& m : layout.menus) {
     auto* menu = new QMenu(ToQ(m.caption), w);
     menu->setObjectName(ToQ(m.name));
-    for (const MenuItemSpec& item : m.items) {
+    for (const MenuItemLayout& item : m.items) {
       QAction* action = menu->addAction(ToQ(item.caption));
       action->setObjectName(ToQ(item.name));
     }
@@ -222,7 +222,7 @@ QWidget* QtFormWindow::Control(std::string_view name) const {
 }
 
 void QtFormWindow::Show() {
-  if (QWidget* first = Control(spec_.initial_focus)) first->setFocus(Qt::OtherFocusReason);
+  if (QWidget* first = Control(layout_.initial_focus)) first->setFocus(Qt::OtherFocusReason);
   window_->show();
   window_->activateWindow();
 }
@@ -390,8 +390,8 @@ int Application::Run() {
   return QApplication::exec();
 }
 
-std::unique_ptr<FormWindow> CreateFormWindow(const FormSpec& spec) {
-  return std::make_unique<QtFormWindow>(spec);
+std::unique_ptr<FormWindow> CreateFormWindow(const FormLayout& layout) {
+  return std::make_unique<QtFormWindow>(layout);
 }
 
 }  // namespace platform

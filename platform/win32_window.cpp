@@ -1,4 +1,4 @@
-// The window services on Windows: the form built from its FormSpec with CreateWindowExW, its
+// The window services on Windows: the form built from its FormLayout with CreateWindowExW, its
 // message loop, the message box, the Open dialog, the clipboard, the pop-up menu and the
 // keystroke sender, all with the wide calls.
 #include "platform/win32_window.h"
@@ -50,7 +50,7 @@ bool OpenClipboardFor(HWND owner) {
 class Win32Form;
 
 struct Control {
-  const ControlSpec* spec;
+  const ControlLayout* layout;
   HWND hwnd = nullptr;
   HFONT font = nullptr;
   int id = 0;
@@ -68,7 +68,7 @@ struct Menu {
 
 class Win32Form final : public FormWindow {
  public:
-  explicit Win32Form(const FormSpec& spec);
+  explicit Win32Form(const FormLayout& layout);
   ~Win32Form() override;
 
   void SetEvents(FormEvents* events) override { events_ = events; }
@@ -100,7 +100,7 @@ class Win32Form final : public FormWindow {
   void CreateControls();
   std::string_view NameOfId(int id) const;
 
-  const FormSpec& spec_;
+  const FormLayout& layout_;
   HWND hwnd_ = nullptr;
   FormEvents* events_ = nullptr;
   int dpi_ = 96;
@@ -117,7 +117,7 @@ class Win32Form final : public FormWindow {
   std::wstring file_name_;
 };
 
-Win32Form::Win32Form(const FormSpec& spec) : spec_(spec) {
+Win32Form::Win32Form(const FormLayout& layout) : layout_(layout) {
   static const ATOM form_class = [] {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
@@ -135,13 +135,14 @@ Win32Form::Win32Form(const FormSpec& spec) : spec_(spec) {
 
   dpi_ = SystemDpi();
   DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-  if (!spec.sizable) style &= ~(WS_THICKFRAME | WS_MAXIMIZEBOX);
-  if (!spec.max_button) style &= ~WS_MAXIMIZEBOX;
+  if (!layout.sizable) style &= ~(WS_THICKFRAME | WS_MAXIMIZEBOX);
+  if (!layout.max_button) style &= ~WS_MAXIMIZEBOX;
   const DWORD ex_style = WS_EX_CONTROLPARENT;
   // The client area is what the layout is given in; the frame comes on top of it.
-  RECT rc{0, 0, TwipsToPixels(spec.client_width, dpi_), TwipsToPixels(spec.client_height, dpi_)};
+  RECT rc{0, 0, TwipsToPixels(layout.client_width, dpi_),
+          TwipsToPixels(layout.client_height, dpi_)};
   AdjustWindowRectEx(&rc, style, FALSE, ex_style);
-  const std::wstring caption = Wide(spec.caption);
+  const std::wstring caption = Wide(layout.caption);
   hwnd_ = CreateWindowExW(ex_style, kFormClass, caption.c_str(), style, CW_USEDEFAULT,
                           CW_USEDEFAULT, rc.right - rc.left, rc.bottom - rc.top, nullptr, nullptr,
                           GetModuleHandleW(nullptr), this);
@@ -157,15 +158,15 @@ Win32Form::Win32Form(const FormSpec& spec) : spec_(spec) {
   if (icon_big_) SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_big_));
   if (icon_small_)
     SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_small_));
-  form_font_ = MakeFont(spec.font, dpi_);
+  form_font_ = MakeFont(layout.font, dpi_);
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(form_font_), FALSE);
   CreateControls();
 
   // The menus exist only as pop-ups: none goes into a menu bar.
   int next_item = kFirstMenuItemId;
-  for (const MenuSpec& m : spec.menus) {
+  for (const MenuLayout& m : layout.menus) {
     HMENU popup = CreatePopupMenu();
-    for (const MenuItemSpec& item : m.items) {
+    for (const MenuItemLayout& item : m.items) {
       const std::wstring text = Wide(item.caption);
       AppendMenuW(popup, MF_STRING, next_item, text.c_str());
       items_.push_back({item.name, next_item++});
@@ -191,15 +192,15 @@ Win32Form::~Win32Form() {
 
 void Win32Form::CreateControls() {
   // Made in tab order, since the dialog manager tabs through the children in z-order.
-  std::vector<const ControlSpec*> order;
-  for (const ControlSpec& c : spec_.controls) order.push_back(&c);
-  std::stable_sort(order.begin(), order.end(), [](const ControlSpec* a, const ControlSpec* b) {
+  std::vector<const ControlLayout*> order;
+  for (const ControlLayout& c : layout_.controls) order.push_back(&c);
+  std::stable_sort(order.begin(), order.end(), [](const ControlLayout* a, const ControlLayout* b) {
     return a->tab_index < b->tab_index;
   });
   const HINSTANCE inst = GetModuleHandleW(nullptr);
-  for (const ControlSpec* c : order) {
+  for (const ControlLayout* c : order) {
     Control control{c};
-    control.id = kFirstControlId + static_cast<int>(c - spec_.controls.data());
+    control.id = kFirstControlId + static_cast<int>(c - layout_.controls.data());
     const wchar_t* cls = nullptr;
     DWORD style = WS_CHILD | WS_VISIBLE;
     DWORD ex_style = 0;
@@ -215,7 +216,8 @@ void Win32Form::CreateControls() {
         break;
       case ControlKind::Button:
         cls = L"BUTTON";
-        style |= WS_TABSTOP | (c->name == spec_.default_button ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        style |=
+            WS_TABSTOP | (c->name == layout_.default_button ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
         break;
       case ControlKind::ResultBox:
         cls = kResultBoxClass;
@@ -243,7 +245,7 @@ void Win32Form::CreateControls() {
 
 const Control* Win32Form::Find(std::string_view name) const {
   for (const Control& c : controls_) {
-    if (c.spec->name == name) return &c;
+    if (c.layout->name == name) return &c;
   }
   return nullptr;
 }
@@ -265,7 +267,7 @@ HMENU Win32Form::MenuHandle(std::string_view name) const {
 
 std::string_view Win32Form::NameOfId(int id) const {
   for (const Control& c : controls_) {
-    if (c.id == id) return c.spec->name;
+    if (c.id == id) return c.layout->name;
   }
   for (const MenuItem& item : items_) {
     if (item.id == id) return item.name;
@@ -277,13 +279,13 @@ void Win32Form::Show() {
   ShowWindow(hwnd_, SW_SHOWNORMAL);
   UpdateWindow(hwnd_);
   SetForegroundWindow(hwnd_);
-  SetFocus(spec_.initial_focus);
+  SetFocus(layout_.initial_focus);
 }
 
 std::u16string Win32Form::Text(std::string_view control) {
   const Control* c = Find(control);
   if (c == nullptr || c->hwnd == nullptr) return {};
-  if (c->spec->kind == ControlKind::ResultBox) return ResultBoxText(c->hwnd);
+  if (c->layout->kind == ControlKind::ResultBox) return ResultBoxText(c->hwnd);
   const int n = GetWindowTextLengthW(c->hwnd);
   std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
   const int got = GetWindowTextW(c->hwnd, text.data(), n + 1);
@@ -294,7 +296,7 @@ void Win32Form::SetText(std::string_view control, std::u16string_view head,
                         std::u16string_view tail) {
   const Control* c = Find(control);
   if (c == nullptr || c->hwnd == nullptr) return;
-  if (c->spec->kind == ControlKind::ResultBox) {
+  if (c->layout->kind == ControlKind::ResultBox) {
     ResultBoxSetText(c->hwnd, head, tail);
     return;
   }
@@ -306,7 +308,7 @@ void Win32Form::SetText(std::string_view control, std::u16string_view head,
 std::u16string Win32Form::SelText(std::string_view control) {
   const Control* c = Find(control);
   if (c == nullptr || c->hwnd == nullptr) return {};
-  if (c->spec->kind == ControlKind::ResultBox) return ResultBoxSelText(c->hwnd);
+  if (c->layout->kind == ControlKind::ResultBox) return ResultBoxSelText(c->hwnd);
   DWORD begin = 0, end = 0;
   SendMessageW(c->hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&begin),
                reinterpret_cast<LPARAM>(&end));
@@ -415,14 +417,14 @@ LRESULT Win32Form::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       const std::string_view name = NameOfId(id);
       if (name.empty() || events_ == nullptr) return 0;
       const Control* c = Find(name);
-      const bool button = c != nullptr && c->spec->kind == ControlKind::Button;
+      const bool button = c != nullptr && c->layout->kind == ControlKind::Button;
       // A button's click, or a menu item chosen (code 0, no control window).
       if ((button && code == BN_CLICKED) || (c == nullptr && lp == 0)) events_->Click(name);
       return 0;
     }
     case DM_GETDEFID:
       // Enter in the path box clicks the default button, as in a dialog.
-      if (const int id = CommandIdOf(spec_.default_button)) return MAKELRESULT(id, DC_HASDEFID);
+      if (const int id = CommandIdOf(layout_.default_button)) return MAKELRESULT(id, DC_HASDEFID);
       return 0;
     case kResultBoxMouseDown: {
       const std::string_view name = NameOfId(HIWORD(wp));
@@ -567,8 +569,8 @@ int Application::Run() {
   return 0;
 }
 
-std::unique_ptr<FormWindow> CreateFormWindow(const FormSpec& spec) {
-  return std::make_unique<win32::Win32Form>(spec);
+std::unique_ptr<FormWindow> CreateFormWindow(const FormLayout& layout) {
+  return std::make_unique<win32::Win32Form>(layout);
 }
 
 }  // namespace platform

@@ -1,5 +1,5 @@
 // The window services: what the main window asks of the toolkit. The window describes itself
-// with a FormSpec and talks to its controls through FormHost; a backend (Qt on Linux, Win32 on
+// with a FormLayout and talks to its controls through FormHost; a backend (Qt on Linux, Win32 on
 // Windows) builds the real window and delivers its events through FormEvents.
 // No toolkit type appears here.
 #pragma once
@@ -25,7 +25,7 @@ struct Font {
   double points = 0;
 };
 
-struct ControlSpec {
+struct ControlLayout {
   std::string_view name;
   ControlKind kind;
   std::u16string_view caption;   // a label's or button's caption, a box's first text
@@ -34,27 +34,27 @@ struct ControlSpec {
   int tab_index;  // position in the tab order; a label takes no focus
 };
 
-struct MenuItemSpec {
+struct MenuItemLayout {
   std::string_view name;
   std::u16string_view caption;
 };
 
-struct MenuSpec {
+struct MenuLayout {
   std::string_view name;
   std::u16string_view caption;
   bool visible;  // false: never in a menu bar, only ever a pop-up
-  std::span<const MenuItemSpec> items;
+  std::span<const MenuItemLayout> items;
 };
 
-struct FormSpec {
+struct FormLayout {
   std::string_view name;
   std::u16string_view caption;
   int client_width, client_height;  // twips
   bool sizable;
   bool max_button;
   Font font;
-  std::span<const ControlSpec> controls;
-  std::span<const MenuSpec> menus;
+  std::span<const ControlLayout> controls;
+  std::span<const MenuLayout> menus;
   std::string_view default_button;  // Enter in a text box clicks it
   std::string_view initial_focus;
 };
@@ -118,7 +118,7 @@ class FormHost {
   virtual std::u16string DialogFileName(std::string_view dialog) = 0;
 };
 
-// A window built from a FormSpec.
+// A window built from a FormLayout.
 class FormWindow : public FormHost {
  public:
   virtual void SetEvents(FormEvents* events) = 0;
@@ -140,6 +140,6 @@ class Application {
   std::unique_ptr<Impl> impl_;
 };
 
-std::unique_ptr<FormWindow> CreateFormWindow(const FormSpec& spec);
+std::unique_ptr<FormWindow> CreateFormWindow(const FormLayout& layout);
 
 }  // namespace platform

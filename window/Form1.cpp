@@ -3,10 +3,10 @@
 #include "generate/generate.h"
 
 using platform::ControlKind;
-using platform::ControlSpec;
+using platform::ControlLayout;
 using platform::Font;
-using platform::MenuItemSpec;
-using platform::MenuSpec;
+using platform::MenuItemLayout;
+using platform::MenuLayout;
 
 namespace {
 
@@ -14,7 +14,7 @@ constexpr Font kYaHei9{u"微软雅黑", 9};
 constexpr Font kYaHei975{u"微软雅黑", 9.75};
 constexpr Font kCourier975{u"Courier New", 9.75};
 
-constexpr ControlSpec kControls[] = {
+constexpr ControlLayout kControls[] = {
     {"Label1", ControlKind::Label, u"图像文件：", 120, 170, 915, 285, kYaHei975, 3},
     {"Text2", ControlKind::TextBox, u"", 1020, 150, 4335, 375, kYaHei9, 0},
     {"Command2", ControlKind::Button, u"浏览", 5430, 135, 870, 380, kYaHei9, 2},
@@ -24,16 +24,16 @@ constexpr ControlSpec kControls[] = {
     {"cd", ControlKind::OpenDialog, u"", 0, 0, 0, 0, {}, -1},
 };
 
-constexpr MenuItemSpec kFreItems[] = {
+constexpr MenuItemLayout kFreItems[] = {
     {"slcall", u"Select All"},
     {"cpy", u"Copy"},
 };
 
-constexpr MenuSpec kMenus[] = {
+constexpr MenuLayout kMenus[] = {
     {"fre", u"fre", false, kFreItems},
 };
 
-constexpr platform::FormSpec kForm1{
+constexpr platform::FormLayout kForm1{
     "Form1",   u"Vellumix", 6450,       5655,    true, false, {u"Courier New", 9},
     kControls, kMenus,      "Command1", "Text2",
 };
@@ -69,7 +69,7 @@ class GenerateHost final : public generate::Host {
 
 }  // namespace
 
-const platform::FormSpec& Form1::Spec() {
+const platform::FormLayout& Form1::Layout() {
   return kForm1;
 }
 

@@ -9,7 +9,7 @@
 class Form1 final : public platform::FormEvents {
  public:
   // The window's layout, captions, fonts, tab order and menus.
-  static const platform::FormSpec& Spec();
+  static const platform::FormLayout& Layout();
 
   // The Open dialog's filter, in the dialog control's "description|patterns|" form.
   static constexpr std::u16string_view kImageFilter =

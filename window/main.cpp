@@ -4,7 +4,7 @@
 
 int main(int argc, char** argv) {
   platform::Application app(argc, argv);
-  const auto window = platform::CreateFormWindow(Form1::Spec());
+  const auto window = platform::CreateFormWindow(Form1::Layout());
   Form1 form(*window);
   window->SetEvents(&form);
   window->Show();

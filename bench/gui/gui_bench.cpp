@@ -46,7 +46,7 @@ T* Find(QWidget* top, const char* name) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   platform::Application app(argc, argv);
-  const auto window = platform::CreateFormWindow(Form1::Spec());
+  const auto window = platform::CreateFormWindow(Form1::Layout());
   Form1 form(*window);
   window->SetEvents(&form);
   window->Show();

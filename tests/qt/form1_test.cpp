@@ -201,7 +201,7 @@ void Form1Test::initTestCase() {
 }
 
 void Form1Test::init() {
-  window_ = platform::CreateFormWindow(Form1::Spec());
+  window_ = platform::CreateFormWindow(Form1::Layout());
   form_ = std::make_unique<Form1>(*window_);
   window_->SetEvents(form_.get());
   window_->Show();
@@ -280,9 +280,9 @@ void Form1Test::startState() {
   // Twips to pixels at the screen's DPI: the client area and every control.
   const double dpi = top_->screen()->logicalDotsPerInch();
   const auto px = [dpi](int twips) { return platform::TwipsToPixels(twips, dpi); };
-  const platform::FormSpec& spec = Form1::Spec();
-  QCOMPARE(top_->size(), QSize(px(spec.client_width), px(spec.client_height)));
-  for (const platform::ControlSpec& c : spec.controls) {
+  const platform::FormLayout& layout = Form1::Layout();
+  QCOMPARE(top_->size(), QSize(px(layout.client_width), px(layout.client_height)));
+  for (const platform::ControlLayout& c : layout.controls) {
     if (c.kind == platform::ControlKind::OpenDialog) continue;
     QWidget* w = Child<QWidget>(std::string(c.name).c_str());
     QCOMPARE(w->geometry(), QRect(px(c.left), px(c.top), px(c.width), px(c.height)));

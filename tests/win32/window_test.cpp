@@ -216,7 +216,7 @@ class Win32Window : public ::testing::Test {
     cbt_ = SetWindowsHookExW(WH_CBT, CbtHook, nullptr, GetCurrentThreadId());
     callwnd_ = SetWindowsHookExW(WH_CALLWNDPROC, CallWndHook, nullptr, GetCurrentThreadId());
     w32::SetOpenDialogHook(OpenHook);
-    window_ = platform::CreateFormWindow(Form1::Spec());
+    window_ = platform::CreateFormWindow(Form1::Layout());
     form_ = std::make_unique<Form1>(*window_);
     window_->SetEvents(form_.get());
     window_->Show();
@@ -326,7 +326,7 @@ TEST_F(Win32Window, StartsAsLaidOut) {
   GetClientRect(Hwnd(), &rc);
   EXPECT_EQ(rc.right, platform::TwipsToPixels(6450, dpi));
   EXPECT_EQ(rc.bottom, platform::TwipsToPixels(5655, dpi));
-  for (const platform::ControlSpec& c : Form1::Spec().controls) {
+  for (const platform::ControlLayout& c : Form1::Layout().controls) {
     if (c.kind == platform::ControlKind::OpenDialog) continue;
     RECT r;
     GetWindowRect(Hwnd(c.name), &r);
