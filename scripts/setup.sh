@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake ninja-build g++ pkg-config clang-format file
+  git cmake ninja-build g++ pkg-config clang-format file
   # core tests and benchmarks
   libgtest-dev libssl-dev coreutils
   # the window (Qt 6 Widgets) and the fonts its captions need
