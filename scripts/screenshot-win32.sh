@@ -3,6 +3,8 @@
 #   bash scripts/screenshot-win32.sh [PROGRAM.exe] [OUT.png]
 # (defaults: build/win32/window/Vellumix.exe and docs/screenshot-win32.png).
 set -euo pipefail
+# xdotool matches window titles such as 提示 as UTF-8 only under a UTF-8 locale.
+export LC_ALL=C.UTF-8
 cd "$(dirname "$0")/.."
 program=$(realpath "${1:-build/win32/window/Vellumix.exe}")
 out=${2:-docs/screenshot-win32.png}

@@ -3,6 +3,8 @@
 #   bash scripts/screenshot.sh [PROGRAM] [OUT.png]
 # (defaults: build/dev/window/vellumix and docs/screenshot-linux.png).
 set -euo pipefail
+# xdotool matches window titles such as 提示 as UTF-8 only under a UTF-8 locale.
+export LC_ALL=C.UTF-8
 cd "$(dirname "$0")/.."
 program=$(realpath "${1:-build/dev/window/vellumix}")
 out=${2:-docs/screenshot-linux.png}

@@ -4,6 +4,8 @@
 # up the message box titled 提示, and the window must go on working after it.
 #   window_test.sh PROGRAM
 set -euo pipefail
+# xdotool matches window titles such as 提示 as UTF-8 only under a UTF-8 locale.
+export LC_ALL=C.UTF-8
 program=$1
 
 work=$(mktemp -d)
