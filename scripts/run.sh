@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 cmake --preset dev >/dev/null
-cmake --build --preset dev -j "$(nproc)" --target vellumix-cli $( [ -f window/CMakeLists.txt ] && echo vellumix )
+cmake --build --preset dev -j "$(nproc)" --target vellumix vellumix-cli
 
 if [ $# -gt 0 ] || [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || [ ! -x build/dev/window/vellumix ]; then
   exec build/dev/cli/vellumix-cli "${@:-resources/sample.png}"
