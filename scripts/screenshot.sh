@@ -1,18 +1,36 @@
 #!/usr/bin/env bash
 # Takes a picture of the window under Xvfb with a generated result in it, for the README:
-#   bash scripts/screenshot.sh [PROGRAM] [OUT.png]
-# (defaults: build/dev/window/vellumix and docs/screenshot-linux.png).
+#   bash scripts/screenshot.sh [linux|win32] [PROGRAM] [OUT.png]
+# linux (the default): build/dev/window/vellumix into docs/screenshot-linux.png;
+# win32: build/win32/window/Vellumix.exe under Wine into docs/screenshot-win32.png.
 set -euo pipefail
-# xdotool matches window titles such as 提示 as UTF-8 only under a UTF-8 locale.
+# xdotool matches window titles as UTF-8 only under a UTF-8 locale.
 export LC_ALL=C.UTF-8
 cd "$(dirname "$0")/.."
-program=$(realpath "${1:-build/dev/window/vellumix}")
-out=${2:-docs/screenshot-linux.png}
-image=$(realpath resources/sample.png)
+target=${1:-linux}
+case $target in
+  linux)
+    program=$(realpath "${2:-build/dev/window/vellumix}")
+    out=${3:-docs/screenshot-linux.png}
+    image=$(realpath resources/sample.png)
+    ;;
+  win32)
+    program=$(realpath "${2:-build/win32/window/Vellumix.exe}")
+    out=${3:-docs/screenshot-win32.png}
+    # The picture as a Windows path: Wine shows the Linux root as drive Z:.
+    image="Z:$(realpath resources/sample.png | tr / '\\')"
+    prefix=$(dirname "$program")/../wineprefix
+    ;;
+  *)
+    echo "usage: $0 [linux|win32] [PROGRAM] [OUT.png]" >&2
+    exit 2
+    ;;
+esac
 
 work=$(mktemp -d)
 pids=()
 cleanup() {
+  if [ "$target" = win32 ]; then WINEPREFIX="$prefix-display" wineserver -k 2>/dev/null || true; fi
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
@@ -24,14 +42,19 @@ pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(cat "$work/display")"
 
-"$program" &
+if [ "$target" = win32 ]; then
+  # wine-run makes the prefix on first use, with the font mapping for 微软雅黑 and Courier New.
+  cmake/wine-run --prefix="$prefix" --display "$program" &
+else
+  "$program" &
+fi
 pids+=($!)
 wid=$(xdotool search --sync --onlyvisible --name '^Vellumix$' | head -1)
-xdotool windowmove --sync "$wid" 20 20
-sleep 0.5
+[ "$target" = win32 ] || xdotool windowmove --sync "$wid" 20 20
+sleep 1
 
 # The path box has the focus at start; Enter runs Generate.
-xdotool type --delay 2 "$image"
+xdotool type --delay 5 "$image"
 xdotool key Return
 sleep 1
 
