@@ -78,22 +78,33 @@ Check CheckPath(std::u16string_view path_text) {
   return check;
 }
 
-std::optional<platform::Fault> LoadAndEncode(const std::u16string& path) {
+namespace {
+
+// Runs a step of the encoder; on any failure empties modBase64 and returns the fault.
+template <class Step>
+std::optional<platform::Fault> Guarded(Step&& step) {
+  std::optional<platform::Fault> fault;
   try {
+    step();
+  } catch (const platform::Failure& failure) {
+    fault = failure.fault();
+  } catch (const std::bad_alloc&) {
+    fault = platform::Fault::OutOfMemory;
+  } catch (const std::length_error&) {
+    fault = platform::Fault::OutOfMemory;
+  }
+  if (fault) modBase64::Reset();
+  return fault;
+}
+
+}  // namespace
+
+std::optional<platform::Fault> LoadAndEncode(const std::u16string& path) {
+  return Guarded([&] {
     modBase64::NewEncoder();
     modBase64::objB64->Load(path, modBase64::pbFileData);
     modBase64::objB64->Encode(modBase64::pbFileData, modBase64::pbEncoded);
-    return std::nullopt;
-  } catch (const platform::Failure& failure) {
-    modBase64::Reset();
-    return failure.fault();
-  } catch (const std::bad_alloc&) {
-    modBase64::Reset();
-    return platform::Fault::OutOfMemory;
-  } catch (const std::length_error&) {
-    modBase64::Reset();
-    return platform::Fault::OutOfMemory;
-  }
+  });
 }
 
 void Run(Host& host) {
@@ -107,14 +118,8 @@ void Run(Host& host) {
   host.SetResultText({}, {});
   std::optional<platform::Fault> fault = LoadAndEncode(check.path);
   if (!fault) {
-    try {
-      modBase64::objB64->ByteArrayToString(modBase64::pbEncoded, modBase64::strEncoded);
-    } catch (const platform::Failure& failure) {
-      fault = failure.fault();
-    } catch (const std::bad_alloc&) {
-      fault = platform::Fault::OutOfMemory;
-    }
-    if (fault) modBase64::Reset();
+    fault = Guarded(
+        [] { modBase64::objB64->ByteArrayToString(modBase64::pbEncoded, modBase64::strEncoded); });
   }
   if (fault) {
     host.ShowMessage(FailureMessage(*fault));
