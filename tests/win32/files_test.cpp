@@ -15,68 +15,12 @@
 #include "platform/failure.h"
 #include "platform/text.h"
 #include "tests/support/reference_b64.h"
+#include "tests/win32/scratch_dir.h"
 
 using platform::Failure;
 using platform::Fault;
 
 namespace {
-
-// A scratch folder under %TEMP% with a Chinese name, removed with its files at the end.
-class ScratchDir {
- public:
-  ScratchDir() {
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    dir_ = std::wstring(temp) + L"vellumix 测试 " + std::to_wstring(GetCurrentProcessId()) + L"-" +
-           std::to_wstring(GetTickCount());
-    CreateDirectoryW(dir_.c_str(), nullptr);
-  }
-  ~ScratchDir() { RemoveTree(dir_); }
-
-  std::u16string Path(const std::wstring& name) const {
-    const std::wstring p = dir_ + L"\\" + name;
-    return std::u16string(p.begin(), p.end());
-  }
-  std::u16string Write(const std::wstring& name, const std::string& bytes,
-                       DWORD attributes = FILE_ATTRIBUTE_NORMAL) const {
-    const std::wstring p = dir_ + L"\\" + name;
-    const HANDLE h = CreateFileW(p.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD done = 0;
-    if (!bytes.empty())
-      WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
-    CloseHandle(h);
-    SetFileAttributesW(p.c_str(), attributes);
-    return Path(name);
-  }
-  std::u16string Folder(const std::wstring& name) const {
-    CreateDirectoryW((dir_ + L"\\" + name).c_str(), nullptr);
-    return Path(name);
-  }
-
- private:
-  // Deletes a folder and everything in it, read-only and hidden files included.
-  static void RemoveTree(const std::wstring& dir) {
-    WIN32_FIND_DATAW fd;
-    const HANDLE find = FindFirstFileW((dir + L"\\*").c_str(), &fd);
-    if (find != INVALID_HANDLE_VALUE) {
-      do {
-        const std::wstring name = fd.cFileName;
-        if (name == L"." || name == L"..") continue;
-        const std::wstring p = dir + L"\\" + name;
-        SetFileAttributesW(p.c_str(), FILE_ATTRIBUTE_NORMAL);
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-          RemoveTree(p);
-        } else {
-          DeleteFileW(p.c_str());
-        }
-      } while (FindNextFileW(find, &fd));
-      FindClose(find);
-    }
-    RemoveDirectoryW(dir.c_str());
-  }
-  std::wstring dir_;
-};
 
 std::wstring Wide(const std::u16string& s) {
   return std::wstring(s.begin(), s.end());

@@ -13,6 +13,7 @@
 #include "platform/text.h"
 #include "platform/win32_window.h"
 #include "tests/support/reference_b64.h"
+#include "tests/win32/scratch_dir.h"
 #include "window/Form1.h"
 
 namespace w32 = platform::win32;
@@ -150,48 +151,6 @@ void PutOnClipboard(const std::wstring& text) {
   SetClipboardData(CF_UNICODETEXT, mem);
   CloseClipboard();
 }
-
-// A scratch folder of real files, with a Chinese name.
-class Files {
- public:
-  Files() {
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    dir_ = std::wstring(temp) + L"vellumix 窗口 " + std::to_wstring(GetCurrentProcessId());
-    CreateDirectoryW(dir_.c_str(), nullptr);
-  }
-  ~Files() {
-    for (const std::wstring& f : files_) {
-      SetFileAttributesW(f.c_str(), FILE_ATTRIBUTE_NORMAL);
-      DeleteFileW(f.c_str());
-    }
-    for (auto it = dirs_.rbegin(); it != dirs_.rend(); ++it) RemoveDirectoryW(it->c_str());
-    RemoveDirectoryW(dir_.c_str());
-  }
-  std::wstring Path(const std::wstring& name) const { return dir_ + L"\\" + name; }
-  std::wstring Write(const std::wstring& name, const std::string& bytes, DWORD attr = 0) {
-    const std::wstring p = Path(name);
-    const HANDLE h = CreateFileW(p.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD done = 0;
-    if (!bytes.empty())
-      WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
-    CloseHandle(h);
-    if (attr) SetFileAttributesW(p.c_str(), attr);
-    files_.push_back(p);
-    return p;
-  }
-  std::wstring Folder(const std::wstring& name) {
-    const std::wstring p = Path(name);
-    CreateDirectoryW(p.c_str(), nullptr);
-    dirs_.push_back(p);
-    return p;
-  }
-
- private:
-  std::wstring dir_;
-  std::vector<std::wstring> files_, dirs_;
-};
 
 std::string Bytes(std::size_t n, unsigned seed) {
   std::mt19937 gen(seed);
@@ -372,7 +331,7 @@ TEST_F(Win32Window, ResizingLeavesTheControlsInPlace) {
 
 // Generate over real files: the result box's text, or the message box and where the focus went.
 TEST_F(Win32Window, GenerateOverRealFiles) {
-  Files files;
+  ScratchDir files(L"窗口");
   const std::string png = Bytes(100003, 1), jpg = Bytes(3, 2), gif = Bytes(1, 3),
                     big = Bytes(3 << 20, 4);
   files.Write(L"图片.png", png);
@@ -394,20 +353,21 @@ TEST_F(Win32Window, GenerateOverRealFiles) {
   };
   const std::u16string kept = u"(kept)";  // the result box keeps its text
   const Case cases[] = {
-      {"png, Chinese name", files.Path(L"图片.png"), DataUri(u"data:image/png;base64,", png), u""},
-      {"JPG upper case", files.Path(L"photo.JPG"), DataUri(u"data:image/jpg;base64,", jpg), u""},
-      {"spaces around the path", L"  " + files.Path(L"图 片.gif") + L"  ",
+      {"png, Chinese name", files.Native(L"图片.png"), DataUri(u"data:image/png;base64,", png),
+       u""},
+      {"JPG upper case", files.Native(L"photo.JPG"), DataUri(u"data:image/jpg;base64,", jpg), u""},
+      {"spaces around the path", L"  " + files.Native(L"图 片.gif") + L"  ",
        DataUri(u"data:image/gif;base64,", gif), u""},
-      {"3 MB tiff", files.Path(L"大图.tiff"), DataUri(u"data:image/tiff;base64,", big), u""},
-      {"unknown extension", files.Path(L"notes.txt"), kept, u"未知的图像格式!"},
-      {"no dot in the file name", files.Path(L"pics.old\\photo"), kept, u"未知的图像格式!"},
-      {"missing", files.Path(L"无.png"), kept, u"请选择图像文件", true},
-      {"hidden", files.Path(L"hidden.png"), kept, u"请选择图像文件", true},
-      {"folder", files.Path(L"文件夹.png"), kept, u"请选择图像文件", true},
-      {"pattern", files.Path(L"*.png"), kept, u"请选择图像文件", true},
+      {"3 MB tiff", files.Native(L"大图.tiff"), DataUri(u"data:image/tiff;base64,", big), u""},
+      {"unknown extension", files.Native(L"notes.txt"), kept, u"未知的图像格式!"},
+      {"no dot in the file name", files.Native(L"pics.old\\photo"), kept, u"未知的图像格式!"},
+      {"missing", files.Native(L"无.png"), kept, u"请选择图像文件", true},
+      {"hidden", files.Native(L"hidden.png"), kept, u"请选择图像文件", true},
+      {"folder", files.Native(L"文件夹.png"), kept, u"请选择图像文件", true},
+      {"pattern", files.Native(L"*.png"), kept, u"请选择图像文件", true},
       {"four characters", L"a.gi", kept, u"请选择图像文件", true},
       {"empty", L"", kept, u"请选择图像文件", true},
-      {"empty file", files.Path(L"空.bmp"), u"",
+      {"empty file", files.Native(L"空.bmp"), u"",
        std::u16string(generate::FailureMessage(platform::Fault::Empty))},
   };
   for (const Case& c : cases) {
@@ -431,9 +391,9 @@ TEST_F(Win32Window, GenerateOverRealFiles) {
 }
 
 TEST_F(Win32Window, EnterInThePathBoxGenerates) {
-  Files files;
+  ScratchDir files(L"窗口");
   const std::string bytes = Bytes(10, 5);
-  TypePath(files.Write(L"图片.png", bytes));
+  TypePath(W(files.Write(L"图片.png", bytes)));
   Key(VK_RETURN);
   EXPECT_EQ(Result(), DataUri(u"data:image/png;base64,", bytes));
   TypePath(L"");
@@ -443,8 +403,9 @@ TEST_F(Win32Window, EnterInThePathBoxGenerates) {
 }
 
 TEST_F(Win32Window, BrowsePicksAndCancelsKeepTheLastPick) {
-  Files files;
-  const std::wstring first = files.Write(L"第一.png", "1"), second = files.Write(L"第二.gif", "2");
+  ScratchDir files(L"窗口");
+  const std::wstring first = W(files.Write(L"第一.png", "1")),
+                     second = W(files.Write(L"第二.gif", "2"));
   // A cancel before any pick empties the path box.
   TypePath(L"typed by hand");
   Browse(L"");
@@ -562,11 +523,11 @@ TEST_F(Win32Window, ResultBoxSelectsByKeysMouseAndCtrlA) {
 // A 75 MB picture: 100 MB of Base64 shown at once, copied whole, with the box still scrolling
 // and painting (it draws only the rows in view).
 TEST_F(Win32Window, HundredMegabyteResult) {
-  Files files;
+  ScratchDir files(L"窗口");
   const std::size_t n = 75u << 20;
   std::string bytes(n, '\0');
   for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>(i * 2654435761u >> 13);
-  TypePath(files.Write(L"大图片.png", bytes));
+  TypePath(W(files.Write(L"大图片.png", bytes)));
   bytes = {};
   const DWORD start = GetTickCount();
   Command("Command1");
