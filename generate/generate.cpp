@@ -53,6 +53,8 @@ std::u16string_view FailureMessage(platform::Fault fault) {
       return u"内存不足，无法转换该文件";
     case Fault::Changed:
       return u"文件在读取时被修改，请重试";
+    case Fault::Unreadable:
+      return u"无法完整读取该文件";
     case Fault::ReadError:
     case Fault::OutOfRange:
       break;

@@ -22,6 +22,8 @@ const char* Failure::what() const noexcept {
       return "file changed while it was read";
     case Fault::Empty:
       return "file is empty";
+    case Fault::Unreadable:
+      return "file cannot be read whole";
   }
   return "failure";
 }

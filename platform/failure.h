@@ -13,8 +13,9 @@ enum class Fault {
   Denied,       // the file exists but may not be read
   NotOrdinary,  // the path names a folder, device, pipe or socket
   ReadError,    // the read itself failed
-  Changed,      // the file's size changed while it was read
+  Changed,      // the file was changed while it was read
   Empty,        // the file holds no bytes
+  Unreadable,   // the file stayed the same but its content is shorter than its size says
 };
 
 class Failure : public std::exception {

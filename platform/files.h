@@ -16,6 +16,15 @@ bool IsOrdinaryFile(std::u16string_view path);
 // Throws Failure (NotFound, Denied, NotOrdinary).
 std::int64_t FileLength(std::u16string_view path);
 
+// What tells one version of a file from another: its size and the times of its last write and
+// of its last change of any kind (a same-length rewrite moves them too).
+struct FileStamp {
+  std::int64_t size = 0;
+  std::int64_t modified = 0;  // system ticks, only ever compared
+  std::int64_t changed = 0;
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
 // An open file, read from its first byte on; closed when it goes out of scope.
 class InputFile {
  public:
@@ -27,14 +36,35 @@ class InputFile {
   InputFile& operator=(const InputFile&) = delete;
 
   // The length of the open file.
-  std::int64_t Length() const;
+  std::int64_t Length() const { return Stamp().size; }
+  // The open file's size and times as they are now.
+  FileStamp Stamp() const;
+  // The stamp taken when the file was opened.
+  const FileStamp& opened() const { return opened_; }
 
-  // Fills dst[0..n) from the file's start and checks that the file ends right there.
-  // Throws Failure(Changed) when it is shorter or longer, Failure(ReadError) when a read fails.
+  // Reads up to n bytes from where the last read stopped; 0 only at the end of the file.
+  // Throws Failure(Denied, ReadError).
+  std::size_t Read(std::uint8_t* dst, std::size_t n);
+
+  // Reads until dst[0..n) is full or the file ends; the count read.
+  std::size_t ReadFull(std::uint8_t* dst, std::size_t n);
+
+  // Throws the failure for a file that did not end where its length said: Changed when it was
+  // rewritten, grown or cut meanwhile (its stamp moved), Unreadable when it stayed as it was
+  // and still came up short (a file that reports a size its content does not have).
+  [[noreturn]] void ThrowNotWhole() const;
+
+  // Checks that the file ends here and is still the file that was opened; throws as
+  // ThrowNotWhole otherwise.
+  void ExpectEnd();
+
+  // Fills dst[0..n) from the file's start and checks that the file ends right there and did
+  // not change meanwhile. Throws as ThrowNotWhole, or Failure(Denied, ReadError).
   void ReadExactly(std::uint8_t* dst, std::size_t n);
 
  private:
   std::intptr_t handle_;
+  FileStamp opened_;
 };
 
 }  // namespace platform

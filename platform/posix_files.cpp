@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -51,6 +52,14 @@ bool StatPath(std::u16string_view path, struct stat& st) {
   return ::stat(native.c_str(), &st) == 0;
 }
 
+// The size and times of a stat result, in nanoseconds.
+FileStamp StampOf(const struct stat& st) {
+  constexpr std::int64_t kNano = 1'000'000'000;
+  return {static_cast<std::int64_t>(st.st_size),
+          static_cast<std::int64_t>(st.st_mtim.tv_sec) * kNano + st.st_mtim.tv_nsec,
+          static_cast<std::int64_t>(st.st_ctim.tv_sec) * kNano + st.st_ctim.tv_nsec};
+}
+
 }  // namespace
 
 bool IsOrdinaryFile(std::u16string_view path) {
@@ -82,39 +91,27 @@ InputFile::InputFile(std::u16string_view path) : handle_(-1) {
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
   handle_ = fd;
+  opened_ = StampOf(st);
 }
 
 InputFile::~InputFile() {
   ::close(static_cast<int>(handle_));
 }
 
-std::int64_t InputFile::Length() const {
+FileStamp InputFile::Stamp() const {
   struct stat st {};
   if (::fstat(static_cast<int>(handle_), &st) != 0) throw Failure(Fault::ReadError, errno);
-  return static_cast<std::int64_t>(st.st_size);
+  return StampOf(st);
 }
 
-void InputFile::ReadExactly(std::uint8_t* dst, std::size_t n) {
+std::size_t InputFile::Read(std::uint8_t* dst, std::size_t n) {
   const int fd = static_cast<int>(handle_);
-  std::size_t done = 0;
-  while (done < n) {
-    const std::size_t want = std::min<std::size_t>(n - done, std::size_t{1} << 30);
-    const ssize_t got = ::read(fd, dst + done, want);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      throw Failure(errno == EACCES ? Fault::Denied : Fault::ReadError, errno);
-    }
-    if (got == 0) throw Failure(Fault::Changed);  // shorter than it was a moment ago
-    done += static_cast<std::size_t>(got);
-  }
-  // The file must end where its length said: one more byte means it grew while we read.
-  std::uint8_t extra;
+  n = std::min<std::size_t>(n, std::size_t{1} << 30);
   for (;;) {
-    const ssize_t got = ::read(fd, &extra, 1);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw Failure(Fault::ReadError, errno);
-    if (got > 0) throw Failure(Fault::Changed);
-    return;
+    const ssize_t got = ::read(fd, dst, n);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno == EINTR) continue;
+    throw Failure(errno == EACCES ? Fault::Denied : Fault::ReadError, errno);
   }
 }
 

@@ -102,39 +102,39 @@ InputFile::InputFile(std::u16string_view path) : handle_(0) {
     throw Failure(Fault::NotOrdinary);
   }
   handle_ = reinterpret_cast<std::intptr_t>(h);
+  try {
+    opened_ = Stamp();
+  } catch (...) {
+    CloseHandle(h);
+    throw;
+  }
 }
 
 InputFile::~InputFile() {
   CloseHandle(reinterpret_cast<HANDLE>(handle_));
 }
 
-std::int64_t InputFile::Length() const {
+FileStamp InputFile::Stamp() const {
+  const HANDLE h = reinterpret_cast<HANDLE>(handle_);
   LARGE_INTEGER size{};
-  if (!GetFileSizeEx(reinterpret_cast<HANDLE>(handle_), &size))
+  FILE_BASIC_INFO times{};
+  if (!GetFileSizeEx(h, &size) ||
+      !GetFileInformationByHandleEx(h, FileBasicInfo, &times, sizeof times))
     throw Failure(Fault::ReadError, static_cast<int>(GetLastError()));
-  return static_cast<std::int64_t>(size.QuadPart);
+  return {static_cast<std::int64_t>(size.QuadPart),
+          static_cast<std::int64_t>(times.LastWriteTime.QuadPart),
+          static_cast<std::int64_t>(times.ChangeTime.QuadPart)};
 }
 
-void InputFile::ReadExactly(std::uint8_t* dst, std::size_t n) {
-  const HANDLE h = reinterpret_cast<HANDLE>(handle_);
-  std::size_t done = 0;
-  while (done < n) {
-    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(n - done, std::size_t{1} << 30));
-    DWORD got = 0;
-    if (!ReadFile(h, dst + done, want, &got, nullptr)) {
-      const DWORD err = GetLastError();
-      throw Failure(FaultOf(err) == Fault::Denied ? Fault::Denied : Fault::ReadError,
-                    static_cast<int>(err));
-    }
-    if (got == 0) throw Failure(Fault::Changed);  // shorter than it was a moment ago
-    done += got;
-  }
-  // The file must end where its length said: one more byte means it grew while we read.
-  std::uint8_t extra;
+std::size_t InputFile::Read(std::uint8_t* dst, std::size_t n) {
+  const DWORD want = static_cast<DWORD>(std::min<std::size_t>(n, std::size_t{1} << 30));
   DWORD got = 0;
-  if (!ReadFile(h, &extra, 1, &got, nullptr))
-    throw Failure(Fault::ReadError, static_cast<int>(GetLastError()));
-  if (got > 0) throw Failure(Fault::Changed);
+  if (!ReadFile(reinterpret_cast<HANDLE>(handle_), dst, want, &got, nullptr)) {
+    const DWORD err = GetLastError();
+    throw Failure(FaultOf(err) == Fault::Denied ? Fault::Denied : Fault::ReadError,
+                  static_cast<int>(err));
+  }
+  return got;
 }
 
 }  // namespace platform

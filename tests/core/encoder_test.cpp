@@ -1,10 +1,13 @@
 // The encoder: known vectors, every kernel against OpenSSL, the size limit, and Load on real files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -241,22 +244,45 @@ TEST(Load, RefusesWhatItCannotReadWhole) {
   EXPECT_EQ(FaultOf([&] { b64.Load(u"/dev/zero", out); }), Fault::NotOrdinary);
 }
 
-TEST(InputFile, AFileThatIsNotTheLengthItWasIsAFailure) {
-  TempDir dir;
-  dir.Write("f.png", "0123456789");
-  std::uint8_t buf[16];
-  {
+TEST(InputFile, ReadsTheFileWholeAndAsItWasOpened) {
+  // What happens to the file between the open and the read, and what the read must then say.
+  // A same-length rewrite is caught by its times; a file that stays as it was but holds less
+  // than it reports (as /sys and /proc files do) is unreadable, not changed: retrying can't help.
+  const struct {
+    const char* name;
+    void (*meanwhile)(const std::string& path);
+    std::size_t read;
+    std::optional<Fault> fault;
+  } cases[] = {
+      {"untouched", [](const std::string&) {}, 10, std::nullopt},
+      {"grown", [](const std::string& p) { std::ofstream(p, std::ios::app) << "x"; }, 10,
+       Fault::Changed},
+      {"cut", [](const std::string& p) { ASSERT_EQ(::truncate(p.c_str(), 5), 0); }, 10,
+       Fault::Changed},
+      {"rewritten", [](const std::string& p) { std::ofstream(p) << "abcdefghij"; }, 10,
+       Fault::Changed},
+      {"short of its size", [](const std::string&) {}, 11, Fault::Unreadable},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string path = dir.Write("f.png", "0123456789").string();
+    const timespec past[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), past, 0), 0);  // any rewrite now moves mtime
     platform::InputFile file(dir.U16("f.png"));
-    EXPECT_EQ(file.Length(), 10);
-    EXPECT_EQ(FaultOf([&] { file.ReadExactly(buf, 9); }), Fault::Changed);  // grew
+    EXPECT_EQ(file.Length(), 10) << c.name;
+    c.meanwhile(path);
+    std::uint8_t buf[16];
+    std::optional<Fault> fault;
+    try {
+      file.ReadExactly(buf, c.read);
+    } catch (const Failure& f) {
+      fault = f.fault();
+    }
+    EXPECT_EQ(fault, c.fault) << c.name;
+    if (!c.fault) {
+      EXPECT_EQ(std::string(buf, buf + 10), "0123456789");
+    }
   }
-  {
-    platform::InputFile file(dir.U16("f.png"));
-    EXPECT_EQ(FaultOf([&] { file.ReadExactly(buf, 11); }), Fault::Changed);  // shrank
-  }
-  platform::InputFile file(dir.U16("f.png"));
-  file.ReadExactly(buf, 10);
-  EXPECT_EQ(std::string(buf, buf + 10), "0123456789");
 }
 
 TEST(FileServices, OnlyOrdinaryFilesByTheirExactName) {

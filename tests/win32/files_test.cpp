@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -139,17 +140,69 @@ TEST(Win32Files, ReadFillsTheArrayAndNoticesASizeChange) {
       return a == static_cast<std::uint8_t>(b);
     }));
   }
-  // Asked for one byte more than the file holds: it shrank.
-  {
-    platform::InputFile file(path);
-    std::vector<std::uint8_t> got(bytes.size() + 1);
-    EXPECT_EQ(FaultOf([&] { file.ReadExactly(got.data(), got.size()); }), Fault::Changed);
-  }
-  // Asked for one byte less: it grew.
-  {
-    platform::InputFile file(path);
-    std::vector<std::uint8_t> got(bytes.size() - 1);
-    EXPECT_EQ(FaultOf([&] { file.ReadExactly(got.data(), got.size()); }), Fault::Changed);
+}
+
+// Opens path for writing beside the reader, as another program would.
+HANDLE OpenForWriting(const std::u16string& path) {
+  return CreateFileW(reinterpret_cast<const wchar_t*>(path.c_str()), GENERIC_WRITE,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+TEST(Win32Files, ReadNoticesWhatHappenedSinceTheOpen) {
+  // A same-length rewrite is caught by the write time; a file that stays as it was and still
+  // comes up short cannot be read whole, and retrying would not help.
+  const struct {
+    const char* name;
+    void (*meanwhile)(HANDLE writer);
+    std::size_t read;
+    std::optional<Fault> fault;
+  } cases[] = {
+      {"untouched", [](HANDLE) {}, 10, std::nullopt},
+      {"grown",
+       [](HANDLE w) {
+         DWORD put = 0;
+         SetFilePointer(w, 0, nullptr, FILE_END);
+         WriteFile(w, "x", 1, &put, nullptr);
+       },
+       10, Fault::Changed},
+      {"cut",
+       [](HANDLE w) {
+         SetFilePointer(w, 5, nullptr, FILE_BEGIN);
+         SetEndOfFile(w);
+       },
+       10, Fault::Changed},
+      {"rewritten",
+       [](HANDLE w) {
+         DWORD put = 0;
+         WriteFile(w, "abcdefghij", 10, &put, nullptr);
+         FILETIME now{};
+         GetSystemTimeAsFileTime(&now);
+         SetFileTime(w, nullptr, nullptr, &now);
+       },
+       10, Fault::Changed},
+      {"short of its size", [](HANDLE) {}, 11, Fault::Unreadable},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    const std::u16string path = dir.Write(L"f.png", "0123456789");
+    const HANDLE writer = OpenForWriting(path);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE) << c.name;
+    const FILETIME past{0, 0x01000000};  // long ago, so that any rewrite moves the time
+    SetFileTime(writer, nullptr, nullptr, &past);
+    {
+      platform::InputFile file(path);
+      c.meanwhile(writer);
+      std::uint8_t buf[16];
+      std::optional<Fault> fault;
+      try {
+        file.ReadExactly(buf, c.read);
+      } catch (const Failure& f) {
+        fault = f.fault();
+      }
+      EXPECT_EQ(fault, c.fault) << c.name;
+    }
+    CloseHandle(writer);
   }
 }
 
