@@ -51,11 +51,12 @@ void clsB64::Load(std::u16string_view strPathName, ByteArray& pbArrayOutput) {
 
 void clsB64::Encode(const ByteArray& pbArrayInput, ByteArray& pbArrayOutput) {
   const auto length = EncodedLength(static_cast<std::int64_t>(pbArrayInput.size()));
-  const std::size_t n = pbArrayInput.size();
-  const std::size_t r = n % 3;
   ResizeDiscarding(pbArrayOutput, static_cast<std::size_t>(length));
-  const std::uint8_t* in = pbArrayInput.data();
-  std::uint8_t* out = pbArrayOutput.data();
+  EncodeInto(pbArrayInput.data(), pbArrayInput.size(), pbArrayOutput.data());
+}
+
+std::size_t clsB64::EncodeInto(const std::uint8_t* in, std::size_t n, std::uint8_t* out) const {
+  const std::size_t r = n % 3;
   encoder::ActiveKernel().encode(in, n - r, out);
   std::uint8_t* tail = out + (n - r) / 3 * 4;
   if (r == 1) {
@@ -71,6 +72,7 @@ void clsB64::Encode(const ByteArray& pbArrayInput, ByteArray& pbArrayOutput) {
     tail[2] = table_[(b1 & 15) << 2];
     tail[3] = '=';
   }
+  return (n + 2) / 3 * 4;
 }
 
 void clsB64::ByteArrayToString(const ByteArray& pbArrayInput, Text& strOut) {

@@ -28,6 +28,10 @@ class clsB64 {
   // Throws platform::Failure(Overflow) before writing anything when the result would not fit.
   void Encode(const ByteArray& pbArrayInput, ByteArray& pbArrayOutput);
 
+  // Writes the padded Base64 of in[0..n) to out, which has room for 4 * ceil(n / 3) bytes;
+  // returns the count written. For a stream, every piece but the last must be a multiple of 3.
+  std::size_t EncodeInto(const std::uint8_t* in, std::size_t n, std::uint8_t* out) const;
+
   // 4 * ceil(n / 3) in checked signed 32-bit arithmetic; throws Failure(Overflow).
   static std::int32_t EncodedLength(std::int64_t n);
 

@@ -8,9 +8,15 @@
 namespace platform {
 namespace {
 constexpr std::size_t kMapThreshold = std::size_t{4} << 20;
-}
+constexpr std::size_t kPage = 4096;
+constexpr std::size_t kAlignFrom = 64 << 10;
+}  // namespace
 
 void* AllocateLarge(std::size_t n) noexcept {
+  // A file is read several times faster into a page-aligned buffer than into one a few bytes
+  // off, which is where the C heap puts its large blocks.
+  if (n >= kAlignFrom && n < kMapThreshold)
+    return std::aligned_alloc(kPage, (n + kPage - 1) / kPage * kPage);
   if (n < kMapThreshold) return std::malloc(n == 0 ? 1 : n);
   void* p = ::mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) return nullptr;
