@@ -1,14 +1,12 @@
 // vellumix-cli: prints the data URI of each image file named on the command line.
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "generate/generate.h"
-#include "generate/modBase64.h"
+#include "cli/convert.h"
 #include "platform/text.h"
 
 #ifdef _WIN32
@@ -29,97 +27,82 @@ constexpr char kUsage[] =
     "  -V, --version  output version information and exit\n"
     "  --             treat every following argument as a FILE\n"
     "\n"
+    "Files of up to 16 MiB are read whole and checked before anything is written.\n"
+    "Longer files are streamed: should one change while it is read, its line is left\n"
+    "without its newline, the reason goes to standard error, and no further FILE is read.\n"
+    "\n"
     "Exit status: 0 if every FILE was converted, 1 if any was refused or could not\n"
-    "be read, 2 for a usage error.\n";
+    "be read, or output could not be written, 2 for a usage error.\n";
 
-// Writes all of data to stdout; false when the stream refuses it.
-bool WriteOut(const void* data, std::size_t n) {
-  return n == 0 || std::fwrite(data, 1, n, stdout) == n;
+// One argument: as the system spells it (to open the file) and as text to show in messages.
+struct Arg {
+  std::u16string path;
+  std::string shown;
+};
+
+// Writes text to standard output and closes it; false (with a message) when it did not all go.
+bool PrintAndClose(const char* text) {
+  const bool ok = std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0 &&
+                  !std::ferror(stdout) && std::fclose(stdout) == 0;
+  if (!ok) std::fprintf(stderr, "vellumix-cli: write error: %s\n", std::strerror(errno));
+  return ok;
 }
 
-// Reports a refused or failed file on standard error.
-void Complain(const char* file, std::u16string_view message) {
-  std::fprintf(stderr, "vellumix-cli: %s: %s\n", file, platform::ToUtf8(message).c_str());
-}
-
-// Prints one file's data URI; false when it was refused or failed.
-bool Convert(const char* file) {
-  const std::u16string path_text = platform::FromUtf8(file);
-  const generate::Check check = generate::CheckPath(path_text);
-  if (!check.message.empty()) {
-    Complain(file, check.message);
-    return false;
-  }
-  if (const auto fault = generate::LoadAndEncode(check.path)) {
-    Complain(file, generate::FailureMessage(*fault));
-    return false;
-  }
-  const std::string prefix = platform::ToUtf8(check.prefix);
-  const bool ok = WriteOut(prefix.data(), prefix.size()) &&
-                  WriteOut(modBase64::pbEncoded.data(), modBase64::pbEncoded.size()) &&
-                  WriteOut("\n", 1);
-  if (!ok) {
-    std::fprintf(stderr, "vellumix-cli: write error: %s\n", std::strerror(errno));
-    std::exit(1);
-  }
-  return true;
-}
-
-}  // namespace
-
-static int RunCli(int argc, char** argv) {
-  std::vector<const char*> files;
+// Parses the arguments and converts every FILE; the exit status.
+int RunCli(const std::vector<Arg>& args) {
+  std::vector<const Arg*> files;
   bool options_done = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string_view arg = args[i].shown;
     if (!options_done && arg == "--") {
       options_done = true;
     } else if (!options_done && (arg == "-h" || arg == "--help")) {
-      std::fputs(kUsage, stdout);
-      return 0;
+      return PrintAndClose(kUsage) ? 0 : 1;
     } else if (!options_done && (arg == "-V" || arg == "--version")) {
-      std::puts("vellumix-cli 1.00");
-      return 0;
+      return PrintAndClose("vellumix-cli 1.00\n") ? 0 : 1;
     } else if (!options_done && arg.size() > 1 && arg[0] == '-') {
       std::fprintf(stderr, "vellumix-cli: unknown option '%s'\nTry 'vellumix-cli --help'.\n",
-                   argv[i]);
+                   args[i].shown.c_str());
       return 2;
     } else {
-      files.push_back(argv[i]);
+      files.push_back(&args[i]);
     }
   }
   if (files.empty()) {
     std::fputs("vellumix-cli: no FILE given\nTry 'vellumix-cli --help'.\n", stderr);
     return 2;
   }
+  cli::Converter converter;
   int status = 0;
-  for (const char* file : files) {
-    if (!Convert(file)) status = 1;
+  for (const Arg* file : files) {
+    const cli::Outcome outcome = converter.Convert(file->path, file->shown);
+    if (outcome != cli::Outcome::Done) status = 1;
+    if (outcome == cli::Outcome::Cut) break;  // the line is cut: nothing may follow it
   }
-  if (std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "vellumix-cli: write error: %s\n", std::strerror(errno));
-    return 1;
-  }
+  if (!converter.Finish()) status = 1;
   return status;
 }
 
+}  // namespace
+
 #ifdef _WIN32
-// Windows hands narrow arguments over in the ANSI code page, which cannot spell every file name:
-// take them as UTF-16 and pass them on as UTF-8. The output is bytes, with no CR before the LF.
+// The arguments as UTF-16, as Windows holds them: the narrow ones would pass through the ANSI
+// code page, which cannot spell every file name. Paths stay UTF-16 all the way to the system.
 int wmain(int argc, wchar_t** wargv) {
   _setmode(_fileno(stdout), _O_BINARY);
-  std::vector<std::string> args;
+  std::vector<Arg> args;
   for (int i = 0; i < argc; ++i) {
     const std::wstring_view w = wargv[i];
-    args.push_back(platform::ToUtf8(std::u16string(w.begin(), w.end())));
+    std::u16string path(w.begin(), w.end());
+    std::string shown = platform::ToUtf8(path);
+    args.push_back({std::move(path), std::move(shown)});
   }
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  return RunCli(argc, argv.data());
+  return RunCli(args);
 }
 #else
 int main(int argc, char** argv) {
-  return RunCli(argc, argv);
+  std::vector<Arg> args;
+  for (int i = 0; i < argc; ++i) args.push_back({platform::FromUtf8(argv[i]), argv[i]});
+  return RunCli(args);
 }
 #endif

@@ -35,6 +35,45 @@ check "empty named" grep -qF "$tmp/empty.jpg: 文件是空的" "$tmp/err"
 check "folder refused" bash -c "! '$cli' '$tmp' 2>/dev/null"
 check "device refused at once" timeout 5 bash -c "'$cli' /dev/zero >/dev/null 2>&1; test \$? -eq 1"
 
+# A file longer than one buffer streams: the same bytes, into a file and through a pipe.
+head -c 17825795 /dev/urandom >"$tmp/long.gif"
+{ printf 'data:image/gif;base64,'; base64 -w0 "$tmp/long.gif"; echo; } >"$tmp/want-long"
+"$cli" "$tmp/long.gif" >"$tmp/out"
+check "long into a file" cmp -s "$tmp/out" "$tmp/want-long"
+check "long through a pipe" bash -c "'$cli' '$tmp/long.gif' | cmp -s - '$tmp/want-long'"
+
+# A long file changed while it streams: the reader takes the first bytes, the file is touched,
+# then the rest is read. The line stays without its newline, the reason is told, the status is
+# 1, and the next file is not started.
+head -c 41943040 /dev/urandom >"$tmp/moving.png"
+"$cli" "$tmp/moving.png" "$tmp/图 片.gif" 2>"$tmp/err" |
+  { dd bs=64 count=1 status=none; touch "$tmp/moving.png"; cat; } >"$tmp/out"
+check "changed exit 1" test "${PIPESTATUS[0]}" -eq 1
+check "changed told" grep -qF "$tmp/moving.png: 文件在读取时被修改" "$tmp/err"
+check "changed line has no newline" test "$(tail -c 1 "$tmp/out" | od -An -c | tr -d ' ')" != '\n'
+check "changed stops before the next file" bash -c "! grep -q R0lGODlh '$tmp/out'"
+
+# A file that reports more than it holds (a /sys file) cannot be read whole: no retry hint.
+pseudo=/sys/kernel/mm/transparent_hugepage/enabled
+if [ -r "$pseudo" ] && [ "$(stat -c %s "$pseudo")" -gt "$(wc -c <"$pseudo")" ]; then
+  ln -s "$pseudo" "$tmp/pseudo.png"
+  "$cli" "$tmp/pseudo.png" >"$tmp/out" 2>"$tmp/err"
+  check "pseudo-file exit 1" test $? -eq 1
+  check "pseudo-file told" grep -qF "$tmp/pseudo.png: 无法完整读取该文件" "$tmp/err"
+  check "pseudo-file writes nothing" test ! -s "$tmp/out"
+fi
+
+# Every way out reports a failed write: a full disk, a closed standard output. The files take
+# each path to the output: one write, the writer thread, the stream.
+head -c 2097152 /dev/urandom >"$tmp/mid.bmp"
+for args in "$tmp/photo.PNG" "$tmp/mid.bmp" "$tmp/long.gif" --help --version; do
+  "$cli" $args >/dev/full 2>"$tmp/err"
+  check "full disk exit 1: $args" test $? -eq 1
+  check "full disk told: $args" grep -q "write error" "$tmp/err"
+done
+"$cli" --version >&- 2>"$tmp/err"
+check "closed output exit 1" test $? -eq 1
+
 # Usage.
 "$cli" >/dev/null 2>"$tmp/err"
 check "no file exit 2" test $? -eq 2
