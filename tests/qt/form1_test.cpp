@@ -194,6 +194,7 @@ void Form1Test::initTestCase() {
   write("photo.", "trailing dot");
   write(".x.png", "hidden");
   write("empty.png", {});
+  write(QString(QChar(0xFFFD)) + ".png", "named U+FFFD");
   write("denied.png", "secret");
   QVERIFY(QDir(dir_.path()).mkpath("folder.png"));
   QCOMPARE(::mkfifo(QFile::encodeName(Path("pipe.png")).constData(), 0644), 0);
@@ -350,6 +351,9 @@ void Form1Test::generate_data() {
   QTest::newRow("JPG, spaces around") << "  %1/photo.JPG " << "" << "photo.JPG" << "data:image/jpg;base64," << "" << "file" << "Command1" << false;
   QTest::newRow("a.gif, 5 characters, relative") << "a.gif" << dir << "a.gif" << "data:image/gif;base64," << "" << "file" << "Command1" << false;
   QTest::newRow("a.gi, too short") << " a.gi " << dir << "" << "" << select << "previous" << "Text2" << false;
+  QTest::newRow("U+FFFD in the name") << QString("%1/") + QChar(0xFFFD) + ".png" << "" << QString(QChar(0xFFFD)) + ".png" << "data:image/png;base64," << "" << "file" << "Command1" << false;
+  // A text box can hold a lone surrogate; it names no file, least of all the U+FFFD one above.
+  QTest::newRow("lone surrogate") << QString("%1/") + QChar(0xD800) + ".png" << "" << "" << "" << select << "previous" << "Text2" << false;
   QTest::newRow("missing") << "%1/nothing.png" << "" << "" << "" << select << "previous" << "Text2" << false;
   QTest::newRow("folder") << "%1/folder.png" << "" << "" << "" << select << "previous" << "Text2" << false;
   QTest::newRow("hidden") << "%1/.x.png" << "" << "" << "" << select << "previous" << "Text2" << false;
