@@ -1,4 +1,4 @@
-// File services on POSIX systems: paths go to the system as UTF-8.
+// File services on POSIX systems: paths go to the system as the bytes they were decoded from.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,14 +38,16 @@ std::u16string_view OwnName(std::u16string_view path) {
   return slash == std::u16string_view::npos ? path : path.substr(slash + 1);
 }
 
+// The path as the system takes it; false for a text no file name can have (empty, a NUL, or a
+// lone surrogate that stands for no byte of a name).
+bool NativePath(std::u16string_view path, std::string& native) {
+  return !path.empty() && PathToUtf8(path, native) && native.find('\0') == std::string::npos;
+}
+
 // stat() of a UTF-16 path; false with errno set when it fails.
 bool StatPath(std::u16string_view path, struct stat& st) {
-  if (path.empty()) {
-    errno = ENOENT;
-    return false;
-  }
-  const std::string native = ToUtf8(path);
-  if (native.find('\0') != std::string::npos) {
+  std::string native;
+  if (!NativePath(path, native)) {
     errno = ENOENT;
     return false;
   }
@@ -77,8 +79,8 @@ std::int64_t FileLength(std::u16string_view path) {
 }
 
 InputFile::InputFile(std::u16string_view path) : handle_(-1) {
-  const std::string native = ToUtf8(path);
-  if (native.empty() || native.find('\0') != std::string::npos) throw Failure(Fault::NotFound);
+  std::string native;
+  if (!NativePath(path, native)) throw Failure(Fault::NotFound);
   // O_NONBLOCK: should a FIFO have taken the file's place, open must not wait for a writer.
   const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) throw Failure(FaultOf(errno), errno);

@@ -334,8 +334,12 @@ void QtFormWindow::DialogShowOpen(std::string_view dialog) {
   QFileDialog dlg(window_.get());
   dlg.setObjectName(ToQ(dialog));
   dlg.setOption(QFileDialog::DontUseNativeDialog);
+  // The filter list shows the descriptions alone, not the patterns behind them.
+  dlg.setOption(QFileDialog::HideNameFilterDetails);
+  // An Open dialog that does not insist on an existing file: a typed name that is not there
+  // comes back as it is, and Generate is the one to refuse it.
   dlg.setAcceptMode(QFileDialog::AcceptOpen);
-  dlg.setFileMode(QFileDialog::ExistingFile);
+  dlg.setFileMode(QFileDialog::AnyFile);
   dlg.setNameFilters(state.filters);
   if (!state.file_name.isEmpty()) dlg.selectFile(state.file_name);  // opens in its folder
   if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) {

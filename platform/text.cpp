@@ -3,71 +3,85 @@
 #include <cstdint>
 
 namespace platform {
+namespace {
 
-std::string ToUtf8(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    std::uint32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+constexpr std::uint32_t kReplacement = 0xFFFD;
+constexpr std::uint32_t kEscapeBase = 0xDC00;  // + a byte 0x80..0xFF that decoded to nothing
+
+// The code point at text[i], a pair of surrogates taken as one; advances i past it. A lone
+// surrogate is returned as itself.
+std::uint32_t NextCodePoint(std::u16string_view text, std::size_t& i) {
+  const std::uint32_t c = text[i++];
+  if (c >= 0xD800 && c <= 0xDBFF && i < text.size() && text[i] >= 0xDC00 && text[i] <= 0xDFFF) {
+    return 0x10000 + ((c - 0xD800) << 10) + (text[i++] - 0xDC00);
   }
-  return out;
+  return c;
 }
 
-std::u16string FromUtf8(std::string_view text) {
+// True for a surrogate code unit, which stands for no character on its own.
+bool IsSurrogate(std::uint32_t c) {
+  return c >= 0xD800 && c <= 0xDFFF;
+}
+
+// Appends the UTF-8 form of a code point that is no surrogate.
+void AppendUtf8(std::uint32_t c, std::string& out) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// The code point of the well-formed UTF-8 sequence at text[i] and its length, or 0 when the
+// sequence is malformed (overlong, truncated, a surrogate, beyond U+10FFFF, a stray byte).
+std::size_t DecodeOne(std::string_view text, std::size_t i, std::uint32_t& c) {
+  const auto b = static_cast<unsigned char>(text[i]);
+  std::size_t len = 0;
+  std::uint32_t min = 0;
+  if (b < 0x80) {
+    c = b;
+    return 1;
+  } else if ((b & 0xE0) == 0xC0) {
+    len = 2, c = b & 0x1F, min = 0x80;
+  } else if ((b & 0xF0) == 0xE0) {
+    len = 3, c = b & 0x0F, min = 0x800;
+  } else if ((b & 0xF8) == 0xF0) {
+    len = 4, c = b & 0x07, min = 0x10000;
+  } else {
+    return 0;
+  }
+  if (i + len > text.size()) return 0;
+  for (std::size_t k = 1; k < len; ++k) {
+    const auto cont = static_cast<unsigned char>(text[i + k]);
+    if ((cont & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (cont & 0x3F);
+  }
+  if (c < min || c > 0x10FFFF || IsSurrogate(c)) return 0;
+  return len;
+}
+
+}  // namespace
+
+std::u16string FromUtf8(std::string_view bytes) {
   std::u16string out;
-  out.reserve(text.size());
+  out.reserve(bytes.size());
   std::size_t i = 0;
-  while (i < text.size()) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    std::uint32_t c = 0xFFFD;
-    std::size_t len = 1;
-    std::uint32_t min = 0;
-    if (b < 0x80) {
-      c = b;
-    } else if ((b & 0xE0) == 0xC0) {
-      len = 2, c = b & 0x1F, min = 0x80;
-    } else if ((b & 0xF0) == 0xE0) {
-      len = 3, c = b & 0x0F, min = 0x800;
-    } else if ((b & 0xF8) == 0xF0) {
-      len = 4, c = b & 0x07, min = 0x10000;
-    } else {
-      len = 0;
-    }
-    if (len > 1) {
-      bool ok = i + len <= text.size();
-      for (std::size_t k = 1; ok && k < len; ++k) {
-        const auto cont = static_cast<unsigned char>(text[i + k]);
-        ok = (cont & 0xC0) == 0x80;
-        c = (c << 6) | (cont & 0x3F);
-      }
-      if (!ok || c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        c = 0xFFFD;
-        len = 1;
-      }
-    } else if (len == 0) {
-      c = 0xFFFD;
+  while (i < bytes.size()) {
+    std::uint32_t c = 0;
+    std::size_t len = DecodeOne(bytes, i, c);
+    if (len == 0) {
+      // Only bytes from 0x80 up can be malformed, so the escapes are U+DC80..U+DCFF.
+      c = kEscapeBase + static_cast<unsigned char>(bytes[i]);
       len = 1;
     }
     if (c >= 0x10000) {
@@ -77,6 +91,36 @@ std::u16string FromUtf8(std::string_view text) {
       out.push_back(static_cast<char16_t>(c));
     }
     i += len;
+  }
+  return out;
+}
+
+bool PathToUtf8(std::u16string_view text, std::string& bytes) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::uint32_t c = NextCodePoint(text, i);
+    if (c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF) {
+      out.push_back(static_cast<char>(c - kEscapeBase));
+    } else if (IsSurrogate(c)) {
+      return false;
+    } else {
+      AppendUtf8(c, out);
+    }
+  }
+  // Escaped bytes side by side can spell a well-formed sequence (U+DCC3 U+DCA9 gives C3 A9,
+  // which is "é"): that text names no file, not the file called "é".
+  if (FromUtf8(out) != text) return false;
+  bytes = std::move(out);
+  return true;
+}
+
+std::string ToUtf8(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::uint32_t c = NextCodePoint(text, i);
+    AppendUtf8(IsSurrogate(c) ? kReplacement : c, out);
   }
   return out;
 }

@@ -1,4 +1,9 @@
 // Conversions between the UTF-16 text of the core and the UTF-8 of POSIX systems and streams.
+//
+// A POSIX file name is a string of bytes that need not be valid UTF-8. So that every name
+// survives the trip through UTF-16, FromUtf8 turns each byte of a malformed sequence into a lone
+// surrogate U+DC80..U+DCFF (which no valid UTF-8 decodes to), and PathToUtf8 turns it back into
+// that byte. ToUtf8 is for text a person reads: it never yields a path.
 #pragma once
 
 #include <string>
@@ -6,9 +11,15 @@
 
 namespace platform {
 
-// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
+// UTF-8 to UTF-16 without loss: each byte of a malformed sequence becomes U+DC00 + the byte.
+std::u16string FromUtf8(std::string_view bytes);
+
+// The one byte string that FromUtf8 decodes to exactly this text: the path to hand the system.
+// False when there is none (a lone surrogate that stands for no byte, or escaped bytes that
+// would decode as a character), since any other bytes would name a different file.
+bool PathToUtf8(std::u16string_view text, std::string& bytes);
+
+// UTF-16 to UTF-8 for showing: every lone surrogate, escaped bytes included, becomes U+FFFD.
 std::string ToUtf8(std::u16string_view text);
-// UTF-8 to UTF-16; a malformed sequence becomes U+FFFD.
-std::u16string FromUtf8(std::string_view text);
 
 }  // namespace platform

@@ -38,6 +38,9 @@ Fault FaultOf(DWORD err) {
     case ERROR_DIRECTORY:
     case ERROR_NOT_READY:
       return Fault::NotFound;
+    case ERROR_INVALID_PARAMETER:  // what a reserved device name (aux.png) can give on open
+    case ERROR_BAD_DEV_TYPE:
+      return Fault::NotOrdinary;
     default:
       return Fault::ReadError;
   }
@@ -53,6 +56,21 @@ bool NativePath(std::u16string_view path, std::wstring& out) {
 // Attributes that make a name something other than an ordinary file.
 constexpr DWORD kNotOrdinary = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
                                FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
+
+// Opens the path for asking about the file only, links followed: no read access, so that neither
+// another program's sharing mode nor a missing read permission keeps it shut. Never waits.
+HANDLE OpenForQuery(const std::wstring& native) {
+  return CreateFileW(native.c_str(), FILE_READ_ATTRIBUTES,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// True when an open handle is a file on a disk rather than a device, pipe or folder. A reserved
+// name such as aux.png opens the device, whatever file of that name the folder holds.
+bool IsDiskFile(HANDLE h, BY_HANDLE_FILE_INFORMATION& info) {
+  return GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) &&
+         (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+}
 
 // Throws the failure for the last error, telling a folder apart from a denied file.
 [[noreturn]] void ThrowLastError(const std::wstring& native) {
@@ -71,21 +89,35 @@ bool IsOrdinaryFile(std::u16string_view path) {
   std::wstring native;
   if (!NativePath(path, native)) return false;
   // The exact name only: the attribute query takes no wildcards (a "*" or "?" is an invalid
-  // name), so "*.png" never stands for whatever file happens to match it.
+  // name), so "*.png" never stands for whatever file happens to match it. The attributes are the
+  // entry's own, so a hidden link is hidden.
   const DWORD attr = GetFileAttributesW(native.c_str());
-  return attr != INVALID_FILE_ATTRIBUTES && (attr & kNotOrdinary) == 0;
+  if (attr == INVALID_FILE_ATTRIBUTES || (attr & kNotOrdinary) != 0) return false;
+  // Device names report the attributes of a plain file; only opening one tells it apart.
+  const HANDLE h = OpenForQuery(native);
+  if (h == INVALID_HANDLE_VALUE) {
+    // A file kept shut even to this is still a file: the read will say it is denied.
+    const DWORD err = GetLastError();
+    return err == ERROR_ACCESS_DENIED || err == ERROR_SHARING_VIOLATION;
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool disk_file = IsDiskFile(h, info);
+  CloseHandle(h);
+  return disk_file;
 }
 
 std::int64_t FileLength(std::u16string_view path) {
   std::wstring native;
   if (!NativePath(path, native)) throw Failure(Fault::NotFound);
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExW(native.c_str(), GetFileExInfoStandard, &data))
-    throw Failure(FaultOf(GetLastError()), static_cast<int>(GetLastError()));
-  if (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))
-    throw Failure(Fault::NotOrdinary);
-  return static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
-                                   data.nFileSizeLow);
+  // Asked of the opened file: the attributes of a file symlink describe the link, not its target.
+  const HANDLE h = OpenForQuery(native);
+  if (h == INVALID_HANDLE_VALUE) ThrowLastError(native);
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool disk_file = IsDiskFile(h, info);
+  CloseHandle(h);
+  if (!disk_file) throw Failure(Fault::NotOrdinary);
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) |
+                                   info.nFileSizeLow);
 }
 
 InputFile::InputFile(std::u16string_view path) : handle_(0) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "generate/modBase64.h"
+#include "platform/files.h"
 #include "platform/text.h"
 #include "tests/support/reference_b64.h"
 #include "tests/support/temp_dir.h"
@@ -120,6 +121,45 @@ TEST_F(GenerateTest, PathTable) {
     } else {
       EXPECT_EQ(host.result, before);  // a refused path leaves the result box alone
     }
+  }
+}
+
+// File names that are not valid UTF-8, side by side with the names a lossy decoder would turn
+// them into: each path text reads its own file's bytes, or is refused, never another file.
+TEST_F(GenerateTest, HostileNamesReachTheirOwnFileOrNone) {
+  const char* const names[] = {
+      "\xff.png",              // a byte that starts no character
+      "\xef\xbf\xbd.png",      // U+FFFD, what \xff used to become
+      "\xc0\xaf.png",          // '/' in an overlong form
+      "\xe4\xb8.png",          // a character cut short
+      "\xed\xa0\x80.png",      // an encoded lone surrogate
+      "\xf0\x9f\x98\x80.png",  // a character beyond the BMP
+      "\xc3\xa9.png",          // U+00E9
+  };
+  for (const char* name : names) dir_.Write(name, std::string("bytes of ") + name);
+  for (const char* name : names) {
+    SCOPED_TRACE(testing::PrintToString(std::string(name)));
+    Recorder host(P(name));
+    generate::Run(host);
+    EXPECT_EQ(host.calls, kDone);
+    EXPECT_EQ(Utf8(host.result),
+              "data:image/png;base64," + Base64(std::string("bytes of ") + name));
+  }
+  // Texts no file name decodes to, as a text box can hold them. Each has a neighbour above that
+  // a lossy encoder would have opened instead (U+FFFD, the encoded surrogate, U+00E9).
+  const std::u16string dir = P("");
+  const std::u16string refused[] = {
+      dir + u"\xd800.png", dir + u"\xdcc3\xdca9.png", dir + u"\xdcef\xdcbf\xdcbd.png",
+      P("\xfe.png"),  // escapes properly, but there is no such file
+  };
+  for (const std::u16string& path_text : refused) {
+    SCOPED_TRACE(Utf8(path_text));
+    Recorder host(path_text);
+    generate::Run(host);
+    EXPECT_EQ(host.calls, kSelectFile);
+    EXPECT_EQ(host.message, generate::kSelectImageFile);
+    EXPECT_EQ(host.result, u"(untouched)");
+    EXPECT_THROW(platform::InputFile{path_text}, platform::Failure);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -193,6 +194,7 @@ void Form1Test::initTestCase() {
   write("photo.", "trailing dot");
   write(".x.png", "hidden");
   write("empty.png", {});
+  write(QString(QChar(0xFFFD)) + ".png", "named U+FFFD");
   write("denied.png", "secret");
   QVERIFY(QDir(dir_.path()).mkpath("folder.png"));
   QCOMPARE(::mkfifo(QFile::encodeName(Path("pipe.png")).constData(), 0644), 0);
@@ -349,6 +351,9 @@ void Form1Test::generate_data() {
   QTest::newRow("JPG, spaces around") << "  %1/photo.JPG " << "" << "photo.JPG" << "data:image/jpg;base64," << "" << "file" << "Command1" << false;
   QTest::newRow("a.gif, 5 characters, relative") << "a.gif" << dir << "a.gif" << "data:image/gif;base64," << "" << "file" << "Command1" << false;
   QTest::newRow("a.gi, too short") << " a.gi " << dir << "" << "" << select << "previous" << "Text2" << false;
+  QTest::newRow("U+FFFD in the name") << QString("%1/") + QChar(0xFFFD) + ".png" << "" << QString(QChar(0xFFFD)) + ".png" << "data:image/png;base64," << "" << "file" << "Command1" << false;
+  // A text box can hold a lone surrogate; it names no file, least of all the U+FFFD one above.
+  QTest::newRow("lone surrogate") << QString("%1/") + QChar(0xD800) + ".png" << "" << "" << "" << select << "previous" << "Text2" << false;
   QTest::newRow("missing") << "%1/nothing.png" << "" << "" << "" << select << "previous" << "Text2" << false;
   QTest::newRow("folder") << "%1/folder.png" << "" << "" << "" << select << "previous" << "Text2" << false;
   QTest::newRow("hidden") << "%1/.x.png" << "" << "" << "" << select << "previous" << "Text2" << false;
@@ -514,23 +519,47 @@ void Form1Test::copyOnEmptyBoxAndEmptySelection() {
 
 void Form1Test::browse() {
   auto* path = Child<QLineEdit>("Text2");
-  QStringList filters;
-  QString opened_in;
-  const auto run = [&](const QString& pick) {
+  QStringList filters, filter_list;
+  QString opened_in, warning;
+  // Answers the Open dialog: Cancel for no pick, else the pick selected (or typed into the file
+  // name box) and Open. A box the dialog puts up of its own is noted and ends the dialog.
+  const auto run = [&](const QString& pick, bool typed = false) {
+    int answered = 0;
+    warning.clear();
     Answerer answer(Answerer::Modal, [&](QWidget* w) {
       auto* dialog = qobject_cast<QFileDialog*>(w);
       if (dialog == nullptr) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        warning = box != nullptr ? box->text() : w->objectName();
         w->close();
         return;
       }
+      if (++answered > 1) {  // back from its own box: the pick was not taken
+        dialog->reject();
+        return;
+      }
       filters = dialog->nameFilters();
+      filter_list.clear();
+      auto* combo = dialog->findChild<QComboBox*>("fileTypeCombo");
+      for (int i = 0; combo != nullptr && i < combo->count(); ++i)
+        filter_list << combo->itemText(i);
       opened_in = dialog->directory().absolutePath();
       auto* buttons = dialog->findChild<QDialogButtonBox*>();
       if (pick.isEmpty()) {
         buttons->button(QDialogButtonBox::Cancel)->click();
         return;
       }
-      dialog->selectFile(pick);
+      if (typed) {
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        // Typed as a user types: into the focused box, over what the dialog filled in.
+        dialog->activateWindow();
+        name->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(name->hasFocus());
+        name->selectAll();
+        QTest::keyClicks(name, pick);
+      } else {
+        dialog->selectFile(pick);
+      }
       buttons->button(QDialogButtonBox::Open)->click();
     });
     QTest::mouseClick(Child<QPushButton>("Command2"), Qt::LeftButton);
@@ -543,6 +572,7 @@ void Form1Test::browse() {
   QCOMPARE(filters,
            (QStringList{"支持的图片文件 (*.gif *.jpg *.jpeg *.jpe *.bmp *.png *.tif *.tiff)",
                         "全部文件 (*)"}));
+  QCOMPARE(filter_list, (QStringList{"支持的图片文件", "全部文件"}));  // descriptions only
   QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(path));
 
   run(Path("photo.png"));
@@ -556,6 +586,14 @@ void Form1Test::browse() {
   // The picked path generates as a typed one does.
   QTest::mouseClick(Child<QPushButton>("Command1"), Qt::LeftButton);
   QCOMPARE(ResultText(), Expected("data:image/png;base64,", "photo.png"));
+
+  // A name typed into the dialog that is not there comes back as it is; Generate refuses it.
+  run("nothing here.png", true);
+  QCOMPARE(warning, QString());
+  QCOMPARE(path->text(), Path("nothing here.png"));
+  const SeenBox seen = ClickGenerate(path->text());
+  QCOMPARE(seen.text, ToQ(generate::kSelectImageFile));
+  QTRY_COMPARE(FocusName(), QStringLiteral("Text2"));
 }
 
 void Form1Test::resultBoxSelectsScrollsAndStaysReadOnly() {

@@ -77,6 +77,58 @@ TEST(Win32Files, PresenceTestTakesTheExactNameAndRefusesHiddenSystemAndFolders) 
   }
 }
 
+// Reserved device names, with any extension and in any folder, have the attributes of a plain
+// file; they are devices all the same, and so is an aux.png that really is on the disk when it
+// is named the ordinary way. Its \\?\ name is the file itself.
+TEST(Win32Files, DeviceNamesAreNoOrdinaryFiles) {
+  ScratchDir dir;
+  const std::wstring real_aux = L"\\\\?\\" + dir.Native(L"aux.png");
+  const HANDLE h = CreateFileW(real_aux.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  DWORD done = 0;
+  WriteFile(h, "aux", 3, &done, nullptr);
+  CloseHandle(h);
+  const std::u16string devices[] = {
+      u"C:\\aux.png",
+      u"con.png",
+      u"lpt1.gif",
+      u"nul.txt.png",
+      dir.Path(L"aux.png"),
+      dir.Path(L"CON.PNG"),
+      dir.Path(L"com1.jpg"),
+      dir.Path(L"prn.bmp"),
+      u"NUL",
+      u"\\\\.\\NUL",
+      u"CONIN$",
+      u"CONOUT$",
+  };
+  for (const std::u16string& path : devices) {
+    SCOPED_TRACE(platform::ToUtf8(path));
+    EXPECT_FALSE(platform::IsOrdinaryFile(path));
+    // Which fault depends on the device (one that does not open says why it did not); none
+    // gives a length or a file to read.
+    EXPECT_TRUE(FaultOf([&] { platform::FileLength(path); }));
+    EXPECT_TRUE(FaultOf([&] { platform::InputFile file(path); }));
+  }
+  const std::u16string raw(real_aux.begin(), real_aux.end());
+  EXPECT_TRUE(platform::IsOrdinaryFile(raw));
+  EXPECT_EQ(platform::FileLength(raw), 3);
+}
+
+// A file symlink's own attributes give no length; the length is the target's.
+TEST(Win32Files, ALinkHasItsTargetsLength) {
+  ScratchDir dir;
+  dir.Write(L"目标.png", std::string(1000, 'x'));
+  const std::wstring link = dir.Native(L"链接.png");
+  // Creating one takes a privilege on Windows; Wine says it succeeds and makes nothing.
+  if (!CreateSymbolicLinkW(link.c_str(), dir.Native(L"目标.png").c_str(), 0) ||
+      GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES)
+    GTEST_SKIP() << "no symbolic links here";
+  EXPECT_TRUE(platform::IsOrdinaryFile(dir.Path(L"链接.png")));
+  EXPECT_EQ(platform::FileLength(dir.Path(L"链接.png")), 1000);
+}
+
 TEST(Win32Files, LengthIsAskedIn64Bits) {
   ScratchDir dir;
   EXPECT_EQ(platform::FileLength(dir.Write(L"图片.png", std::string(1000, 'x'))), 1000);
