@@ -111,8 +111,12 @@ struct DropTaken {
   bool enter = false, drop = false;
 };
 DropTaken DropOn(QWidget* w, const QList<QUrl>& urls) {
+  // File managers offer the links as plain text too, which a line edit would insert.
   QMimeData mime;
   mime.setUrls(urls);
+  QStringList text;
+  for (const QUrl& url : urls) text << url.toString();
+  mime.setText(text.join(u'\n'));
   const QPoint at = w->rect().center();
   QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(w, &enter);
