@@ -17,12 +17,14 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QTranslator>
 #include <algorithm>
 #include <map>
 #include <new>
 #include <vector>
 
+#include "platform/qt_drop.h"
 #include "platform/qt_result_box.h"
 #include "platform/window.h"
 
@@ -109,6 +111,7 @@ class QtFormWindow final : public FormWindow {
   void DialogSetFilter(std::string_view dialog, std::u16string_view filter) override;
   void DialogShowOpen(std::string_view dialog) override;
   std::u16string DialogFileName(std::string_view dialog) override;
+  void Post(std::function<void()> task) override;
 
  private:
   QWidget* Control(std::string_view name) const;
@@ -214,6 +217,10 @@ QtFormWindow::QtFormWindow(const FormLayout& layout) : layout_(layout), window_(
     }
     menus_[std::string(m.name)] = menu;
   }
+
+  TakeFileDrops(w, [this](const std::u16string& path) {
+    if (events_ != nullptr) events_->FilesDropped(path);
+  });
 }
 
 QWidget* QtFormWindow::Control(std::string_view name) const {
@@ -351,6 +358,10 @@ void QtFormWindow::DialogShowOpen(std::string_view dialog) {
 std::u16string QtFormWindow::DialogFileName(std::string_view dialog) {
   const auto it = dialogs_.find(dialog);
   return it == dialogs_.end() ? std::u16string() : it->second.file_name.toStdU16String();
+}
+
+void QtFormWindow::Post(std::function<void()> task) {
+  QTimer::singleShot(0, window_.get(), std::move(task));
 }
 
 }  // namespace

@@ -4,11 +4,16 @@
 #include "platform/win32_window.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/text.h"
 
 namespace platform::win32 {
 namespace {
@@ -16,8 +21,9 @@ namespace {
 constexpr wchar_t kFormClass[] = L"VellumixForm";
 constexpr int kFirstControlId = 100;  // clear of IDOK and IDCANCEL, which IsDialogMessage sends
 constexpr int kFirstMenuItemId = 1000;
-constexpr int kProgramIconId = 1;  // resources: the icon group of the program
-constexpr int kWindowIconId = 2;   // and the window's own, with the 16-colour image too
+constexpr int kProgramIconId = 1;        // resources: the icon group of the program
+constexpr int kWindowIconId = 2;         // and the window's own, with the 16-colour image too
+constexpr UINT kRunPosted = WM_APP + 2;  // runs the oldest task given to Post
 
 LPOFNHOOKPROC g_open_dialog_hook = nullptr;
 int g_live_forms = 0;  // the message loop runs while a form is open
@@ -88,6 +94,7 @@ class Win32Form final : public FormWindow {
   void DialogSetFilter(std::string_view dialog, std::u16string_view filter) override;
   void DialogShowOpen(std::string_view dialog) override;
   std::u16string DialogFileName(std::string_view dialog) override;
+  void Post(std::function<void()> task) override;
 
   HWND hwnd() const { return hwnd_; }
   const Control* Find(std::string_view name) const;
@@ -99,6 +106,7 @@ class Win32Form final : public FormWindow {
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
   void CreateControls();
   std::string_view NameOfId(int id) const;
+  void Dropped(HDROP drop);
 
   const FormLayout& layout_;
   HWND hwnd_ = nullptr;
@@ -115,6 +123,7 @@ class Win32Form final : public FormWindow {
   // as the window and is only replaced by a file actually picked.
   std::wstring filter_;
   std::wstring file_name_;
+  std::deque<std::function<void()>> posted_;  // run in order, one per kRunPosted
 };
 
 Win32Form::Win32Form(const FormLayout& layout) : layout_(layout) {
@@ -161,6 +170,9 @@ Win32Form::Win32Form(const FormLayout& layout) : layout_(layout) {
   form_font_ = MakeFont(layout.font, dpi_);
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(form_font_), FALSE);
   CreateControls();
+  // Files dropped on a control without WS_EX_ACCEPTFILES of its own (none has it) come to the
+  // nearest window up the parent chain that has it: this one.
+  DragAcceptFiles(hwnd_, TRUE);
 
   // The menus exist only as pop-ups: none goes into a menu bar.
   int next_item = kFirstMenuItemId;
@@ -397,6 +409,23 @@ std::u16string Win32Form::DialogFileName(std::string_view /*dialog*/) {
   return FromWide(file_name_.data(), file_name_.size());
 }
 
+void Win32Form::Post(std::function<void()> task) {
+  posted_.push_back(std::move(task));
+  PostMessageW(hwnd_, kRunPosted, 0, 0);
+}
+
+void Win32Form::Dropped(HDROP drop) {
+  // A message box or the Open dialog disables the window; a drop then is refused.
+  std::wstring path;
+  if (IsWindowEnabled(hwnd_) && DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) > 0) {
+    path.resize(DragQueryFileW(drop, 0, nullptr, 0) + 1);
+    path.resize(DragQueryFileW(drop, 0, path.data(), static_cast<UINT>(path.size())));
+  }
+  DragFinish(drop);
+  if (!path.empty() && events_ != nullptr)
+    events_->FilesDropped(FromWide(path.data(), path.size()));
+}
+
 LRESULT CALLBACK Win32Form::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_NCCREATE) {
     auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
@@ -435,6 +464,16 @@ LRESULT Win32Form::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       events_->MouseDown(name, LOBYTE(wp), HIBYTE(LOWORD(wp)), twips_x, twips_y);
       return 0;
     }
+    case WM_DROPFILES:
+      Dropped(reinterpret_cast<HDROP>(wp));
+      return 0;
+    case kRunPosted:
+      if (!posted_.empty()) {
+        const std::function<void()> task = std::move(posted_.front());
+        posted_.pop_front();
+        task();
+      }
+      return 0;
     case WM_CTLCOLORSTATIC: {
       const HDC dc = reinterpret_cast<HDC>(wp);
       SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
@@ -571,6 +610,48 @@ int Application::Run() {
 
 std::unique_ptr<FormWindow> CreateFormWindow(const FormLayout& layout) {
   return std::make_unique<win32::Win32Form>(layout);
+}
+
+std::vector<std::u16string> Arguments(int /*argc*/, char** /*argv*/) {
+  // The narrow argv went through the ANSI code page, which cannot spell every file name.
+  std::vector<std::u16string> out;
+  int n = 0;
+  wchar_t** args = CommandLineToArgvW(GetCommandLineW(), &n);
+  if (args == nullptr) return out;
+  for (int i = 1; i < n; ++i) out.push_back(win32::FromWide(args[i], wcslen(args[i])));
+  LocalFree(args);
+  return out;
+}
+
+std::string NoWindowReason() {
+  return {};  // a Windows session always has its desktop
+}
+
+void Tell(std::string_view utf8, bool error) {
+  // A GUI program has no console of its own. Redirected, its output goes where it was sent;
+  // started from a console, into that console; otherwise into a message box.
+  const std::wstring text = win32::Wide(FromUtf8(utf8));
+  const HANDLE out = GetStdHandle(error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+  const DWORD type =
+      out == nullptr || out == INVALID_HANDLE_VALUE ? FILE_TYPE_UNKNOWN : GetFileType(out);
+  DWORD done = 0;
+  if (type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE) {
+    WriteFile(out, utf8.data(), static_cast<DWORD>(utf8.size()), &done, nullptr);
+    return;
+  }
+  if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+    const HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE,
+                                       nullptr, OPEN_EXISTING, 0, nullptr);
+    if (console != INVALID_HANDLE_VALUE) {
+      WriteConsoleW(console, text.data(), static_cast<DWORD>(text.size()), &done, nullptr);
+      CloseHandle(console);
+      FreeConsole();
+      return;
+    }
+    FreeConsole();
+  }
+  MessageBoxW(nullptr, text.c_str(), error ? L"提示" : L"Vellumix",
+              MB_OK | (error ? MB_ICONSTOP : MB_ICONINFORMATION));
 }
 
 }  // namespace platform

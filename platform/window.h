@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -81,6 +83,9 @@ class FormEvents {
   virtual void Click(std::string_view control) = 0;
   // A mouse button went down over a control; button is 1, 2 or 4; x and y in twips.
   virtual void MouseDown(std::string_view control, int button, int shift, int x, int y) = 0;
+  // Files were dropped anywhere on the window while it took input: the first one's path (a
+  // link that names no local file comes as its text).
+  virtual void FilesDropped(std::u16string_view /*path*/) {}
 };
 
 // What the window's commands do to its controls and to the system.
@@ -116,6 +121,10 @@ class FormHost {
   virtual void DialogSetFilter(std::string_view dialog, std::u16string_view filter) = 0;
   virtual void DialogShowOpen(std::string_view dialog) = 0;  // returns when the dialog closes
   virtual std::u16string DialogFileName(std::string_view dialog) = 0;
+
+  // Runs the task from the event loop, after the events already waiting (the window's first
+  // showing among them); never from inside this call.
+  virtual void Post(std::function<void()> task) = 0;
 };
 
 // A window built from a FormLayout.
@@ -141,5 +150,14 @@ class Application {
 };
 
 std::unique_ptr<FormWindow> CreateFormWindow(const FormLayout& layout);
+
+// Start-up, before the Application is made.
+// The program's arguments after its own name, as UTF-16 whatever the system's code page.
+std::vector<std::u16string> Arguments(int argc, char** argv);
+// Why no window can be opened here (say, no display to show it on); empty when one can.
+std::string NoWindowReason();
+// Shows a text of the program's own (help, version, a usage error) where its user can read it:
+// standard output, or standard error for an error.
+void Tell(std::string_view utf8, bool error);
 
 }  // namespace platform

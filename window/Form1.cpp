@@ -85,6 +85,16 @@ void Form1::MouseDown(std::string_view control, int button, int shift, int x, in
   if (control == "text1") text1_MouseDown(button, shift, x, y);
 }
 
+void Form1::FilesDropped(std::u16string_view path) {
+  host_.SetText("Text2", path);
+  Command1_Click();
+}
+
+void Form1::OpenAtStart(std::u16string_view path) {
+  host_.SetText("Text2", path);
+  host_.Post([this] { Command1_Click(); });
+}
+
 void Form1::Command1_Click() {
   GenerateHost view(host_);
   generate::Run(view);

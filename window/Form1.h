@@ -19,6 +19,12 @@ class Form1 final : public platform::FormEvents {
 
   void Click(std::string_view control) override;
   void MouseDown(std::string_view control, int button, int shift, int x, int y) override;
+  // A file dropped on the window: its path goes into the path box and Generate runs on it.
+  void FilesDropped(std::u16string_view path) override;
+
+  // A file named on the command line: its path in the path box now, and Generate run from the
+  // event loop once the window is up.
+  void OpenAtStart(std::u16string_view path);
 
   void Command1_Click();  // Generate
   void Command2_Click();  // Browse

@@ -5,7 +5,7 @@ enable_language(RC)
 add_library(vellumix_win32_window STATIC ${PROJECT_SOURCE_DIR}/platform/win32_window.cpp
                                          ${PROJECT_SOURCE_DIR}/platform/win32_resultbox.cpp)
 target_link_libraries(vellumix_win32_window PUBLIC vellumix_resultmodel comctl32 comdlg32 gdi32
-                                                   user32)
+                                                   shell32 user32)
 target_include_directories(vellumix_win32_window PUBLIC ${PROJECT_SOURCE_DIR})
 
 set(res ${PROJECT_SOURCE_DIR}/resources/win32)

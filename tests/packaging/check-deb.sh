@@ -133,7 +133,9 @@ check "changelog names this version" bash -c 'gzip -dc "$1" | head -1 | grep -qF
 if [ "$gui" = 1 ]; then
   entry=$root/usr/share/applications/$id.desktop
   check "installed desktop entry valid" desktop-file-validate "$entry"
-  check "Exec names the installed program, no arguments" grep -qx 'Exec=vellumix' "$entry"
+  check "Exec names the installed program, with one file" grep -qx 'Exec=vellumix %f' "$entry"
+  check "installed vellumix --version without a display" \
+    bash -c 'test "$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$1" --version)" = "vellumix 1.00"' _ "$root/usr/bin/vellumix"
   check "Icon names the installed icons" grep -qx "Icon=$id" "$entry"
   # AppStream's own check of the installed tree: metainfo, desktop entry and icons together.
   check "appstreamcli validate-tree" appstreamcli validate-tree --no-net "$root" >"$work/validate-tree.log" 2>&1 ||

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The manual page and `vellumix-cli --help` list the same options, and the page's header carries
 # the version the program prints, so neither can gain or lose an option or a release alone.
-# Usage: check-man-help.sh VELLUMIX_CLI MAN_PAGE
+# Usage: check-man-help.sh PROGRAM MAN_PAGE
 set -u
 cli=$1
 page=$2
@@ -37,8 +37,9 @@ for opt in $man_opts; do
 done
 
 version=$("$cli" --version | awk '{ print $NF }')
-if ! grep -qE "^\.TH VELLUMIX-CLI 1 .*\"Vellumix $version\"" "$page"; then
-  echo "FAIL: the page's .TH line does not name Vellumix $version"
+title=$(basename "$page" .1 | tr '[:lower:]' '[:upper:]')
+if ! grep -qE "^\.TH $title 1 .*\"Vellumix $version\"" "$page"; then
+  echo "FAIL: the page's .TH line does not name $title and Vellumix $version"
   fail=1
 fi
 

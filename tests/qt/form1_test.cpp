@@ -19,12 +19,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <QWheelEvent>
 #include <functional>
 #include <memory>
@@ -32,6 +34,7 @@
 #include "generate/generate.h"
 #include "platform/failure.h"
 #include "platform/window.h"
+#include "window/startup.h"
 
 namespace {
 
@@ -92,6 +95,37 @@ struct SeenBox {
   bool busy = false;  // the busy cursor was still up over the box
 };
 
+// Reads the next message box into *seen and presses its OK button.
+std::unique_ptr<Answerer> ReadBox(SeenBox* seen) {
+  return std::make_unique<Answerer>(Answerer::Modal, [seen](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    if (box == nullptr) return;
+    *seen = {box->windowTitle(), box->text(), box->icon(), static_cast<int>(box->buttons().size()),
+             QGuiApplication::overrideCursor() != nullptr};
+    box->button(QMessageBox::Ok)->click();
+  });
+}
+
+// Drags links over a widget and drops them there, as a file manager would; says whether the
+// widget took the drag and the drop.
+struct DropTaken {
+  bool enter = false, drop = false;
+};
+DropTaken DropOn(QWidget* w, const QList<QUrl>& urls) {
+  // File managers offer the links as plain text too, which a line edit would insert.
+  QMimeData mime;
+  mime.setUrls(urls);
+  QStringList text;
+  for (const QUrl& url : urls) text << url.toString();
+  mime.setText(text.join(u'\n'));
+  const QPoint at = w->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &enter);
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &drop);
+  return {enter.isAccepted(), drop.isAccepted()};
+}
+
 // Runs the code as the unprivileged user for as long as it lives (root reads any file).
 class AsNobody {
  public:
@@ -148,6 +182,13 @@ class Form1Test : public QObject {
   void copyOnEmptyBoxAndEmptySelection();
   void browse();
   void resultBoxSelectsScrollsAndStaysReadOnly();
+  void dropOnTheWindow_data();
+  void dropOnTheWindow();
+  void dropWhileAMessageBoxIsUpIsRefused();
+  void parseArguments_data();
+  void parseArguments();
+  void startWithAFile_data();
+  void startWithAFile();
 
  private:
   template <class T>
@@ -159,6 +200,8 @@ class Form1Test : public QObject {
   QAbstractScrollArea* Result() const { return Child<QAbstractScrollArea>("text1"); }
   QString ResultText() const { return QString::fromStdU16String(window_->Text("text1")); }
   QString Path(const QString& name) const { return dir_.filePath(name); }
+  // The text with "%1" standing for the folder of the files.
+  QString InDir(QString text) const { return text.replace(QLatin1String("%1"), dir_.path()); }
   QString Expected(const QString& prefix, const QString& file) const;
   // Clicks Generate with the path text; returns the message box it brought up, if any.
   SeenBox ClickGenerate(const QString& path_text);
@@ -195,6 +238,7 @@ void Form1Test::initTestCase() {
   write(".x.png", "hidden");
   write("empty.png", {});
   write(QString(QChar(0xFFFD)) + ".png", "named U+FFFD");
+  write("my 图片.bmp", "BM with a space and Chinese in its name");
   write("denied.png", "secret");
   QVERIFY(QDir(dir_.path()).mkpath("folder.png"));
   QCOMPARE(::mkfifo(QFile::encodeName(Path("pipe.png")).constData(), 0644), 0);
@@ -646,6 +690,169 @@ void Form1Test::resultBoxSelectsScrollsAndStaysReadOnly() {
   QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
   QCOMPARE(bar->value(), 0);
   QCOMPARE(QString::fromStdU16String(window_->SelText("text1")), whole);
+}
+
+void Form1Test::dropOnTheWindow_data() {
+  QTest::addColumn<QString>("target");     // the control it lands on; Form1 is the window itself
+  QTest::addColumn<QStringList>("links");  // "%1/..." a local file, else the link's text
+  QTest::addColumn<QString>("path_box");   // the path box afterwards
+  QTest::addColumn<QString>("file");       // the file whose data URI is expected, if any
+  QTest::addColumn<QString>("prefix");
+  QTest::addColumn<QString>("message");  // the box's text when the path is refused
+
+  const QString png = "data:image/png;base64,";
+  const QString select = ToQ(generate::kSelectImageFile);
+  for (const char* target :
+       {"Text2", "text1", "Command1", "Command2", "Command4", "Label1", "Form1"}) {
+    QTest::addRow("a file on %s", target) << target << QStringList{"%1/photo.png"} << "%1/photo.png"
+                                          << "photo.png" << png << "";
+  }
+  // clang-format off
+  QTest::newRow("several files: the first") << "text1" << QStringList{"%1/a.gif", "%1/photo.png"} << "%1/a.gif" << "a.gif" << "data:image/gif;base64," << "";
+  QTest::newRow("space and Chinese in the name") << "Text2" << QStringList{"%1/my 图片.bmp"} << "%1/my 图片.bmp" << "my 图片.bmp" << "data:image/bmp;base64," << "";
+  QTest::newRow("a folder") << "Text2" << QStringList{"%1/folder.png"} << "%1/folder.png" << "" << "" << select;
+  QTest::newRow("a missing file") << "Form1" << QStringList{"%1/nothing.png"} << "%1/nothing.png" << "" << "" << select;
+  QTest::newRow("unknown extension") << "text1" << QStringList{"%1/photo."} << "%1/photo." << "" << "" << ToQ(generate::kUnknownFormat);
+  QTest::newRow("a web link") << "Text2" << QStringList{"https://example.com/a.png"} << "https://example.com/a.png" << "" << "" << select;
+  // clang-format on
+}
+
+void Form1Test::dropOnTheWindow() {
+  QFETCH(QString, target);
+  QFETCH(QStringList, links);
+  QFETCH(QString, path_box);
+  QFETCH(QString, file);
+  QFETCH(QString, prefix);
+  QFETCH(QString, message);
+  QList<QUrl> urls;
+  for (const QString& link : links) {
+    urls << (link.startsWith("%1") ? QUrl::fromLocalFile(InDir(link)) : QUrl(link));
+  }
+  QWidget* on = target == "Form1"   ? top_
+                : target == "text1" ? Result()->viewport()  // where a scroll area takes drops
+                                    : Child<QWidget>(target.toLatin1().constData());
+  window_->SetText("text1", u"previous");
+  Child<QLineEdit>("Text2")->setText("typed before");
+
+  SeenBox seen;
+  const auto reader = ReadBox(&seen);
+  const DropTaken taken = DropOn(on, urls);
+  QVERIFY(taken.enter);
+  QVERIFY(taken.drop);
+  QTRY_COMPARE(Child<QLineEdit>("Text2")->text(), InDir(path_box));
+  if (message.isEmpty()) {
+    QTRY_COMPARE(ResultText(), Expected(prefix, file));
+    QCOMPARE(seen.text, QString());
+  } else {
+    QTRY_COMPARE(seen.text, message);
+    QCOMPARE(seen.title, QStringLiteral("提示"));
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(ResultText(), QStringLiteral("previous"));
+  }
+}
+
+void Form1Test::dropWhileAMessageBoxIsUpIsRefused() {
+  window_->SetText("text1", u"previous");
+  Child<QLineEdit>("Text2")->setText(Path("nothing.png"));
+  int boxes = 0;
+  DropTaken on_path, on_window;
+  Answerer answer(Answerer::Modal, [&](QWidget* w) {
+    ++boxes;
+    const QList<QUrl> good{QUrl::fromLocalFile(Path("photo.png"))};
+    on_path = DropOn(Child<QLineEdit>("Text2"), good);
+    on_window = DropOn(top_, good);
+    QCoreApplication::processEvents();  // a drop taken would be handled from here on
+    static_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click();
+  });
+  QTest::mouseClick(Child<QPushButton>("Command1"), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  QCOMPARE(boxes, 1);
+  QVERIFY(!on_path.enter && !on_path.drop);
+  QVERIFY(!on_window.enter && !on_window.drop);
+  QCOMPARE(Child<QLineEdit>("Text2")->text(), Path("nothing.png"));
+  QCOMPARE(ResultText(), QStringLiteral("previous"));
+
+  // With the box gone the window takes drops again.
+  QVERIFY(DropOn(top_, {QUrl::fromLocalFile(Path("photo.png"))}).drop);
+  QTRY_COMPARE(ResultText(), Expected("data:image/png;base64,", "photo.png"));
+}
+
+void Form1Test::parseArguments_data() {
+  using Action = startup::Options::Action;
+  QTest::addColumn<QStringList>("args");
+  QTest::addColumn<int>("action");
+  QTest::addColumn<QString>("file");  // "(none)" when no FILE was taken
+  QTest::addColumn<QString>("error");
+  const int open = int(Action::Open), help = int(Action::Help), version = int(Action::Version),
+            usage = int(Action::UsageError);
+  // clang-format off
+  QTest::newRow("nothing") << QStringList{} << open << "(none)" << "";
+  QTest::newRow("a file") << QStringList{"图片.png"} << open << "图片.png" << "";
+  QTest::newRow("several files: the first") << QStringList{"a.png", "b.png"} << open << "a.png" << "";
+  QTest::newRow("dash alone is a file") << QStringList{"-"} << open << "-" << "";
+  QTest::newRow("after --, a dash starts a file") << QStringList{"--", "--help"} << open << "--help" << "";
+  QTest::newRow("-h") << QStringList{"-h"} << help << "(none)" << "";
+  QTest::newRow("--help after a file") << QStringList{"a.png", "--help"} << help << "(none)" << "";
+  QTest::newRow("-V") << QStringList{"-V"} << version << "(none)" << "";
+  QTest::newRow("--version") << QStringList{"--version", "-x"} << version << "(none)" << "";
+  QTest::newRow("unknown option") << QStringList{"a.png", "-platform"} << usage << "(none)" << "vellumix: unknown option '-platform'\nTry 'vellumix --help'.\n";
+  // clang-format on
+}
+
+void Form1Test::parseArguments() {
+  QFETCH(QStringList, args);
+  QFETCH(int, action);
+  QFETCH(QString, file);
+  QFETCH(QString, error);
+  std::vector<std::u16string> given;
+  for (const QString& a : args) given.push_back(a.toStdU16String());
+  const startup::Options got = startup::Parse(given);
+  QCOMPARE(int(got.action), action);
+  if (action == int(startup::Options::Action::Open)) {
+    QCOMPARE(got.file ? QString::fromStdU16String(*got.file) : QStringLiteral("(none)"), file);
+  }
+  QCOMPARE(QString::fromStdString(got.error), error);
+}
+
+void Form1Test::startWithAFile_data() {
+  QTest::addColumn<QString>("cwd");       // "%1" is the folder of the files
+  QTest::addColumn<QString>("argument");  // as on the command line
+  QTest::addColumn<QString>("path_box");  // the path box at once
+  QTest::addColumn<QString>("file");      // whose data URI follows; empty: a message instead
+  QTest::addColumn<QString>("prefix");
+  const QString select = ToQ(generate::kSelectImageFile);
+  // clang-format off
+  QTest::newRow("relative, in its folder") << "%1" << "photo.png" << "%1/photo.png" << "photo.png" << "data:image/png;base64,";
+  QTest::newRow("relative, from a folder below") << "%1/pics.old" << "../a.gif" << "%1/pics.old/../a.gif" << "a.gif" << "data:image/gif;base64,";
+  QTest::newRow("absolute, from elsewhere") << "/" << "%1/my 图片.bmp" << "%1/my 图片.bmp" << "my 图片.bmp" << "data:image/bmp;base64,";
+  QTest::newRow("missing") << "%1" << "nothing.png" << "%1/nothing.png" << "" << "";
+  QTest::newRow("empty") << "%1" << "" << "" << "" << "";
+  // clang-format on
+}
+
+void Form1Test::startWithAFile() {
+  QFETCH(QString, cwd);
+  QFETCH(QString, argument);
+  QFETCH(QString, path_box);
+  QFETCH(QString, file);
+  QFETCH(QString, prefix);
+  SeenBox seen;
+  const auto reader = ReadBox(&seen);
+  {
+    InFolder in(InDir(cwd));
+    form_->OpenAtStart(startup::Absolute(InDir(argument).toStdU16String()));
+  }
+  // The path at once; Generate only from the event loop, once the window is up.
+  QCOMPARE(Child<QLineEdit>("Text2")->text(), InDir(path_box));
+  QCOMPARE(ResultText(), QString());
+  QCOMPARE(seen.text, QString());
+  if (file.isEmpty()) {
+    QTRY_COMPARE(seen.text, ToQ(generate::kSelectImageFile));
+    QCOMPARE(ResultText(), QString());
+  } else {
+    QTRY_COMPARE(ResultText(), Expected(prefix, file));
+    QCOMPARE(seen.text, QString());
+  }
 }
 
 int main(int argc, char** argv) {

@@ -15,6 +15,11 @@
 #include "tests/support/reference_b64.h"
 #include "tests/win32/scratch_dir.h"
 #include "window/Form1.h"
+#include "window/startup.h"
+
+// HDROP and DROPFILES, the header of what a file drop hands over; after windows.h, with UNICODE.
+#include <shellapi.h>
+#include <shlobj.h>
 
 namespace w32 = platform::win32;
 
@@ -33,6 +38,7 @@ struct Shown {
   bool stop_icon = false;
 };
 std::vector<Shown>* g_boxes = nullptr;
+std::function<void()> g_while_box_up;  // run as each message box opens, before its OK
 
 // Reads each message box as it opens and presses its OK button.
 LRESULT CALLBACK CbtHook(int code, WPARAM wp, LPARAM lp) {
@@ -51,6 +57,7 @@ LRESULT CALLBACK CbtHook(int code, WPARAM wp, LPARAM lp) {
         if (icon != nullptr && icon == LoadIconW(nullptr, IDI_HAND)) stop = true;
       }
       g_boxes->push_back({U(caption), U(text), stop});
+      if (g_while_box_up) g_while_box_up();
       PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     }
   }
@@ -167,6 +174,27 @@ std::u16string DataUri(std::u16string_view prefix, const std::string& bytes) {
   return out;
 }
 
+// An HDROP as the shell makes one: DROPFILES, then the wide paths, each ended by a NUL, and one
+// more NUL. The window that takes it frees it (DragFinish).
+HDROP MakeDrop(const std::vector<std::wstring>& paths) {
+  std::size_t chars = 1;
+  for (const std::wstring& p : paths) chars += p.size() + 1;
+  const HGLOBAL mem = GlobalAlloc(GHND, sizeof(DROPFILES) + chars * sizeof(wchar_t));
+  auto* header = static_cast<DROPFILES*>(GlobalLock(mem));
+  header->pFiles = sizeof(DROPFILES);
+  header->fWide = TRUE;
+  auto* out = reinterpret_cast<wchar_t*>(reinterpret_cast<char*>(header) + sizeof(DROPFILES));
+  for (const std::wstring& p : paths) out = std::copy(p.begin(), p.end(), out) + 1;
+  GlobalUnlock(mem);
+  return static_cast<HDROP>(mem);
+}
+
+// The window that a drop on this one goes to: the nearest up the parent chain that accepts files.
+HWND DropTarget(HWND w) {
+  while (w != nullptr && !(GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_ACCEPTFILES)) w = GetParent(w);
+  return w;
+}
+
 class Win32Window : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -191,6 +219,7 @@ class Win32Window : public ::testing::Test {
     g_menus = nullptr;
     g_dialog = nullptr;
     g_menu_keys.clear();
+    g_while_box_up = nullptr;
     Pump();
   }
 
@@ -234,6 +263,12 @@ class Win32Window : public ::testing::Test {
     SetKeyboardState(state);
   }
   void TypePath(const std::wstring& text) { SetWindowTextW(Hwnd("Text2"), text.c_str()); }
+  // Files dropped on a control (or the form itself), posted as the system posts the drop.
+  void Drop(std::string_view control, const std::vector<std::wstring>& paths) {
+    const HWND target = DropTarget(Hwnd(control));
+    ASSERT_EQ(target, Hwnd()) << "a drop on " << control << " goes elsewhere";
+    PostMessageW(target, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(paths)), 0);
+  }
   std::u16string Result() { return window_->Text("text1"); }
   std::u16string PathBox() { return window_->Text("Text2"); }
   void Browse(const std::wstring& pick) {
@@ -551,6 +586,117 @@ TEST_F(Win32Window, HundredMegabyteResult) {
   ASSERT_TRUE(copied.has_value());
   EXPECT_EQ(copied->size(), length);
   EXPECT_EQ(copied->substr(0, 22), u"data:image/png;base64,");
+}
+
+// Files dropped on any part of the window: the first one's path goes into the path box and
+// Generate runs on it, with the same checks and messages as a typed path.
+TEST_F(Win32Window, DroppedFilesGenerate) {
+  ScratchDir files(L"拖放");
+  const std::string png = Bytes(1000, 6), gif = Bytes(2, 7);
+  const std::wstring first = W(files.Write(L"图 片.png", png));
+  const std::wstring second = W(files.Write(L"第二.gif", gif));
+  const std::wstring folder = W(files.Folder(L"文件夹.png"));
+  struct Case {
+    const char* what;
+    std::string_view control;  // empty: the form itself
+    std::vector<std::wstring> paths;
+    std::u16string result;  // the result box afterwards
+    std::u16string message;
+  };
+  const std::u16string kept = u"(kept)";
+  const std::u16string png_uri = DataUri(u"data:image/png;base64,", png);
+  std::vector<Case> cases;
+  for (const char* control : {"Text2", "text1", "Command1", "Command2", "Command4", "Label1", ""})
+    cases.push_back({control, control, {first}, png_uri, u""});
+  cases.push_back({"several files: the first",
+                   "text1",
+                   {second, first},
+                   DataUri(u"data:image/gif;base64,", gif),
+                   u""});
+  cases.push_back({"a folder", "Text2", {folder}, kept, u"请选择图像文件"});
+  cases.push_back({"a missing file", "", {files.Native(L"无.png")}, kept, u"请选择图像文件"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    window_->SetText("text1", kept);
+    TypePath(L"typed before");
+    boxes_.clear();
+    Drop(c.control, c.paths);
+    Pump();
+    EXPECT_EQ(PathBox(), U(c.paths[0]));
+    EXPECT_EQ(Result(), c.result);
+    if (c.message.empty()) {
+      EXPECT_TRUE(boxes_.empty());
+    } else {
+      ASSERT_EQ(boxes_.size(), 1u);
+      EXPECT_EQ(boxes_[0].caption, u"提示");
+      EXPECT_EQ(boxes_[0].text, c.message);
+      EXPECT_TRUE(boxes_[0].stop_icon);
+    }
+  }
+}
+
+// While a message box is up the window is disabled, and a drop on it is refused.
+TEST_F(Win32Window, DropWhileAMessageBoxIsUpIsRefused) {
+  ScratchDir files(L"拖放");
+  const std::string png = Bytes(30, 8);
+  const std::wstring good = W(files.Write(L"图片.png", png));
+  window_->SetText("text1", u"(kept)");
+  TypePath(files.Native(L"无.png"));
+  g_while_box_up = [&] { Drop("Text2", {good}); };
+  Command("Command1");
+  g_while_box_up = nullptr;
+  Pump();
+  EXPECT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(PathBox(), U(files.Native(L"无.png")));
+  EXPECT_EQ(Result(), u"(kept)");
+  // With the box gone the window takes drops again.
+  Drop("Text2", {good});
+  Pump();
+  EXPECT_EQ(Result(), DataUri(u"data:image/png;base64,", png));
+}
+
+// A FILE on the command line: made absolute against the current folder, put in the path box at
+// once, and generated from the message loop.
+TEST_F(Win32Window, StartsWithAFile) {
+  ScratchDir files(L"启动");
+  const std::string png = Bytes(500, 9);
+  files.Write(L"图片.png", png);
+  files.Folder(L"子");
+  struct Case {
+    const char* what;
+    std::wstring cwd, argument;
+    std::u16string path_box, result, message;
+  };
+  const Case cases[] = {
+      {"relative, in its folder", files.Native(L""), L"图片.png", files.Path(L"图片.png"),
+       DataUri(u"data:image/png;base64,", png), u""},
+      {"relative, from a folder below", files.Native(L"子"), L"..\\图片.png",
+       files.Path(L"图片.png"), DataUri(u"data:image/png;base64,", png), u""},
+      {"absolute", L"C:\\", files.Native(L"图片.png"), files.Path(L"图片.png"),
+       DataUri(u"data:image/png;base64,", png), u""},
+      {"missing", files.Native(L""), L"无.png", files.Path(L"无.png"), u"", u"请选择图像文件"},
+  };
+  wchar_t old[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, old);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    window_->SetText("text1", u"");
+    boxes_.clear();
+    SetCurrentDirectoryW(c.cwd.c_str());
+    form_->OpenAtStart(startup::Absolute(U(c.argument)));
+    SetCurrentDirectoryW(old);
+    EXPECT_EQ(PathBox(), c.path_box);
+    EXPECT_EQ(Result(), u"");
+    EXPECT_TRUE(boxes_.empty());
+    Pump();
+    EXPECT_EQ(Result(), c.result);
+    if (c.message.empty()) {
+      EXPECT_TRUE(boxes_.empty());
+    } else {
+      ASSERT_EQ(boxes_.size(), 1u);
+      EXPECT_EQ(boxes_[0].text, c.message);
+    }
+  }
 }
 
 }  // namespace

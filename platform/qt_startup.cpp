@@ -1,0 +1,72 @@
+// Start-up on the Qt backend, before QApplication exists: the arguments, whether Qt can open a
+// window at all, and texts for the terminal.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/text.h"
+#include "platform/window.h"
+
+namespace platform {
+namespace {
+
+// The environment variable's value; empty when it is unset.
+std::string_view Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string_view() : std::string_view(value);
+}
+
+// True when a Wayland compositor's socket is there to connect to.
+bool HasWayland() {
+  if (!Env("WAYLAND_DISPLAY").empty()) return true;
+  // Without WAYLAND_DISPLAY the client library tries wayland-0 in the runtime folder.
+  const std::string_view runtime = Env("XDG_RUNTIME_DIR");
+  if (runtime.empty()) return false;
+  struct stat st {};
+  return ::stat((std::string(runtime) + "/wayland-0").c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+// True when Qt's platform plugin of that name (options after ':' left out) can start here.
+bool PlatformCanStart(std::string_view spec) {
+  const std::string_view name = spec.substr(0, spec.find(':'));
+  if (name == "xcb") return !Env("DISPLAY").empty();
+  if (name.starts_with("wayland")) return HasWayland();
+  return !name.empty();  // offscreen, minimal, vnc, eglfs...: no display server to find
+}
+
+}  // namespace
+
+std::vector<std::u16string> Arguments(int argc, char** argv) {
+  std::vector<std::u16string> out;
+  for (int i = 1; i < argc; ++i) out.push_back(FromUtf8(argv[i]));
+  return out;
+}
+
+std::string NoWindowReason() {
+  // QGuiApplication aborts the process when its platform plugin cannot connect, so this is
+  // decided before making it, from what the plugin would look for. QT_QPA_PLATFORM may list
+  // several, tried in turn.
+  const std::string_view asked = Env("QT_QPA_PLATFORM");
+  if (asked.empty()) {
+    if (PlatformCanStart("xcb") || PlatformCanStart("wayland")) return {};
+  } else {
+    for (std::size_t at = 0; at <= asked.size();) {
+      const std::size_t end = std::min(asked.find(';', at), asked.size());
+      if (PlatformCanStart(asked.substr(at, end - at))) return {};
+      at = end + 1;
+    }
+  }
+  return "no display (set DISPLAY or WAYLAND_DISPLAY)";
+}
+
+void Tell(std::string_view utf8, bool error) {
+  std::FILE* to = error ? stderr : stdout;
+  std::fwrite(utf8.data(), 1, utf8.size(), to);
+  std::fflush(to);
+}
+
+}  // namespace platform
