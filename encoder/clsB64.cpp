@@ -51,11 +51,15 @@ void clsB64::Load(std::u16string_view strPathName, ByteArray& pbArrayOutput) {
 
 void clsB64::Encode(const ByteArray& pbArrayInput, ByteArray& pbArrayOutput) {
   const auto length = EncodedLength(static_cast<std::int64_t>(pbArrayInput.size()));
+  ResizeDiscarding(pbArrayOutput, static_cast<std::size_t>(length));
+  EncodeInto(pbArrayInput, pbArrayOutput.data());
+}
+
+void clsB64::EncodeInto(const ByteArray& pbArrayInput, std::uint8_t* out) {
+  EncodedLength(static_cast<std::int64_t>(pbArrayInput.size()));
   const std::size_t n = pbArrayInput.size();
   const std::size_t r = n % 3;
-  ResizeDiscarding(pbArrayOutput, static_cast<std::size_t>(length));
   const std::uint8_t* in = pbArrayInput.data();
-  std::uint8_t* out = pbArrayOutput.data();
   encoder::ActiveKernel().encode(in, n - r, out);
   std::uint8_t* tail = out + (n - r) / 3 * 4;
   if (r == 1) {
@@ -77,7 +81,9 @@ void clsB64::ByteArrayToString(const ByteArray& pbArrayInput, Text& strOut) {
   if (pbArrayInput.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
     throw Failure(Fault::Overflow);
   }
-  strOut = Text();  // let the old text go before the new one is made
+  // Let the old text go before the new one is made. Assigning an empty text would keep the old
+  // buffer (a string keeps its capacity), so the old and the new would live side by side.
+  Text().swap(strOut);
   // Constructing from the byte range widens each byte in a single pass, with no zero fill first.
   strOut = Text(pbArrayInput.begin(), pbArrayInput.end());
 }

@@ -27,6 +27,9 @@ class clsB64 {
   // The padded Base64 (standard alphabet, no line breaks) of pbArrayInput, as ASCII codes.
   // Throws platform::Failure(Overflow) before writing anything when the result would not fit.
   void Encode(const ByteArray& pbArrayInput, ByteArray& pbArrayOutput);
+  // The same characters written to out, which has room for EncodedLength(pbArrayInput.size())
+  // bytes: the caller owns the buffer, so the text can land behind a prefix it wrote first.
+  void EncodeInto(const ByteArray& pbArrayInput, std::uint8_t* out);
 
   // 4 * ceil(n / 3) in checked signed 32-bit arithmetic; throws Failure(Overflow).
   static std::int32_t EncodedLength(std::int64_t n);

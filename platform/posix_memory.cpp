@@ -11,9 +11,17 @@ constexpr std::size_t kMapThreshold = std::size_t{4} << 20;
 }
 
 void* AllocateLarge(std::size_t n) noexcept {
-  if (n < kMapThreshold) return std::malloc(n == 0 ? 1 : n);
+  if (!ChargeLarge(n)) return nullptr;
+  if (n < kMapThreshold) {
+    void* p = std::malloc(n == 0 ? 1 : n);
+    if (p == nullptr) RefundLarge(n);
+    return p;
+  }
   void* p = ::mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) return nullptr;
+  if (p == MAP_FAILED) {
+    RefundLarge(n);
+    return nullptr;
+  }
 #ifdef MADV_HUGEPAGE
   ::madvise(p, n, MADV_HUGEPAGE);  // 2 MB pages: a 100 MB buffer takes 50 faults, not 25,600
 #endif
@@ -22,6 +30,7 @@ void* AllocateLarge(std::size_t n) noexcept {
 
 void FreeLarge(void* p, std::size_t n) noexcept {
   if (p == nullptr) return;
+  RefundLarge(n);
   if (n < kMapThreshold) {
     std::free(p);
   } else {
