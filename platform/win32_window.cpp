@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/memory.h"
+
 namespace platform::win32 {
 namespace {
 
@@ -52,12 +54,20 @@ bool OpenClipboardFor(HWND owner) {
   return false;
 }
 
+// A movable global block of n bytes, or nullptr. The clipboard owns it once given, so it counts
+// against the cap on large buffers (which tests lower) only while it is made.
+HGLOBAL GlobalBlock(SIZE_T n) {
+  if (!ChargeLarge(n)) return nullptr;
+  RefundLarge(n);
+  return GlobalAlloc(GMEM_MOVEABLE, n);
+}
+
 // A movable global block with n ASCII characters and a NUL, as CF_UNICODETEXT or CF_TEXT;
 // nullptr when there is no room.
 HGLOBAL GlobalAscii(const char* ascii, std::size_t n, UINT format) {
   const std::size_t unit = format == CF_UNICODETEXT ? sizeof(wchar_t) : 1;
   if (n >= static_cast<std::size_t>(-1) / unit - 1) return nullptr;
-  const HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (n + 1) * unit);
+  const HGLOBAL mem = GlobalBlock((n + 1) * unit);
   if (mem == nullptr) return nullptr;
   void* dst = GlobalLock(mem);
   if (format == CF_UNICODETEXT) {
@@ -82,7 +92,7 @@ HGLOBAL GlobalText(const ResultModel& model, std::size_t begin, std::size_t end,
   const auto* wide = reinterpret_cast<const wchar_t*>(text.c_str());
   const int n = static_cast<int>(text.size());
   if (format == CF_UNICODETEXT) {
-    const HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    const HGLOBAL mem = GlobalBlock((text.size() + 1) * sizeof(wchar_t));
     if (mem == nullptr) return nullptr;
     std::memcpy(GlobalLock(mem), wide, (text.size() + 1) * sizeof(wchar_t));
     GlobalUnlock(mem);
@@ -90,7 +100,7 @@ HGLOBAL GlobalText(const ResultModel& model, std::size_t begin, std::size_t end,
   }
   const int bytes =
       n == 0 ? 0 : WideCharToMultiByte(CP_ACP, 0, wide, n, nullptr, 0, nullptr, nullptr);
-  const HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(bytes) + 1);
+  const HGLOBAL mem = GlobalBlock(static_cast<SIZE_T>(bytes) + 1);
   if (mem == nullptr) return nullptr;
   auto* dst = static_cast<char*>(GlobalLock(mem));
   if (bytes > 0) WideCharToMultiByte(CP_ACP, 0, wide, n, dst, bytes, nullptr, nullptr);
