@@ -537,11 +537,11 @@ TEST_F(Win32Window, ResultBoxSelectsByKeysMouseAndCtrlA) {
   EXPECT_EQ(si.nPos, 3);
 }
 
-// A 75 MB picture: 100 MB of Base64 shown at once, copied whole, with the box still scrolling
-// and painting (it draws only the rows in view).
+// A 100 MiB picture: 140 MB of Base64 shown at once, copied whole and read back in both text
+// formats, with the box still scrolling and painting (it draws only the rows in view).
 TEST_F(Win32Window, HundredMegabyteResult) {
   ScratchDir files(L"窗口");
-  const std::size_t n = 75u << 20;
+  const std::size_t n = 100u << 20;
   std::string bytes(n, '\0');
   for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>(i * 2654435761u >> 13);
   TypePath(W(files.Write(L"大图片.png", bytes)));
@@ -549,7 +549,7 @@ TEST_F(Win32Window, HundredMegabyteResult) {
   const DWORD start = GetTickCount();
   Command("Command1");
   RedrawWindow(Hwnd("text1"), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  std::printf("75 MB picture generated and shown in %lu ms\n", GetTickCount() - start);
+  std::printf("100 MiB picture generated and shown in %lu ms\n", GetTickCount() - start);
   EXPECT_TRUE(boxes_.empty()) << (boxes_.empty() ? "" : platform::ToUtf8(boxes_[0].text));
   const std::size_t length = 22 + (n + 2) / 3 * 4;
   EXPECT_EQ(SendMessageW(Hwnd("text1"), WM_GETTEXTLENGTH, 0, 0), static_cast<LRESULT>(length));
