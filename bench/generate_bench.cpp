@@ -1,6 +1,6 @@
-// The whole Generate path (checks, Load, Encode, ByteArrayToString) on a 100 MiB file in the
+// The whole Generate path (checks, Load, Encode behind the prefix) on a 100 MiB file in the
 // page cache, against `base64 -w0 FILE > /dev/null` timed in the same run; and how much memory
-// the run takes beyond the buffers modBase64 holds.
+// the run takes beyond the file's bytes and its text, the two buffers alive during the encode.
 #include <unistd.h>
 
 #include <cstdio>
@@ -22,11 +22,10 @@ namespace {
 // Runs one Generate without a window: what the window does between the click and the text.
 void GenerateOnce(const std::u16string& path) {
   const generate::Check check = generate::CheckPath(path);
-  if (!check.message.empty() || generate::LoadAndEncode(check.path)) {
+  if (!check.message.empty() || generate::LoadAndEncode(check.path, check.prefix)) {
     std::fprintf(stderr, "generate failed\n");
     std::exit(1);
   }
-  modBase64::objB64->ByteArrayToString(modBase64::pbEncoded, modBase64::strEncoded);
 }
 
 }  // namespace
@@ -50,9 +49,7 @@ int main(int argc, char** argv) {
   bench::ResetPeak();
   const double first = bench::BestSeconds([&] { GenerateOnce(path); }, 0, 1);
   const long long peak = bench::StatusBytes("VmHWM");
-  const double held =
-      static_cast<double>(modBase64::pbFileData.size() + modBase64::pbEncoded.size() +
-                          modBase64::strEncoded.size() * sizeof(char16_t));
+  const double held = static_cast<double>(size + modBase64::pbResult.size());
 
   // What fresh memory of the same size costs on this machine, whatever is done with it: the
   // floor under a first run, which must fault in every page of its new buffers.
@@ -75,8 +72,7 @@ int main(int argc, char** argv) {
               fresh / base64);
   std::printf("  Generate, later runs         %8.1f ms  %.2f x base64 (target <= 1.0) %s\n",
               again * 1e3, again / base64, again / base64 <= 1.0 ? "ok" : "MISSED");
-  std::printf(
-      "  peak memory of the run       %8.1f MB  %.2f x the buffers modBase64 holds (%.1f MB)\n",
-      (peak - rss_before) / 1e6, (peak - rss_before) / held, held / 1e6);
+  std::printf("  peak memory of the run       %8.1f MB  %.2f x the file and its text (%.1f MB)\n",
+              (peak - rss_before) / 1e6, (peak - rss_before) / held, held / 1e6);
   return 0;
 }

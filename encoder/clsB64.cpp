@@ -55,6 +55,11 @@ void clsB64::Encode(const ByteArray& pbArrayInput, ByteArray& pbArrayOutput) {
   EncodeInto(pbArrayInput.data(), pbArrayInput.size(), pbArrayOutput.data());
 }
 
+void clsB64::EncodeInto(const ByteArray& pbArrayInput, std::uint8_t* out) {
+  EncodedLength(static_cast<std::int64_t>(pbArrayInput.size()));
+  EncodeInto(pbArrayInput.data(), pbArrayInput.size(), out);
+}
+
 std::size_t clsB64::EncodeInto(const std::uint8_t* in, std::size_t n, std::uint8_t* out) const {
   const std::size_t r = n % 3;
   encoder::ActiveKernel().encode(in, n - r, out);
@@ -79,7 +84,9 @@ void clsB64::ByteArrayToString(const ByteArray& pbArrayInput, Text& strOut) {
   if (pbArrayInput.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
     throw Failure(Fault::Overflow);
   }
-  strOut = Text();  // let the old text go before the new one is made
+  // Let the old text go before the new one is made. Assigning an empty text would keep the old
+  // buffer (a string keeps its capacity), so the old and the new would live side by side.
+  Text().swap(strOut);
   // Constructing from the byte range widens each byte in a single pass, with no zero fill first.
   strOut = Text(pbArrayInput.begin(), pbArrayInput.end());
 }

@@ -27,6 +27,9 @@ class clsB64 {
   // The padded Base64 (standard alphabet, no line breaks) of pbArrayInput, as ASCII codes.
   // Throws platform::Failure(Overflow) before writing anything when the result would not fit.
   void Encode(const ByteArray& pbArrayInput, ByteArray& pbArrayOutput);
+  // The same characters written to out, which has room for EncodedLength(pbArrayInput.size())
+  // bytes: the caller owns the buffer, so the text can land behind a prefix it wrote first.
+  void EncodeInto(const ByteArray& pbArrayInput, std::uint8_t* out);
 
   // Writes the padded Base64 of in[0..n) to out, which has room for 4 * ceil(n / 3) bytes;
   // returns the count written. For a stream, every piece but the last must be a multiple of 3.

@@ -101,11 +101,23 @@ std::optional<platform::Fault> Guarded(Step&& step) {
 
 }  // namespace
 
-std::optional<platform::Fault> LoadAndEncode(const std::u16string& path) {
+std::optional<platform::Fault> LoadAndEncode(const std::u16string& path,
+                                             std::u16string_view prefix) {
+  // The last run's text goes before this run reads a byte: the two never take memory together.
+  modBase64::Reset();
   return Guarded([&] {
     modBase64::NewEncoder();
     modBase64::objB64->Load(path, modBase64::pbFileData);
-    modBase64::objB64->Encode(modBase64::pbFileData, modBase64::pbEncoded);
+    const auto length = static_cast<std::size_t>(
+        clsB64::EncodedLength(static_cast<std::int64_t>(modBase64::pbFileData.size())));
+    // The prefix goes in front of the Base64 once, in the block that is shown and copied.
+    modBase64::pbResult = platform::SharedBytes::Allocate(prefix.size() + length);
+    char* out = modBase64::pbResult.data();
+    for (const char16_t c : prefix) *out++ = static_cast<char>(c);
+    modBase64::objB64->EncodeInto(modBase64::pbFileData, reinterpret_cast<std::uint8_t*>(out));
+    modBase64::pbEncoded = modBase64::pbResult.Part(prefix.size(), length);
+    modBase64::strEncoded = modBase64::pbEncoded.view();
+    ByteArray().swap(modBase64::pbFileData);  // encoded: the text is all that is needed now
   });
 }
 
@@ -117,17 +129,14 @@ void Run(Host& host) {
     if (check.focus_path) host.FocusPath();
     return;
   }
-  host.SetResultText({}, {});
-  std::optional<platform::Fault> fault = LoadAndEncode(check.path);
-  if (!fault) {
-    fault = Guarded(
-        [] { modBase64::objB64->ByteArrayToString(modBase64::pbEncoded, modBase64::strEncoded); });
-  }
-  if (fault) {
+  host.SetResultText({});
+  // On failure modBase64 has let go of everything before the message opens, so the message
+  // box itself has room to show.
+  if (const std::optional<platform::Fault> fault = LoadAndEncode(check.path, check.prefix)) {
     host.ShowMessage(FailureMessage(*fault));
     return;
   }
-  host.SetResultText(check.prefix, modBase64::strEncoded);
+  host.SetResultText(modBase64::pbResult);
 }
 
 }  // namespace generate

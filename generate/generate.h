@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/failure.h"
+#include "platform/shared_bytes.h"
 
 namespace generate {
 
@@ -52,17 +53,21 @@ struct Check {
 };
 Check CheckPath(std::u16string_view path_text);
 
-// Runs the encoder on a path that passed CheckPath: a new encoder, Load into pbFileData, Encode
-// into pbEncoded. On failure modBase64 is emptied and the failure is returned.
-std::optional<platform::Fault> LoadAndEncode(const std::u16string& path);
+// Runs the encoder on a path that passed CheckPath: the last run's buffers let go, a new
+// encoder, Load into pbFileData, Encode into pbResult behind the prefix (pbEncoded and
+// strEncoded view the Base64 in it), pbFileData let go. On failure modBase64 is emptied and the
+// failure is returned.
+std::optional<platform::Fault> LoadAndEncode(const std::u16string& path,
+                                             std::u16string_view prefix = {});
 
 // What Generate needs of the window.
 class Host {
  public:
   virtual ~Host() = default;
   virtual std::u16string PathText() = 0;  // the path box's text
-  // Replaces the result box's text with prefix immediately followed by body.
-  virtual void SetResultText(std::u16string_view prefix, std::u16string_view body) = 0;
+  // Replaces the result box's text with the data URI (ASCII), which the box shares rather than
+  // copies; an empty one empties the box.
+  virtual void SetResultText(const platform::SharedBytes& text) = 0;
   virtual void ShowMessage(std::u16string_view text) = 0;  // modal, critical icon, title 提示
   virtual void FocusPath() = 0;
 };

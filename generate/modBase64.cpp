@@ -4,8 +4,9 @@ namespace modBase64 {
 
 std::unique_ptr<clsB64> objB64;
 ByteArray pbFileData;
-ByteArray pbEncoded;
-Text strEncoded;
+platform::SharedBytes pbResult;
+platform::SharedBytes pbEncoded;
+std::string_view strEncoded;
 
 void NewEncoder() {
   // The new encoder exists before the old one goes, so every run really has its own instance.
@@ -15,8 +16,9 @@ void NewEncoder() {
 
 void Reset() {
   ByteArray().swap(pbFileData);
-  ByteArray().swap(pbEncoded);
-  Text().swap(strEncoded);
+  strEncoded = {};
+  pbEncoded.reset();
+  pbResult.reset();
 }
 
 }  // namespace modBase64

@@ -1,23 +1,29 @@
-// The state one Generate run leaves behind: the encoder and the three buffers of that run.
+// The state one Generate run leaves behind: the encoder and the buffers of that run.
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "encoder/byte_array.h"
 #include "encoder/clsB64.h"
+#include "platform/shared_bytes.h"
 
 namespace modBase64 {
 
 extern std::unique_ptr<clsB64> objB64;  // the encoder of the current or last run
-extern ByteArray pbFileData;            // the file's bytes
-extern ByteArray pbEncoded;             // their Base64 characters as ASCII codes
-extern Text strEncoded;                 // the Base64 text
+// The file's bytes while they are encoded; let go once the text is made, so a finished run
+// holds the text alone.
+extern ByteArray pbFileData;
+// The data URI, prefix and Base64 in one block: the result box and the clipboard share it.
+extern platform::SharedBytes pbResult;
+extern platform::SharedBytes pbEncoded;  // its Base64 characters (a view into pbResult)
+extern std::string_view strEncoded;      // the same characters as text
 
 // Releases the current encoder and creates a new one.
 void NewEncoder();
 
-// Empties the three buffers and frees their memory (after a failed run, so that no buffer
-// holds data from another file than its neighbours).
+// Lets go of the buffers (before a run builds new ones, and after a failed run, so that no
+// buffer holds data from another file than its neighbours).
 void Reset();
 
 }  // namespace modBase64

@@ -9,4 +9,14 @@ namespace platform {
 void* AllocateLarge(std::size_t n) noexcept;
 void FreeLarge(void* p, std::size_t n) noexcept;
 
+// A cap on the bytes of large buffers alive at once, so that tests can run out of memory at a
+// chosen point as a full address space would; SIZE_MAX (the default) lifts it.
+void SetLargeBudget(std::size_t bytes) noexcept;
+// Counts n bytes against the cap; false, with nothing counted, when they do not fit.
+bool ChargeLarge(std::size_t n) noexcept;
+// Gives back n bytes counted by ChargeLarge.
+void RefundLarge(std::size_t n) noexcept;
+// The bytes of large buffers alive now.
+std::size_t LargeInUse() noexcept;
+
 }  // namespace platform

@@ -13,13 +13,20 @@ constexpr std::size_t kAlignFrom = 64 << 10;
 }  // namespace
 
 void* AllocateLarge(std::size_t n) noexcept {
-  // A file is read several times faster into a page-aligned buffer than into one a few bytes
-  // off, which is where the C heap puts its large blocks.
-  if (n >= kAlignFrom && n < kMapThreshold)
-    return std::aligned_alloc(kPage, (n + kPage - 1) / kPage * kPage);
-  if (n < kMapThreshold) return std::malloc(n == 0 ? 1 : n);
+  if (!ChargeLarge(n)) return nullptr;
+  if (n < kMapThreshold) {
+    // A file is read several times faster into a page-aligned buffer than into one a few bytes
+    // off, which is where the C heap puts its large blocks.
+    void* p = n >= kAlignFrom ? std::aligned_alloc(kPage, (n + kPage - 1) / kPage * kPage)
+                              : std::malloc(n == 0 ? 1 : n);
+    if (p == nullptr) RefundLarge(n);
+    return p;
+  }
   void* p = ::mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) return nullptr;
+  if (p == MAP_FAILED) {
+    RefundLarge(n);
+    return nullptr;
+  }
 #ifdef MADV_HUGEPAGE
   ::madvise(p, n, MADV_HUGEPAGE);  // 2 MB pages: a 100 MB buffer takes 50 faults, not 25,600
 #endif
@@ -28,6 +35,7 @@ void* AllocateLarge(std::size_t n) noexcept {
 
 void FreeLarge(void* p, std::size_t n) noexcept {
   if (p == nullptr) return;
+  RefundLarge(n);
   if (n < kMapThreshold) {
     std::free(p);
   } else {

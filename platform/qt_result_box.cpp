@@ -1,5 +1,6 @@
 #include "platform/qt_result_box.h"
 
+#include <QByteArray>
 #include <QClipboard>
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -7,12 +8,22 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <new>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+#include "platform/memory.h"
 
 namespace platform {
 namespace {
@@ -43,7 +54,64 @@ QString RowString(const std::u16string& row) {
   return QString(reinterpret_cast<const QChar*>(row.data()), static_cast<qsizetype>(row.size()));
 }
 
+// A block whose bytes a QByteArray owns: the clipboard's copies of the QByteArray share them and
+// keep them alive after the box and modBase64 have let go.
+struct QtBlock final : SharedBytes::Block {
+  explicit QtBlock(std::size_t n) {
+    if (n > static_cast<std::size_t>(PTRDIFF_MAX) - 1 || !ChargeLarge(n)) throw std::bad_alloc();
+    charged = n;
+    bytes = QByteArray(static_cast<qsizetype>(n), Qt::Uninitialized);
+    data = bytes.data();
+    size = n;
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    // 2 MB pages for the aligned middle of a large text: far fewer faults as it is written.
+    constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + n) & ~(kHuge - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+  }
+  ~QtBlock() override {
+    RefundLarge(charged);
+  }
+  QByteArray bytes;
+  std::size_t charged = 0;
+};
+
 }  // namespace
+
+std::shared_ptr<SharedBytes::Block> MakeQtBlock(std::size_t n) {
+  return std::make_shared<QtBlock>(n);
+}
+
+CopyOutcome PutOnClipboard(const ResultModel& model, bool selection_only) {
+  const std::size_t begin = selection_only ? model.sel_start() : 0;
+  const std::size_t end = selection_only ? model.sel_end() : model.size();
+  try {
+    auto mime = std::make_unique<QMimeData>();
+    if (model.ascii()) {
+      const SharedBytes& text = model.bytes();
+      const auto* block = dynamic_cast<const QtBlock*>(text.block());
+      QByteArray bytes;
+      if (block != nullptr && text.whole() && begin == 0 && end == text.size()) {
+        bytes = block->bytes;  // shared: no copy of the text
+      } else if (end > begin) {
+        bytes = QByteArray(text.data() + begin, static_cast<qsizetype>(end - begin));
+      }
+      // ASCII is its own UTF-8: X programs asking for UTF8_STRING or text/plain get these bytes.
+      mime->setData(QStringLiteral("text/plain"), bytes);
+      mime->setData(QStringLiteral("text/plain;charset=utf-8"), bytes);
+    } else {
+      const std::u16string text = model.Slice(begin, end);
+      mime->setText(QString(reinterpret_cast<const QChar*>(text.data()),
+                            static_cast<qsizetype>(text.size())));
+    }
+    QGuiApplication::clipboard()->setMimeData(mime.release());
+  } catch (const std::bad_alloc&) {
+    return CopyOutcome::OutOfMemory;
+  }
+  return CopyOutcome::Done;
+}
 
 QtResultBox::QtResultBox(QWidget* parent) : QAbstractScrollArea(parent) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);  // the grid never changes width
@@ -57,6 +125,12 @@ QtResultBox::QtResultBox(QWidget* parent) : QAbstractScrollArea(parent) {
 
 void QtResultBox::SetText(std::u16string_view head, std::u16string_view tail) {
   model_.SetText(head, tail);
+  SyncScrollBar();
+  viewport()->update();
+}
+
+void QtResultBox::SetText(SharedBytes ascii) {
+  model_.SetText(std::move(ascii));
   SyncScrollBar();
   viewport()->update();
 }
@@ -219,9 +293,16 @@ void QtResultBox::focusOutEvent(QFocusEvent* event) {
 
 void QtResultBox::CopySelection() {
   if (!model_.HasSelection()) return;
-  const std::u16string text = model_.SelText();
-  QGuiApplication::clipboard()->setText(
-      QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size())));
+  const CopyOutcome outcome = PutOnClipboard(model_, true);
+  if (outcome == CopyOutcome::Done) return;
+  const std::u16string_view text = CopyFailureMessage(outcome);
+  QMessageBox box(
+      QMessageBox::Critical,
+      QString(reinterpret_cast<const QChar*>(kCopyMessageTitle.data()),
+              static_cast<qsizetype>(kCopyMessageTitle.size())),
+      QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size())),
+      QMessageBox::Ok, window());
+  box.exec();
 }
 
 }  // namespace platform

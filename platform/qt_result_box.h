@@ -10,8 +10,18 @@
 #include <string_view>
 
 #include "platform/result_model.h"
+#include "platform/window.h"
 
 namespace platform {
+
+// Blocks of shared text held by QByteArrays, so the clipboard shares the result box's text as
+// it is. Installed with SharedBytes::SetBlockMaker when the application starts.
+std::shared_ptr<SharedBytes::Block> MakeQtBlock(std::size_t n);
+
+// Puts the model's whole text, or its selection, on the clipboard: ASCII text as its own bytes
+// under text/plain (shared, not copied, when it is the whole of a Qt block), anything else as a
+// QString.
+CopyOutcome PutOnClipboard(const ResultModel& model, bool selection_only);
 
 class QtResultBox final : public QAbstractScrollArea {
   Q_OBJECT
@@ -20,6 +30,7 @@ class QtResultBox final : public QAbstractScrollArea {
   explicit QtResultBox(QWidget* parent);
 
   void SetText(std::u16string_view head, std::u16string_view tail);
+  void SetText(SharedBytes ascii);
   const ResultModel& model() const { return model_; }
   std::u16string Text() const { return model_.Text(); }
   std::u16string SelText() const { return model_.SelText(); }

@@ -104,8 +104,10 @@ class QtFormWindow final : public FormWindow {
   void SetFocus(std::string_view control) override;
   void MessageBox(std::u16string_view text, MessageIcon icon, std::u16string_view title) override;
   void PopupMenu(std::string_view menu) override;
-  void ClipboardClear() override;
+  void SetSharedText(std::string_view control, const SharedBytes& text) override;
+  bool ClipboardClear() override;
   void ClipboardSetText(std::u16string_view text) override;
+  CopyOutcome ClipboardSetResult(std::string_view control, bool selection_only) override;
   void SendKeys(std::u16string_view keys) override;
   void SetBusy(bool busy) override;
   void DialogSetFilter(std::string_view dialog, std::u16string_view filter) override;
@@ -259,6 +261,10 @@ void QtFormWindow::SetText(std::string_view control, std::u16string_view head,
   }
 }
 
+void QtFormWindow::SetSharedText(std::string_view control, const SharedBytes& text) {
+  if (auto* box = qobject_cast<QtResultBox*>(Control(control))) box->SetText(text);
+}
+
 std::u16string QtFormWindow::SelText(std::string_view control) {
   QWidget* w = Control(control);
   if (auto* box = qobject_cast<QtResultBox*>(w)) return box->SelText();
@@ -288,12 +294,19 @@ void QtFormWindow::PopupMenu(std::string_view name) {
   }
 }
 
-void QtFormWindow::ClipboardClear() {
+bool QtFormWindow::ClipboardClear() {
   QGuiApplication::clipboard()->clear();
+  return true;
 }
 
 void QtFormWindow::ClipboardSetText(std::u16string_view text) {
   QGuiApplication::clipboard()->setText(ToQ(text));
+}
+
+CopyOutcome QtFormWindow::ClipboardSetResult(std::string_view control, bool selection_only) {
+  auto* box = qobject_cast<QtResultBox*>(Control(control));
+  if (box == nullptr) return CopyOutcome::Done;
+  return PutOnClipboard(box->model(), selection_only);
 }
 
 void QtFormWindow::SendKeys(std::u16string_view keys) {
@@ -376,6 +389,8 @@ Application::Application(int& argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Vellumix"));
   QApplication::setDesktopFileName(QStringLiteral("io.github.vellumix.Vellumix"));
   impl_ = std::make_unique<Impl>(argc, argv);
+  // The result's text lives in QByteArrays, which the clipboard shares instead of copying.
+  SharedBytes::SetBlockMaker(MakeQtBlock);
   // The window speaks Chinese whatever the locale; so do Qt's own buttons and dialogs (确定,
   // 取消, the Open dialog) when the system has Qt's translations.
   if (impl_->qt_strings.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
@@ -399,7 +414,9 @@ Application::Application(int& argc, char** argv) {
   QApplication::setWindowIcon(icon);
 }
 
-Application::~Application() = default;
+Application::~Application() {
+  SharedBytes::SetBlockMaker(nullptr);
+}
 
 int Application::Run() {
   return QApplication::exec();

@@ -10,8 +10,9 @@ namespace {
 
 // Writes the low byte of each character to out; returns false as soon as a block holds a
 // character of 256 or more (out is then partly written and of no use). Blocks keep the early
-// exit cheap while the inner loop stays simple enough for the compiler to vectorise.
-bool NarrowInto(char* out, std::u16string_view text) {
+// exit cheap while the inner loop stays simple enough for the compiler to vectorise. ascii is
+// cleared when a character of 128 or more was seen.
+bool NarrowInto(char* out, std::u16string_view text, bool& ascii) {
   constexpr std::size_t kBlock = 64 * 1024;
   for (std::size_t at = 0; at < text.size(); at += kBlock) {
     const std::size_t n = std::min(kBlock, text.size() - at);
@@ -23,6 +24,7 @@ bool NarrowInto(char* out, std::u16string_view text) {
       d[i] = static_cast<char>(s[i]);
     }
     if (high >= 256) return false;
+    if (high >= 128) ascii = false;
   }
   return true;
 }
@@ -34,12 +36,12 @@ ResultModel::~ResultModel() {
 }
 
 void ResultModel::Release() {
-  if (bytes_ != nullptr) FreeLarge(bytes_, size_);
+  bytes_.reset();
   if (wide_ != nullptr) FreeLarge(wide_, size_ * sizeof(char16_t));
-  bytes_ = nullptr;
   wide_ = nullptr;
   size_ = 0;
   narrow_ = true;
+  ascii_ = true;
 }
 
 void ResultModel::SetText(std::u16string_view head, std::u16string_view tail) {
@@ -49,13 +51,16 @@ void ResultModel::SetText(std::u16string_view head, std::u16string_view tail) {
   first_row_ = 0;
   const std::size_t n = head.size() + tail.size();
   if (n == 0) return;
-  if (auto* narrow = static_cast<char*>(AllocateLarge(n))) {
-    if (NarrowInto(narrow, head) && NarrowInto(narrow + head.size(), tail)) {
-      bytes_ = narrow;
+  {
+    SharedBytes narrow = SharedBytes::Allocate(n);
+    bool ascii = true;
+    if (NarrowInto(narrow.data(), head, ascii) &&
+        NarrowInto(narrow.data() + head.size(), tail, ascii)) {
+      bytes_ = std::move(narrow);
       size_ = n;
+      ascii_ = ascii;
       return;
     }
-    FreeLarge(narrow, n);
   }
   if (n > static_cast<std::size_t>(-1) / sizeof(char16_t)) throw std::bad_alloc();
   auto* wide = static_cast<char16_t*>(AllocateLarge(n * sizeof(char16_t)));
@@ -67,6 +72,14 @@ void ResultModel::SetText(std::u16string_view head, std::u16string_view tail) {
   narrow_ = false;
 }
 
+void ResultModel::SetText(SharedBytes ascii) {
+  Release();
+  anchor_ = caret_ = 0;
+  first_row_ = 0;
+  size_ = ascii.size();
+  bytes_ = std::move(ascii);
+}
+
 std::u16string ResultModel::Text() const {
   return Slice(0, size());
 }
@@ -76,7 +89,7 @@ std::u16string ResultModel::Slice(std::size_t begin, std::size_t end) const {
   begin = std::min(begin, end);
   if (!narrow_) return std::u16string(wide_ + begin, wide_ + end);
   std::u16string out(end - begin, u'\0');
-  const auto* s = reinterpret_cast<const unsigned char*>(bytes_) + begin;
+  const auto* s = reinterpret_cast<const unsigned char*>(bytes_.data()) + begin;
   for (std::size_t i = 0; i < out.size(); ++i) out[i] = s[i];
   return out;
 }

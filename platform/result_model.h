@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/shared_bytes.h"
+
 namespace platform {
 
 class ResultModel {
@@ -21,7 +23,11 @@ class ResultModel {
   ResultModel& operator=(const ResultModel&) = delete;
 
   // Replaces the text with head followed by tail; the selection and scroll go back to the start.
+  // Throws std::bad_alloc when there is no room for it (the box is then empty).
   void SetText(std::u16string_view head, std::u16string_view tail = {});
+  // Takes an ASCII text as it is, sharing its block rather than copying it (the result of
+  // Generate); the selection and scroll go back to the start.
+  void SetText(SharedBytes ascii);
   std::u16string Text() const;
   std::size_t size() const { return size_; }
   char16_t at(std::size_t i) const {
@@ -29,6 +35,12 @@ class ResultModel {
   }
   // True while every character is stored as one byte (always so for Base64 text).
   bool narrow() const { return narrow_; }
+  // True when the text is narrow and pure ASCII, so its bytes are its UTF-8 and ANSI forms too.
+  bool ascii() const { return narrow_ && ascii_; }
+  // The narrow text's block, to hand on without a copy; empty when the text is wide or empty.
+  const SharedBytes& bytes() const { return bytes_; }
+  // Characters begin to end (clamped to the text) as UTF-16.
+  std::u16string Slice(std::size_t begin, std::size_t end) const;
 
   // Layout: characters per row and rows that fit the view; both at least 1.
   void SetGrid(int columns, int visible_rows);
@@ -73,14 +85,14 @@ class ResultModel {
   void EnsureCaretVisible();
 
  private:
-  std::u16string Slice(std::size_t begin, std::size_t end) const;
   void Release();
 
   // The text comes straight from the system's large-buffer allocator: one byte a character when
   // every character fits a byte (Base64 always does), two otherwise.
   bool narrow_ = true;
+  bool ascii_ = true;
   std::size_t size_ = 0;
-  char* bytes_ = nullptr;     // the text when narrow_
+  SharedBytes bytes_;         // the text when narrow_
   char16_t* wide_ = nullptr;  // the text otherwise
   int columns_ = 1;
   int visible_rows_ = 1;

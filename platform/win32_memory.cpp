@@ -15,12 +15,16 @@ constexpr std::size_t kMapThreshold = std::size_t{4} << 20;
 }
 
 void* AllocateLarge(std::size_t n) noexcept {
-  if (n < kMapThreshold) return std::malloc(n == 0 ? 1 : n);
-  return VirtualAlloc(nullptr, n, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  if (!ChargeLarge(n)) return nullptr;
+  void* p = n < kMapThreshold ? std::malloc(n == 0 ? 1 : n)
+                              : VirtualAlloc(nullptr, n, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  if (p == nullptr) RefundLarge(n);
+  return p;
 }
 
 void FreeLarge(void* p, std::size_t n) noexcept {
   if (p == nullptr) return;
+  RefundLarge(n);
   if (n < kMapThreshold) {
     std::free(p);
   } else {

@@ -233,7 +233,9 @@ bool OnKeyDown(HWND hwnd, Box& box, WPARAM key) {
     case 'C':
     case VK_INSERT:
       if (!ctrl) return false;
-      if (box.model.HasSelection()) ClipboardSetText(hwnd, box.model.SelText());
+      // The form copies, as its Copy command does, and says so when it cannot.
+      if (box.model.HasSelection())
+        SendMessageW(GetParent(hwnd), kResultBoxCopy, static_cast<WPARAM>(GetDlgCtrlID(hwnd)), 0);
       return true;
     default:
       return false;
@@ -380,6 +382,17 @@ void ResultBoxSetText(HWND box, std::u16string_view head, std::u16string_view ta
   b->model.SetText(head, tail);
   Refresh(box, *b);
   UpdateWindow(box);  // shown now: the emptied box stays visible while a long file is read
+}
+
+void ResultBoxSetShared(HWND box, SharedBytes ascii) {
+  Box* b = BoxOf(box);
+  b->model.SetText(std::move(ascii));
+  Refresh(box, *b);
+  UpdateWindow(box);
+}
+
+const ResultModel& ResultBoxModel(HWND box) {
+  return BoxOf(box)->model;
 }
 
 std::u16string ResultBoxText(HWND box) {

@@ -8,11 +8,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "platform/memory.h"
 #include "platform/text.h"
 
 namespace platform::win32 {
@@ -23,7 +26,10 @@ constexpr int kFirstControlId = 100;  // clear of IDOK and IDCANCEL, which IsDia
 constexpr int kFirstMenuItemId = 1000;
 constexpr int kProgramIconId = 1;        // resources: the icon group of the program
 constexpr int kWindowIconId = 2;         // and the window's own, with the 16-colour image too
-constexpr UINT kRunPosted = WM_APP + 2;  // runs the oldest task given to Post
+constexpr UINT kRunPosted = WM_APP + 4;  // runs the oldest task given to Post
+// Posted to the form when a paste asked for the promised text and there was no room to make it:
+// the message shows once the pasting program has its answer.
+constexpr UINT kCopyFailed = WM_APP + 3;
 
 LPOFNHOOKPROC g_open_dialog_hook = nullptr;
 int g_live_forms = 0;  // the message loop runs while a form is open
@@ -51,6 +57,61 @@ bool OpenClipboardFor(HWND owner) {
     Sleep(10);
   }
   return false;
+}
+
+// A movable global block of n bytes, or nullptr. The clipboard owns it once given, so it counts
+// against the cap on large buffers (which tests lower) only while it is made.
+HGLOBAL GlobalBlock(SIZE_T n) {
+  if (!ChargeLarge(n)) return nullptr;
+  RefundLarge(n);
+  return GlobalAlloc(GMEM_MOVEABLE, n);
+}
+
+// A movable global block with n ASCII characters and a NUL, as CF_UNICODETEXT or CF_TEXT;
+// nullptr when there is no room.
+HGLOBAL GlobalAscii(const char* ascii, std::size_t n, UINT format) {
+  const std::size_t unit = format == CF_UNICODETEXT ? sizeof(wchar_t) : 1;
+  if (n >= static_cast<std::size_t>(-1) / unit - 1) return nullptr;
+  const HGLOBAL mem = GlobalBlock((n + 1) * unit);
+  if (mem == nullptr) return nullptr;
+  void* dst = GlobalLock(mem);
+  if (format == CF_UNICODETEXT) {
+    auto* wide = static_cast<wchar_t*>(dst);
+    const auto* s = reinterpret_cast<const unsigned char*>(ascii);
+    for (std::size_t i = 0; i < n; ++i) wide[i] = s[i];
+    wide[n] = 0;
+  } else {
+    std::memcpy(dst, ascii, n);
+    static_cast<char*>(dst)[n] = 0;
+  }
+  GlobalUnlock(mem);
+  return mem;
+}
+
+// Characters begin to end of the model as a global block in the format (CF_UNICODETEXT or
+// CF_TEXT); nullptr when there is no room. Only ASCII goes byte for byte into CF_TEXT; any
+// other text is converted to the ANSI code page.
+HGLOBAL GlobalText(const ResultModel& model, std::size_t begin, std::size_t end, UINT format) {
+  if (model.ascii()) return GlobalAscii(model.bytes().data() + begin, end - begin, format);
+  const std::u16string text = model.Slice(begin, end);
+  const auto* wide = reinterpret_cast<const wchar_t*>(text.c_str());
+  const int n = static_cast<int>(text.size());
+  if (format == CF_UNICODETEXT) {
+    const HGLOBAL mem = GlobalBlock((text.size() + 1) * sizeof(wchar_t));
+    if (mem == nullptr) return nullptr;
+    std::memcpy(GlobalLock(mem), wide, (text.size() + 1) * sizeof(wchar_t));
+    GlobalUnlock(mem);
+    return mem;
+  }
+  const int bytes =
+      n == 0 ? 0 : WideCharToMultiByte(CP_ACP, 0, wide, n, nullptr, 0, nullptr, nullptr);
+  const HGLOBAL mem = GlobalBlock(static_cast<SIZE_T>(bytes) + 1);
+  if (mem == nullptr) return nullptr;
+  auto* dst = static_cast<char*>(GlobalLock(mem));
+  if (bytes > 0) WideCharToMultiByte(CP_ACP, 0, wide, n, dst, bytes, nullptr, nullptr);
+  dst[bytes] = 0;
+  GlobalUnlock(mem);
+  return mem;
 }
 
 class Win32Form;
@@ -87,8 +148,10 @@ class Win32Form final : public FormWindow {
   void SetFocus(std::string_view control) override;
   void MessageBox(std::u16string_view text, MessageIcon icon, std::u16string_view title) override;
   void PopupMenu(std::string_view menu) override;
-  void ClipboardClear() override { win32::ClipboardClear(hwnd_); }
+  void SetSharedText(std::string_view control, const SharedBytes& text) override;
+  bool ClipboardClear() override { return win32::ClipboardClear(hwnd_); }
   void ClipboardSetText(std::u16string_view text) override { win32::ClipboardSetText(hwnd_, text); }
+  CopyOutcome ClipboardSetResult(std::string_view control, bool selection_only) override;
   void SendKeys(std::u16string_view keys) override;
   void SetBusy(bool busy) override;
   void DialogSetFilter(std::string_view dialog, std::u16string_view filter) override;
@@ -107,6 +170,9 @@ class Win32Form final : public FormWindow {
   void CreateControls();
   std::string_view NameOfId(int id) const;
   void Dropped(HDROP drop);
+  // Makes a promised format of the delayed text and hands it to the clipboard.
+  void RenderDelayed(UINT format);
+  void ShowCopyFailure(CopyOutcome outcome);
 
   const FormLayout& layout_;
   HWND hwnd_ = nullptr;
@@ -124,6 +190,8 @@ class Win32Form final : public FormWindow {
   std::wstring filter_;
   std::wstring file_name_;
   std::deque<std::function<void()>> posted_;  // run in order, one per kRunPosted
+  // The text Copy code promised the clipboard, held until the clipboard is emptied by anyone.
+  SharedBytes delayed_;
 };
 
 Win32Form::Win32Form(const FormLayout& layout) : layout_(layout) {
@@ -309,12 +377,64 @@ void Win32Form::SetText(std::string_view control, std::u16string_view head,
   const Control* c = Find(control);
   if (c == nullptr || c->hwnd == nullptr) return;
   if (c->layout->kind == ControlKind::ResultBox) {
-    ResultBoxSetText(c->hwnd, head, tail);
+    try {
+      ResultBoxSetText(c->hwnd, head, tail);
+    } catch (const std::bad_alloc&) {
+      // The box is left empty; say so rather than show nothing as if all went well.
+      MessageBox(u"内存不足，无法显示结果", MessageIcon::Critical, kCopyMessageTitle);
+    }
     return;
   }
   std::wstring text = Wide(head);
   text.append(tail.begin(), tail.end());
   SetWindowTextW(c->hwnd, text.c_str());
+}
+
+void Win32Form::SetSharedText(std::string_view control, const SharedBytes& text) {
+  const Control* c = Find(control);
+  if (c != nullptr && c->hwnd != nullptr && c->layout->kind == ControlKind::ResultBox)
+    ResultBoxSetShared(c->hwnd, text);
+}
+
+CopyOutcome Win32Form::ClipboardSetResult(std::string_view control, bool selection_only) {
+  const Control* c = Find(control);
+  if (c == nullptr || c->hwnd == nullptr || c->layout->kind != ControlKind::ResultBox)
+    return CopyOutcome::Done;
+  const ResultModel& model = ResultBoxModel(c->hwnd);
+  if (!selection_only && model.ascii() && !model.bytes().empty()) {
+    // Copy code has just emptied the clipboard, which made this window its owner: the text is
+    // promised rather than copied, and each format is made only when a program pastes it.
+    if (!OpenClipboardFor(hwnd_)) return CopyOutcome::ClipboardBusy;
+    if (GetClipboardOwner() == hwnd_) {
+      delayed_ = model.bytes();
+      SetClipboardData(CF_UNICODETEXT, nullptr);
+      SetClipboardData(CF_TEXT, nullptr);
+      CloseClipboard();
+      return CopyOutcome::Done;
+    }
+    CloseClipboard();
+  }
+  const std::size_t begin = selection_only ? model.sel_start() : 0;
+  const std::size_t end = selection_only ? model.sel_end() : model.size();
+  const CopyOutcome outcome = ClipboardSetRange(hwnd_, model, begin, end);
+  // Both formats now hold real text: nothing promised is left to make.
+  if (outcome == CopyOutcome::Done) delayed_.reset();
+  return outcome;
+}
+
+void Win32Form::RenderDelayed(UINT format) {
+  if (delayed_.empty()) return;
+  const HGLOBAL mem = GlobalAscii(delayed_.data(), delayed_.size(), format);
+  if (mem == nullptr) {
+    PostMessageW(hwnd_, kCopyFailed, 0, 0);
+    return;
+  }
+  if (SetClipboardData(format, mem) == nullptr) GlobalFree(mem);
+}
+
+void Win32Form::ShowCopyFailure(CopyOutcome outcome) {
+  if (outcome != CopyOutcome::Done)
+    MessageBox(CopyFailureMessage(outcome), MessageIcon::Critical, kCopyMessageTitle);
 }
 
 std::u16string Win32Form::SelText(std::string_view control) {
@@ -474,6 +594,28 @@ LRESULT Win32Form::Handle(UINT msg, WPARAM wp, LPARAM lp) {
         task();
       }
       return 0;
+    case kResultBoxCopy:
+      ShowCopyFailure(ClipboardSetResult(NameOfId(static_cast<int>(wp)), true));
+      return 0;
+    case WM_RENDERFORMAT:
+      RenderDelayed(static_cast<UINT>(wp));
+      return 0;
+    case WM_RENDERALLFORMATS:
+      // Closing: the promised text is made now, so it stays on the clipboard after the program.
+      if (OpenClipboard(hwnd_)) {
+        if (GetClipboardOwner() == hwnd_) {
+          RenderDelayed(CF_UNICODETEXT);
+          RenderDelayed(CF_TEXT);
+        }
+        CloseClipboard();
+      }
+      return 0;
+    case WM_DESTROYCLIPBOARD:
+      delayed_.reset();
+      return 0;
+    case kCopyFailed:
+      ShowCopyFailure(CopyOutcome::OutOfMemory);
+      return 0;
     case WM_CTLCOLORSTATIC: {
       const HDC dc = reinterpret_cast<HDC>(wp);
       SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
@@ -555,6 +697,38 @@ bool ClipboardSetText(HWND owner, std::u16string_view text) {
   }
   CloseClipboard();
   return ok;
+}
+
+CopyOutcome ClipboardSetRange(HWND owner, const ResultModel& model, std::size_t begin,
+                              std::size_t end) {
+  HGLOBAL wide = nullptr, ansi = nullptr;
+  try {
+    wide = GlobalText(model, begin, end, CF_UNICODETEXT);
+    if (wide != nullptr) ansi = GlobalText(model, begin, end, CF_TEXT);
+  } catch (const std::bad_alloc&) {
+  }
+  const auto free_both = [&] {
+    if (wide != nullptr) GlobalFree(wide);
+    if (ansi != nullptr) GlobalFree(ansi);
+  };
+  if (wide == nullptr || ansi == nullptr) {
+    free_both();
+    return CopyOutcome::OutOfMemory;
+  }
+  if (!OpenClipboardFor(owner)) {
+    free_both();
+    return CopyOutcome::ClipboardBusy;
+  }
+  // Left as it is while it holds our own last text; what another program put there goes first,
+  // so that none of its other formats sits beside our text.
+  if (GetClipboardOwner() != owner) EmptyClipboard();
+  // Both text formats at once: an ANSI paste gets this text, never an older one left behind.
+  const bool wide_set = SetClipboardData(CF_UNICODETEXT, wide) != nullptr;
+  if (!wide_set) GlobalFree(wide);
+  const bool ansi_set = SetClipboardData(CF_TEXT, ansi) != nullptr;
+  if (!ansi_set) GlobalFree(ansi);
+  CloseClipboard();
+  return wide_set && ansi_set ? CopyOutcome::Done : CopyOutcome::OutOfMemory;
 }
 
 HWND Handle(FormWindow& form, std::string_view control) {

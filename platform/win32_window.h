@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/result_model.h"
 #include "platform/window.h"
 
 namespace platform::win32 {
@@ -37,6 +38,10 @@ void SetOpenDialogHook(LPOFNHOOKPROC hook);
 // CF_UNICODETEXT. False when the clipboard could not be had.
 bool ClipboardClear(HWND owner);
 bool ClipboardSetText(HWND owner, std::u16string_view text);
+// Characters begin to end of a result box's model as CF_UNICODETEXT and CF_TEXT together, both
+// made before the clipboard is touched, so a copy that has no room changes nothing.
+CopyOutcome ClipboardSetRange(HWND owner, const ResultModel& model, std::size_t begin,
+                              std::size_t end);
 
 // A font of the given face and size in points at the given DPI.
 HFONT MakeFont(const Font& font, int dpi);
@@ -48,8 +53,13 @@ inline constexpr wchar_t kResultBoxClass[] = L"VellumixResultBox";
 // low byte of wParam, the shift state (1 Shift, 2 Ctrl, 4 Alt) in the next byte and the box's
 // control id in the high word; the position in pixels in lParam.
 inline constexpr UINT kResultBoxMouseDown = WM_APP + 1;
+// What a result box asks of its parent on Ctrl+C or Ctrl+Insert: copy its selection, with the
+// box's control id in wParam.
+inline constexpr UINT kResultBoxCopy = WM_APP + 2;
 // The result box's text and selection, for the form's FormHost calls.
 void ResultBoxSetText(HWND box, std::u16string_view head, std::u16string_view tail);
+void ResultBoxSetShared(HWND box, SharedBytes ascii);
+const ResultModel& ResultBoxModel(HWND box);
 std::u16string ResultBoxText(HWND box);
 std::u16string ResultBoxSelText(HWND box);
 

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/shared_bytes.h"
+
 namespace platform {
 
 enum class ControlKind {
@@ -75,6 +77,24 @@ inline constexpr int kMiddleButton = 4;
 
 enum class MessageIcon { Critical };
 
+// How putting text on the clipboard went. A copy that fails leaves the window as it was.
+enum class CopyOutcome { Done, OutOfMemory, ClipboardBusy };
+
+// The message for a copy that could not be made (title 提示, the critical icon); empty for Done.
+// The backends' own Ctrl+C in the result box shows the same words as the Copy commands.
+inline constexpr std::u16string_view kCopyMessageTitle = u"提示";
+inline std::u16string_view CopyFailureMessage(CopyOutcome outcome) {
+  switch (outcome) {
+    case CopyOutcome::Done:
+      break;
+    case CopyOutcome::OutOfMemory:
+      return u"内存不足，无法复制代码";
+    case CopyOutcome::ClipboardBusy:
+      return u"剪贴板正被其他程序使用，无法复制代码";
+  }
+  return {};
+}
+
 // The handlers of the window's events, each run to completion on the UI thread.
 class FormEvents {
  public:
@@ -98,6 +118,8 @@ class FormHost {
   // Replaces the whole text with head immediately followed by tail.
   virtual void SetText(std::string_view control, std::u16string_view head,
                        std::u16string_view tail = {}) = 0;
+  // Gives the result box an ASCII text to show as it is, sharing its block (no copy).
+  virtual void SetSharedText(std::string_view control, const SharedBytes& text) = 0;
   // The selected part of the result box's text; empty when nothing is selected.
   virtual std::u16string SelText(std::string_view control) = 0;
   virtual void SetFocus(std::string_view control) = 0;
@@ -108,8 +130,11 @@ class FormHost {
   // Shows a menu as a pop-up at the mouse; the chosen item's Click arrives through FormEvents.
   virtual void PopupMenu(std::string_view menu) = 0;
 
-  virtual void ClipboardClear() = 0;                            // empties every format
+  virtual bool ClipboardClear() = 0;                            // empties every format
   virtual void ClipboardSetText(std::u16string_view text) = 0;  // plain text
+  // Puts the result box's whole text, or only its selection, on the clipboard as plain text,
+  // offered from the box's own buffer; the clipboard is not emptied first.
+  virtual CopyOutcome ClipboardSetResult(std::string_view control, bool selection_only) = 0;
   // Sends keystrokes to the focused control, as if typed, without waiting for them to be
   // handled; the character with code 1 is Ctrl+A.
   virtual void SendKeys(std::u16string_view keys) = 0;

@@ -46,10 +46,10 @@ class GenerateHost final : public generate::Host {
   explicit GenerateHost(platform::FormHost& host) : host_(host) {}
   ~GenerateHost() override { Busy(false); }
   std::u16string PathText() override { return host_.Text("Text2"); }
-  void SetResultText(std::u16string_view prefix, std::u16string_view body) override {
-    const bool emptying = prefix.empty() && body.empty();
+  void SetResultText(const platform::SharedBytes& text) override {
+    const bool emptying = text.empty();
     if (emptying) Busy(true);
-    host_.SetText("text1", prefix, body);
+    host_.SetSharedText("text1", text);
     if (!emptying) Busy(false);
   }
   void ShowMessage(std::u16string_view text) override {
@@ -108,8 +108,8 @@ void Form1::Command2_Click() {
 }
 
 void Form1::Command4_Click() {
-  host_.ClipboardClear();
-  host_.ClipboardSetText(host_.Text("text1"));
+  ReportCopy(host_.ClipboardClear() ? host_.ClipboardSetResult("text1", false)
+                                    : platform::CopyOutcome::ClipboardBusy);
 }
 
 void Form1::text1_MouseDown(int button, int /*shift*/, int /*x*/, int /*y*/) {
@@ -122,5 +122,11 @@ void Form1::slcall_Click() {
 }
 
 void Form1::cpy_Click() {
-  host_.ClipboardSetText(host_.SelText("text1"));
+  ReportCopy(host_.ClipboardSetResult("text1", true));
+}
+
+void Form1::ReportCopy(platform::CopyOutcome outcome) {
+  if (outcome == platform::CopyOutcome::Done) return;
+  host_.MessageBox(platform::CopyFailureMessage(outcome), platform::MessageIcon::Critical,
+                   generate::kMessageTitle);
 }

@@ -34,5 +34,8 @@ class Form1 final : public platform::FormEvents {
   void cpy_Click();     // Copy
 
  private:
+  // Says so when a copy could not be made.
+  void ReportCopy(platform::CopyOutcome outcome);
+
   platform::FormHost& host_;
 };

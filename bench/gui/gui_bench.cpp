@@ -3,11 +3,18 @@
 // page of scrolling of the 100 MiB result against a stock QPlainTextEdit given the 1 MiB result;
 // and the process's peak memory after Generate on 100 MiB.
 //   gui_bench [FOLDER]   (scratch files go to FOLDER, by default the temporary folder)
+// With --clipboard, on a real X server (clipboard_bench.sh starts one): from the Generate click
+// to the whole text read back from the clipboard by another process (Copy code clicked, then
+// `xclip -o`), against `base64 -w0 FILE | xclip` read back the same way, at 30 and 100 MiB; and
+// the peak memory after two rounds of Generate, Copy code and the read-back at 100 MiB.
+//   gui_bench --clipboard [FOLDER]
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +22,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/bench_util.h"
@@ -41,10 +49,112 @@ T* Find(QWidget* top, const char* name) {
   return w;
 }
 
+// Runs a shell command while the window keeps answering the X server (it owns the clipboard
+// the command reads); returns what the command printed.
+QByteArray RunPumping(const QString& command) {
+  QProcess proc;
+  proc.start(QStringLiteral("sh"), {QStringLiteral("-c"), command});
+  proc.waitForStarted();
+  while (proc.state() != QProcess::NotRunning)
+    QApplication::processEvents(QEventLoop::AllEvents, 2);
+  return proc.readAllStandardOutput().trimmed();
+}
+
+// Click-to-clipboard against base64 | xclip, and the peak after two rounds; 0 on success.
+int ClipboardBench(QWidget* top, const std::filesystem::path& dir) {
+  auto* path_box = Find<QLineEdit>(top, "Text2");
+  auto* generate = Find<QPushButton>(top, "Command1");
+  auto* copy = Find<QPushButton>(top, "Command4");
+  QApplication::processEvents();
+  const long long idle = bench::StatusBytes("VmRSS");
+  const QString read_back = QStringLiteral("xclip -selection clipboard -o | wc -c");
+  struct Row {
+    int mib;
+    double stock, window;
+  };
+  std::vector<Row> rows;
+  double two_rounds_peak = 0;
+  for (const int mib : {30, 100}) {
+    const std::size_t size = std::size_t(mib) << 20;
+    const std::filesystem::path file =
+        dir / ("vellumix-clip-bench-" + std::to_string(mib) + ".png");
+    WriteRandom(file, size);
+    const QString name = QString::fromStdString(file.string());
+    const long long expected = 22 + static_cast<long long>((size + 2) / 3 * 4);
+    const QString stock_cmd =
+        QStringLiteral("base64 -w0 '%1' | xclip -selection clipboard -i && %2")
+            .arg(name, read_back);
+    path_box->setText(name);
+    const auto window_once = [&] {
+      QElapsedTimer t;
+      t.start();
+      generate->click();
+      copy->click();
+      const long long got = RunPumping(read_back).toLongLong();
+      const double s = t.nsecsElapsed() / 1e9;
+      if (got != expected) {
+        std::fprintf(stderr, "clipboard held %lld bytes, not %lld\n", got, expected);
+        std::exit(1);
+      }
+      return s;
+    };
+    const auto stock_once = [&] {
+      QElapsedTimer t;
+      t.start();
+      const long long got = RunPumping(stock_cmd).toLongLong();
+      if (got != expected - 22) {
+        std::fprintf(stderr, "base64 | xclip gave %lld bytes\n", got);
+        std::exit(1);
+      }
+      return t.nsecsElapsed() / 1e9;
+    };
+    if (mib == 100) {
+      // Two rounds from fresh, with the clipboard read back each time, as a user pastes.
+      bench::ResetPeak();
+      const long long before = bench::StatusBytes("VmRSS");
+      window_once();
+      window_once();
+      two_rounds_peak = static_cast<double>(bench::StatusBytes("VmHWM") - idle);
+      (void)before;
+    }
+    Row row{mib, 1e30, 1e30};
+    // Interleaved, so a slow moment of the machine weighs on both alike.
+    for (int i = 0; i < 5; ++i) {
+      row.stock = std::min(row.stock, stock_once());
+      row.window = std::min(row.window, window_once());
+    }
+    rows.push_back(row);
+    std::filesystem::remove(file);
+  }
+  std::printf(
+      "Window on X, Generate clicked to the whole text read back from the clipboard by\n"
+      "another process (Copy code, xclip -o), against base64 -w0 FILE | xclip, xclip -o\n");
+  std::printf("  %-8s %16s %12s %8s\n", "file", "base64 | xclip", "window", "ratio");
+  for (const Row& r : rows) {
+    const double target = r.mib == 30 ? 1.3 : 1.2;
+    const double ratio = r.window / r.stock;
+    std::printf("  %4d MiB %13.1f ms %9.1f ms %6.2f x  (target <= %.1f) %s\n", r.mib, r.stock * 1e3,
+                r.window * 1e3, ratio, target, ratio <= target ? "ok" : "MISSED");
+  }
+  const double file = static_cast<double>(std::size_t{100} << 20);
+  std::printf(
+      "Peak memory above the idle window (%.1f MB) after two rounds of Generate, Copy code\n"
+      "and the read-back at 100 MiB: %.1f MB, %.2f x the file  (target <= 2.5) %s\n",
+      idle / 1e6, two_rounds_peak / 1e6, two_rounds_peak / file,
+      two_rounds_peak / file <= 2.5 ? "ok" : "MISSED");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  const bool clipboard = argc > 1 && std::string_view(argv[1]) == "--clipboard";
+  if (clipboard) {
+    --argc;
+    ++argv;
+  }
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", clipboard ? "xcb" : "offscreen");
   platform::Application app(argc, argv);
   const auto window = platform::CreateFormWindow(Form1::Layout());
   Form1 form(*window);
@@ -54,13 +164,14 @@ int main(int argc, char** argv) {
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (w->objectName() == QLatin1String("Form1")) top = w;
   }
+  const std::filesystem::path dir = argc > 1 ? argv[1] : std::filesystem::temp_directory_path();
+  if (clipboard) return ClipboardBench(top, dir);
   auto* path_box = Find<QLineEdit>(top, "Text2");
   auto* generate = Find<QPushButton>(top, "Command1");
   auto* result = Find<QAbstractScrollArea>(top, "text1");
   QApplication::processEvents();
   const long long idle = bench::StatusBytes("VmRSS");  // the window shown, nothing generated
 
-  const std::filesystem::path dir = argc > 1 ? argv[1] : std::filesystem::temp_directory_path();
   const auto click_to_painted = [&](const std::filesystem::path& file) {
     path_box->setText(QString::fromStdString(file.string()));
     return bench::BestSeconds(

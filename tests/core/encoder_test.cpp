@@ -108,6 +108,24 @@ TEST(Encode, TextHasOneCharacterPerByte) {
   for (std::size_t i = 0; i < text.size(); ++i) EXPECT_EQ(text[i], char16_t{encoded[i]});
 }
 
+TEST(Encode, ASecondTextDoesNotKeepTheFirstOnesBuffer) {
+  clsB64 b64;
+  Text text;
+  b64.ByteArrayToString(ByteArray(300000, 'A'), text);
+  b64.ByteArrayToString(ByteArray(4, 'B'), text);
+  EXPECT_EQ(text, u"BBBB");
+  EXPECT_LT(text.capacity(), 1000u);  // the first text's buffer is gone, not reused
+}
+
+TEST(Encode, IntoACallersBufferBehindAPrefix) {
+  clsB64 b64;
+  std::string out = "data:xxxxxxxx!";
+  b64.EncodeInto(Bytes("Man"), reinterpret_cast<std::uint8_t*>(out.data()) + 5);
+  EXPECT_EQ(out, "data:TWFuxxxx!");
+  b64.EncodeInto(Bytes("Ma"), reinterpret_cast<std::uint8_t*>(out.data()) + 9);
+  EXPECT_EQ(out, "data:TWFuTWE=!");
+}
+
 TEST(Encode, SizeLimitIsCheckedBeforeWriting) {
   EXPECT_EQ(clsB64::EncodedLength(clsB64::kMaxInput), 2'147'483'644);
   EXPECT_EQ(FaultOf([] { clsB64::EncodedLength(clsB64::kMaxInput + 1LL); }), Fault::Overflow);

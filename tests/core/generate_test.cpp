@@ -2,15 +2,18 @@
 #include "generate/generate.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "generate/modBase64.h"
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "platform/text.h"
 #include "tests/support/reference_b64.h"
 #include "tests/support/temp_dir.h"
@@ -22,12 +25,14 @@ class Recorder final : public generate::Host {
  public:
   explicit Recorder(std::u16string path_text) : path_text_(std::move(path_text)) {}
   std::u16string PathText() override { return path_text_; }
-  void SetResultText(std::u16string_view prefix, std::u16string_view body) override {
-    result = std::u16string(prefix) + std::u16string(body);
+  void SetResultText(const platform::SharedBytes& text) override {
+    result = std::u16string(text.begin(), text.end());
+    shown = text;  // held as the result box holds it
     calls.push_back(result.empty() ? "clear" : "result");
   }
   void ShowMessage(std::u16string_view text) override {
     message = text;
+    in_use_at_message = platform::LargeInUse();
     calls.push_back("message");
   }
   void FocusPath() override { calls.push_back("focus"); }
@@ -35,6 +40,8 @@ class Recorder final : public generate::Host {
   std::vector<std::string> calls;
   std::u16string result = u"(untouched)";
   std::u16string message;
+  platform::SharedBytes shown;
+  std::size_t in_use_at_message = 0;
 
  private:
   std::u16string path_text_;
@@ -117,7 +124,7 @@ TEST_F(GenerateTest, PathTable) {
     } else if (c.calls == kFailed) {
       EXPECT_EQ(host.result, u"");
       EXPECT_TRUE(modBase64::pbFileData.empty() && modBase64::pbEncoded.empty() &&
-                  modBase64::strEncoded.empty());
+                  modBase64::strEncoded.empty() && modBase64::pbResult.empty());
     } else {
       EXPECT_EQ(host.result, before);  // a refused path leaves the result box alone
     }
@@ -190,20 +197,97 @@ TEST_F(GenerateTest, EachRunReplacesTheStateWithANewEncoder) {
   generate::Run(first);
   const clsB64* encoder = modBase64::objB64.get();
   ASSERT_NE(encoder, nullptr);
-  EXPECT_EQ(std::string(modBase64::pbFileData.begin(), modBase64::pbFileData.end()), "abcd");
+  EXPECT_EQ(modBase64::strEncoded, Base64("abcd"));
 
   Recorder second(P("photo.png"));
   generate::Run(second);
   EXPECT_NE(modBase64::objB64.get(), encoder);
-  EXPECT_EQ(std::string(modBase64::pbFileData.begin(), modBase64::pbFileData.end()), jpeg_);
+  // The file's bytes are let go once encoded; the text is one block, prefix and Base64, which
+  // pbEncoded and strEncoded view and the result box shares.
+  EXPECT_TRUE(modBase64::pbFileData.empty());
   EXPECT_EQ(std::string(modBase64::pbEncoded.begin(), modBase64::pbEncoded.end()), Base64(jpeg_));
-  EXPECT_EQ(Utf8(std::u16string(modBase64::strEncoded.begin(), modBase64::strEncoded.end())),
-            Base64(jpeg_));
+  EXPECT_EQ(modBase64::strEncoded, Base64(jpeg_));
+  EXPECT_EQ(modBase64::pbResult.view(), "data:image/png;base64," + Base64(jpeg_));
+  EXPECT_EQ(modBase64::strEncoded.data(), modBase64::pbResult.data() + 22);
+  EXPECT_EQ(second.shown.data(), modBase64::pbResult.data());
 
   // A refused path touches none of it.
   Recorder refused(P("pics.old/photo"));
   generate::Run(refused);
-  EXPECT_EQ(std::string(modBase64::pbFileData.begin(), modBase64::pbFileData.end()), jpeg_);
+  EXPECT_EQ(modBase64::pbResult.view(), "data:image/png;base64," + Base64(jpeg_));
+}
+
+// Room for one file and one text at a time, as in a nearly full address space: a second run
+// still works, since the first run's text (in modBase64 and in the box) goes before it reads.
+TEST_F(GenerateTest, ASecondRunLetsTheFirstTextGoBeforeItReads) {
+  const std::size_t n = 300000;
+  dir_.Write("one.png", std::string(n, 'a'));
+  dir_.Write("two.png", std::string(n, 'b'));
+  modBase64::Reset();
+  const std::size_t base = platform::LargeInUse();
+  Recorder first(P("one.png"));
+  generate::Run(first);
+  ASSERT_EQ(first.calls, kDone);
+  const std::size_t text = modBase64::pbResult.size();
+  platform::SetLargeBudget(base + n + text + 4096);
+  Recorder second(P("two.png"));
+  second.shown = first.shown;  // the same box: it still shows the first text
+  first.shown.reset();
+  generate::Run(second);
+  platform::SetLargeBudget(SIZE_MAX);
+  EXPECT_EQ(second.calls, kDone);
+  EXPECT_EQ(second.message, u"");
+  EXPECT_EQ(Utf8(second.result), "data:image/png;base64," + Base64(std::string(n, 'b')));
+}
+
+// No room for the text: the message says so, and everything was let go before it opened.
+TEST_F(GenerateTest, NoRoomForTheTextIsReportedAfterLettingGo) {
+  const std::size_t n = 300000;
+  dir_.Write("one.png", std::string(n, 'a'));
+  modBase64::Reset();
+  const std::size_t base = platform::LargeInUse();
+  platform::SetLargeBudget(base + n + 4096);  // the file fits, its text does not
+  Recorder host(P("one.png"));
+  generate::Run(host);
+  platform::SetLargeBudget(SIZE_MAX);
+  EXPECT_EQ(host.calls, kFailed);
+  EXPECT_EQ(host.message, generate::FailureMessage(platform::Fault::OutOfMemory));
+  EXPECT_EQ(host.in_use_at_message, base);
+  EXPECT_TRUE(modBase64::pbFileData.empty() && modBase64::pbResult.empty());
+}
+
+// The same under a real address-space limit (as `prlimit --as` sets), in a child process: the
+// file is read, there is no room for its text, and the run ends in the message, not a crash.
+TEST_F(GenerateTest, AnAddressSpaceLimitEndsInTheMessage) {
+  const std::size_t n = std::size_t{48} << 20;
+  const auto big = dir_.Write("big48.png", "");
+  ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(n)), 0);
+  const std::u16string path = P("big48.png");
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // What the process maps now, plus room for the file and a little more, not for its text.
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    long long vm_kib = -1;
+    while (std::getline(status, line)) {
+      if (line.rfind("VmSize:", 0) == 0) vm_kib = std::stoll(line.substr(7));
+    }
+    const rlimit limit{static_cast<rlim_t>(vm_kib * 1024 + n + (16 << 20)),
+                       static_cast<rlim_t>(vm_kib * 1024 + n + (16 << 20))};
+    if (vm_kib < 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
+    Recorder host(path);
+    generate::Run(host);
+    const bool ok = host.calls == kFailed &&
+                    host.message == generate::FailureMessage(platform::Fault::OutOfMemory) &&
+                    modBase64::pbFileData.empty();
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "the run did not end normally";
+  if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "cannot limit the address space here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "no room for the text was not reported as such";
 }
 
 TEST_F(GenerateTest, ResultLengthIsPrefixPlusFourPerThreeBytes) {

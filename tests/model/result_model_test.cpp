@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
+
+#include "platform/memory.h"
 
 namespace {
 
@@ -29,6 +32,45 @@ TEST(ResultModel, KeepsHeadAndTailAsOneTextOneByteACharacterWhenItCan) {
     EXPECT_EQ(m.narrow(), c.narrow);
     for (std::size_t i = 0; i < whole.size(); ++i) EXPECT_EQ(m.at(i), whole[i]);
   }
+}
+
+TEST(ResultModel, TakesASharedTextAsItIsAndLetsItGoForTheNext) {
+  platform::SharedBytes text = platform::SharedBytes::Allocate(12);
+  std::string_view("data:,abcdef").copy(text.data(), 12);
+  const std::size_t in_use = platform::LargeInUse();
+  platform::ResultModel m;
+  m.SetText(text);
+  EXPECT_EQ(m.bytes().data(), text.data());  // shared, not copied
+  EXPECT_EQ(platform::LargeInUse(), in_use);
+  EXPECT_EQ(m.Text(), u"data:,abcdef");
+  EXPECT_TRUE(m.ascii());
+  m.SelectAll();
+  EXPECT_EQ(m.SelText(), u"data:,abcdef");
+  text.reset();
+  m.SetText(u"next");  // the shared block goes with the model's hold on it
+  EXPECT_EQ(platform::LargeInUse(), in_use - 12 + 4);
+}
+
+TEST(ResultModel, KnowsWhenItsBytesAreASCII) {
+  const struct {
+    std::u16string_view text;
+    bool ascii;
+  } cases[] = {{u"", true}, {u"iVBORw0KGgo=", true}, {u"caf\u00e9", false}, {u"\u56fe", false}};
+  for (const auto& c : cases) {
+    platform::ResultModel m;
+    m.SetText(c.text);
+    EXPECT_EQ(m.ascii(), c.ascii);
+  }
+}
+
+TEST(ResultModel, NoRoomForATextLeavesTheBoxEmpty) {
+  platform::ResultModel m;
+  m.SetText(u"old");
+  platform::SetLargeBudget(platform::LargeInUse());
+  EXPECT_THROW(m.SetText(u"new text"), std::bad_alloc);
+  platform::SetLargeBudget(SIZE_MAX);
+  EXPECT_EQ(m.size(), 0u);
+  EXPECT_EQ(m.Text(), u"");
 }
 
 TEST(ResultModel, AWideCharacterFarIntoALongTextIsKept) {

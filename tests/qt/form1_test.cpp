@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,7 +33,9 @@
 #include <memory>
 
 #include "generate/generate.h"
+#include "generate/modBase64.h"
 #include "platform/failure.h"
+#include "platform/memory.h"
 #include "platform/window.h"
 #include "window/startup.h"
 
@@ -180,6 +183,8 @@ class Form1Test : public QObject {
   void menuOpensOnRightPress();
   void selectAllThenCopyGivesWhatCopyCodeGives();
   void copyOnEmptyBoxAndEmptySelection();
+  void copiesShareTheResultsBytes();
+  void outOfMemoryIsReportedAndTheWindowStaysUsable();
   void browse();
   void resultBoxSelectsScrollsAndStaysReadOnly();
   void dropOnTheWindow_data();
@@ -559,6 +564,48 @@ void Form1Test::copyOnEmptyBoxAndEmptySelection() {
   clipboard->setText("stale");
   PressInResult(Qt::RightButton, "cpy");
   QCOMPARE(clipboard->text(), QString());
+}
+
+void Form1Test::copiesShareTheResultsBytes() {
+  QCOMPARE(ClickGenerate(Path("b.bmp")).text, QString());
+  const QString whole = Expected("data:image/bmp;base64,", "b.bmp");
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  // The bytes the clipboard offers are the result box's own, not a copy, under both names.
+  const auto offered = [clipboard](const char* type) -> const void* {
+    const QMimeData* mime = clipboard->mimeData();
+    return mime == nullptr ? nullptr : mime->data(QString::fromLatin1(type)).constData();
+  };
+  const void* result = modBase64::pbResult.data();
+  QTest::mouseClick(Child<QPushButton>("Command4"), Qt::LeftButton);
+  QCOMPARE(clipboard->text(), whole);
+  QCOMPARE(offered("text/plain"), result);
+  QCOMPARE(offered("text/plain;charset=utf-8"), result);
+
+  clipboard->setText("stale");
+  PressInResult(Qt::RightButton, "slcall");
+  QTRY_COMPARE(QString::fromStdU16String(window_->SelText("text1")), whole);
+  PressInResult(Qt::RightButton, "cpy");
+  QCOMPARE(clipboard->text(), whole);
+  QCOMPARE(offered("text/plain"), result);
+
+  // The next Generate lets its own hold go; the clipboard keeps the text it was given.
+  QCOMPARE(ClickGenerate(Path("a.gif")).text, QString());
+  QCOMPARE(clipboard->text(), whole);
+}
+
+void Form1Test::outOfMemoryIsReportedAndTheWindowStaysUsable() {
+  const QString path = Path("b.bmp");
+  // Room for the file, not for its text.
+  platform::SetLargeBudget(platform::LargeInUse() + QFileInfo(path).size() + 4096);
+  const SeenBox seen = ClickGenerate(path);
+  platform::SetLargeBudget(SIZE_MAX);
+  QCOMPARE(seen.title, QStringLiteral("提示"));
+  QCOMPARE(seen.text, Failure(platform::Fault::OutOfMemory));
+  QCOMPARE(seen.icon, QMessageBox::Critical);
+  QCOMPARE(ResultText(), QString());
+  QVERIFY(modBase64::pbResult.empty());
+  QCOMPARE(ClickGenerate(path).text, QString());
+  QCOMPARE(ResultText(), Expected("data:image/bmp;base64,", "b.bmp"));
 }
 
 void Form1Test::browse() {

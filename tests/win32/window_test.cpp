@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "generate/generate.h"
+#include "platform/memory.h"
 #include "platform/text.h"
 #include "platform/win32_window.h"
 #include "tests/support/reference_b64.h"
@@ -147,6 +148,22 @@ std::optional<std::u16string> ClipboardText() {
   }
   CloseClipboard();
   return out;
+}
+
+// The clipboard's text in a narrow format (CF_TEXT or CF_OEMTEXT), or nothing.
+std::optional<std::string> ClipboardNarrow(UINT format) {
+  std::optional<std::string> out;
+  for (int i = 0; i < 50 && !OpenClipboard(nullptr); ++i) Sleep(10);
+  if (const HANDLE h = GetClipboardData(format)) {
+    out = static_cast<const char*>(GlobalLock(h));
+    GlobalUnlock(h);
+  }
+  CloseClipboard();
+  return out;
+}
+
+std::string Narrow(std::u16string_view s) {
+  return std::string(s.begin(), s.end());
 }
 
 void PutOnClipboard(const std::wstring& text) {
@@ -558,11 +575,11 @@ TEST_F(Win32Window, ResultBoxSelectsByKeysMouseAndCtrlA) {
   EXPECT_EQ(si.nPos, 3);
 }
 
-// A 75 MB picture: 100 MB of Base64 shown at once, copied whole, with the box still scrolling
-// and painting (it draws only the rows in view).
+// A 100 MiB picture: 140 MB of Base64 shown at once, copied whole and read back in both text
+// formats, with the box still scrolling and painting (it draws only the rows in view).
 TEST_F(Win32Window, HundredMegabyteResult) {
   ScratchDir files(L"窗口");
-  const std::size_t n = 75u << 20;
+  const std::size_t n = 100u << 20;
   std::string bytes(n, '\0');
   for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>(i * 2654435761u >> 13);
   TypePath(W(files.Write(L"大图片.png", bytes)));
@@ -570,7 +587,7 @@ TEST_F(Win32Window, HundredMegabyteResult) {
   const DWORD start = GetTickCount();
   Command("Command1");
   RedrawWindow(Hwnd("text1"), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  std::printf("75 MB picture generated and shown in %lu ms\n", GetTickCount() - start);
+  std::printf("100 MiB picture generated and shown in %lu ms\n", GetTickCount() - start);
   EXPECT_TRUE(boxes_.empty()) << (boxes_.empty() ? "" : platform::ToUtf8(boxes_[0].text));
   const std::size_t length = 22 + (n + 2) / 3 * 4;
   EXPECT_EQ(SendMessageW(Hwnd("text1"), WM_GETTEXTLENGTH, 0, 0), static_cast<LRESULT>(length));
@@ -581,11 +598,95 @@ TEST_F(Win32Window, HundredMegabyteResult) {
   si.fMask = SIF_ALL;
   GetScrollInfo(Hwnd("text1"), SB_VERT, &si);
   EXPECT_EQ(si.nPos, static_cast<int>(si.nPage));
+  const DWORD copy_start = GetTickCount();
   Command("Command4");
   const auto copied = ClipboardText();
+  std::printf("Copy code and the whole text read back from the clipboard in %lu ms\n",
+              GetTickCount() - copy_start);
   ASSERT_TRUE(copied.has_value());
   EXPECT_EQ(copied->size(), length);
   EXPECT_EQ(copied->substr(0, 22), u"data:image/png;base64,");
+  EXPECT_EQ(ClipboardNarrow(CF_TEXT)->size(), length);
+}
+
+}  // namespace
+
+namespace {
+
+// Copy code on one picture, then Select All and Copy on another: every text format, wide and
+// narrow, holds the second picture's URI; none keeps the first one's.
+TEST_F(Win32Window, CopyAfterCopyCodeLeavesNoStaleTextInAnyFormat) {
+  ScratchDir files(L"窗口");
+  const std::string first = Bytes(3000, 11), second = Bytes(2000, 12);
+  const std::wstring one = W(files.Write(L"一.png", first)),
+                     two = W(files.Write(L"二.gif", second));
+  const std::u16string first_uri = DataUri(u"data:image/png;base64,", first),
+                       second_uri = DataUri(u"data:image/gif;base64,", second);
+  TypePath(one);
+  Command("Command1");
+  Command("Command4");
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+  EXPECT_EQ(ClipboardNarrow(CF_TEXT), Narrow(first_uri));
+  EXPECT_EQ(ClipboardText(), first_uri);
+  TypePath(two);
+  Command("Command1");
+  Command("slcall");
+  Command("cpy");
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_EQ(ClipboardText(), second_uri);
+  EXPECT_EQ(ClipboardNarrow(CF_TEXT), Narrow(second_uri));
+  EXPECT_EQ(ClipboardNarrow(CF_OEMTEXT), Narrow(second_uri));
+  // And Copy code after that: again the whole new text in every format.
+  Command("Command4");
+  EXPECT_EQ(ClipboardNarrow(CF_OEMTEXT), Narrow(second_uri));
+  EXPECT_EQ(ClipboardNarrow(CF_TEXT), Narrow(second_uri));
+  EXPECT_EQ(ClipboardText(), second_uri);
+}
+
+// Out of memory on the way: Generate says so and the window goes on working; a Copy that has
+// no room says so and leaves the clipboard as it was; a paste of the text Copy code promised
+// that has no room gets nothing, and the window says so once the paste is answered.
+TEST_F(Win32Window, OutOfMemoryIsReportedAndTheWindowStaysUsable) {
+  ScratchDir files(L"窗口");
+  const std::string bytes = Bytes(200000, 13);
+  const std::u16string uri = DataUri(u"data:image/png;base64,", bytes);
+  TypePath(W(files.Write(L"图.png", bytes)));
+  platform::SetLargeBudget(platform::LargeInUse() + bytes.size() + 4096);  // no room for the text
+  Command("Command1");
+  platform::SetLargeBudget(SIZE_MAX);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].caption, u"提示");
+  EXPECT_EQ(boxes_[0].text, generate::FailureMessage(platform::Fault::OutOfMemory));
+  EXPECT_TRUE(boxes_[0].stop_icon);
+  EXPECT_EQ(Result(), u"");
+  Command("Command1");  // with room again it works
+  EXPECT_EQ(Result(), uri);
+
+  boxes_.clear();
+  PutOnClipboard(L"from before");
+  Command("slcall");
+  platform::SetLargeBudget(platform::LargeInUse());  // no room for any copy
+  Command("cpy");
+  platform::SetLargeBudget(SIZE_MAX);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].caption, u"提示");
+  EXPECT_EQ(boxes_[0].text, platform::CopyFailureMessage(platform::CopyOutcome::OutOfMemory));
+  EXPECT_TRUE(boxes_[0].stop_icon);
+  EXPECT_EQ(ClipboardText(), u"from before");
+  EXPECT_EQ(window_->SelText("text1"), uri);  // the selection is still there
+
+  boxes_.clear();
+  Command("Command4");
+  EXPECT_TRUE(boxes_.empty());
+  platform::SetLargeBudget(platform::LargeInUse());
+  EXPECT_EQ(ClipboardText(), std::nullopt);
+  platform::SetLargeBudget(SIZE_MAX);
+  Pump();
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, platform::CopyFailureMessage(platform::CopyOutcome::OutOfMemory));
+  Command("Command4");  // with room again the paste gets the text
+  EXPECT_EQ(ClipboardText(), uri);
 }
 
 // Files dropped on any part of the window: the first one's path goes into the path box and
