@@ -56,6 +56,8 @@ if(TARGET vellumix)
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
   install(FILES ${_vx_resources}/linux/${VELLUMIX_APP_ID}.metainfo.xml
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
+  install(FILES ${_vx_resources}/linux/vellumix.lintian-overrides
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME vellumix)
   # hicolor/<N>x<N>/apps/<id>.png, committed and scaled from resources/icon/vellumix.png.
   install(DIRECTORY ${_vx_resources}/icon/hicolor
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons
@@ -70,6 +72,21 @@ if(TARGET vellumix)
   endif()
 endif()
 add_custom_target(vellumix_compressed_docs ALL DEPENDS ${_vx_gz_files})
+
+# A stripping install (`cmake --install --strip`, cpack) also drops the compilers' version notes
+# (.comment) that `strip` keeps, as Debian's own packages do (dh_strip).
+set(_vx_programs vellumix-cli)
+if(TARGET vellumix)
+  list(APPEND _vx_programs vellumix)
+endif()
+foreach(_vx_program ${_vx_programs})
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${_vx_program}>\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
+endforeach()
 
 # ---- Debian package -------------------------------------------------------------------------
 set(CPACK_GENERATOR DEB)
