@@ -2,8 +2,9 @@
 # Builds the Windows installer and zip with cpack, then checks them as a Windows user would meet
 # them, in a fresh Wine prefix: the zip's files, a silent install (/S) with its files, Start-menu
 # shortcut, uninstall entry and "Open with" keys, the installed program opening its window
-# through the registered command, and a silent uninstall that leaves the prefix's files and
-# registry exactly as they were before the install, other programs' keys included.
+# through the registered command, a second install over the first, and a silent uninstall that
+# leaves the prefix's files and registry exactly as they were before the install, other
+# programs' keys included.
 # Usage: check-installer.sh CPACK BUILD_DIR WORK_DIR WINE_RUN
 set -u
 cpack=$1 build=$2 work=$3 wine_run=$4
@@ -145,6 +146,12 @@ wineserver -k 2>/dev/null
 wait "$app" 2>/dev/null
 converts() { w "$dir/vellumix-cli.exe" "Z:$(tr / '\\' <<<"$sample")" 2>/dev/null | tr -d '\r' | cmp -s - "$work/want"; }
 check "installed vellumix-cli.exe converts a file" converts
+
+# ---- installing again over the installed copy: the installer removes it first, silently
+check "second install /S exits 0" w_wait "$setup" /S
+check "installed files after the second install" test "$(cd "$dir" 2>/dev/null && ls | sort)" = \
+  "$(printf '%s\n' "${shipped[@]}" Uninstall.exe | sort)"
+check "uninstall entry after the second install" test "$(query "$uninstall_key" DisplayVersion)" = "$version"
 
 # ---- silent uninstall, through the command Add/Remove Programs runs
 uninstaller=$(query "$uninstall_key" UninstallString | tr -d '"')
