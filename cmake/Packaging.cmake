@@ -1,9 +1,18 @@
-# Install rules and the Debian package of the Linux programs: the window program and the
-# command-line tool in bin/, the desktop entry, the hicolor icons, the AppStream metainfo, the
-# manual page and the licence. `cmake --install` puts them under any prefix; `cpack -G DEB` in the
-# build folder wraps the same files, under /usr, into vellumix_<version>_<arch>.deb.
-# The Windows build ships a single .exe and has none of this.
+# Install rules and packages. The Linux build: the window program and the command-line tool in
+# bin/, the desktop entry, the hicolor icons, the AppStream metainfo, the manual page and the
+# licence; `cmake --install` puts them under any prefix; `cpack -G DEB` in the build folder wraps
+# the same files, under /usr, into vellumix_<version>_<arch>.deb. The Windows build has its own
+# rules, installer and zip in cmake/PackagingWin32.cmake.
+
+# What the program shows as its version; the packages carry the same string so that
+# `apt list vellumix`, `vellumix-cli --version`, the metainfo release and Add/Remove Programs all
+# say the same.
+set(VELLUMIX_DISPLAY_VERSION 1.00)
+set(VELLUMIX_HOMEPAGE https://github.com/vellumix/vellumix)
+set(VELLUMIX_PUBLISHER "The Vellumix developers")
+
 if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/PackagingWin32.cmake)
   return()
 endif()
 
@@ -12,10 +21,6 @@ include(GNUInstallDirs)
 # The desktop entry, the icons and the metainfo are all named after this id. On Wayland it is also
 # the app id a desktop matches the running window against (QGuiApplication::setDesktopFileName).
 set(VELLUMIX_APP_ID io.github.vellumix.Vellumix)
-# What the program shows as its version; the package carries the same string so that
-# `apt list vellumix`, `vellumix-cli --version` and the metainfo release all say the same.
-set(VELLUMIX_DISPLAY_VERSION 1.00)
-set(VELLUMIX_HOMEPAGE https://github.com/vellumix/vellumix)
 set(VELLUMIX_PACKAGE_MAINTAINER "The Vellumix developers <vellumix@users.noreply.github.com>"
     CACHE STRING "Maintainer field of the Debian package")
 
@@ -56,6 +61,8 @@ if(TARGET vellumix)
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
   install(FILES ${_vx_resources}/linux/${VELLUMIX_APP_ID}.metainfo.xml
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
+  install(FILES ${_vx_resources}/linux/vellumix.lintian-overrides
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME vellumix)
   # hicolor/<N>x<N>/apps/<id>.png, committed and scaled from resources/icon/vellumix.png.
   install(DIRECTORY ${_vx_resources}/icon/hicolor
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons
@@ -71,10 +78,25 @@ if(TARGET vellumix)
 endif()
 add_custom_target(vellumix_compressed_docs ALL DEPENDS ${_vx_gz_files})
 
+# A stripping install (`cmake --install --strip`, cpack) also drops the compilers' version notes
+# (.comment) that `strip` keeps, as Debian's own packages do (dh_strip).
+set(_vx_programs vellumix-cli)
+if(TARGET vellumix)
+  list(APPEND _vx_programs vellumix)
+endif()
+foreach(_vx_program ${_vx_programs})
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${_vx_program}>\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
+endforeach()
+
 # ---- Debian package -------------------------------------------------------------------------
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vellumix)
-set(CPACK_PACKAGE_VENDOR "The Vellumix developers")
+set(CPACK_PACKAGE_VENDOR ${VELLUMIX_PUBLISHER})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_HOMEPAGE_URL ${VELLUMIX_HOMEPAGE})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert any image to Base64 text for web pages")

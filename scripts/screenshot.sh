@@ -17,8 +17,9 @@ case $target in
   win32)
     program=$(realpath "${2:-build/win32/window/Vellumix.exe}")
     out=${3:-docs/screenshot-win32.png}
-    # The picture as a Windows path: Wine shows the Linux root as drive Z:.
-    image="Z:$(realpath resources/sample.png | tr / '\\')"
+    # The picture is copied into the prefix once it exists, so that the path box shows a
+    # Windows user's path rather than this checkout's.
+    image='C:\users\Public\Pictures\sample.png'
     prefix=$(dirname "$program")/../wineprefix
     ;;
   *)
@@ -50,6 +51,10 @@ else
 fi
 pids+=($!)
 wid=$(xdotool search --sync --onlyvisible --name '^Vellumix$' | head -1)
+if [ "$target" = win32 ]; then
+  mkdir -p "$prefix-display/drive_c/users/Public/Pictures"
+  cp resources/sample.png "$prefix-display/drive_c/users/Public/Pictures/sample.png"
+fi
 [ "$target" = win32 ] || xdotool windowmove --sync "$wid" 20 20
 sleep 1
 

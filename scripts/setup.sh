@@ -1,22 +1,37 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing Vellumix needs on Debian 12, and nothing else.
+# Installs what Vellumix needs on Debian 12, and nothing else:
+#   setup.sh         what building and running the Linux programs needs (scripts/run.sh)
+#   setup.sh --all   that and everything the tests need, the Windows cross build and Wine
+#                    among them (scripts/test.sh)
 # Runs apt-get through sudo when not root; does nothing when every package is there already.
+# Everything it prints goes to standard error, so that a caller's output stays its own.
 set -euo pipefail
+exec 1>&2
 
-packages=(
+run_packages=(
   # build
-  git cmake ninja-build g++ pkg-config clang-format file
-  # core tests and benchmarks
-  libgtest-dev libssl-dev coreutils
+  cmake ninja-build g++ pkg-config
   # the window (Qt 6 Widgets) and the fonts its captions need
   qt6-base-dev libgl-dev fonts-wqy-microhei fonts-liberation fontconfig qt6-translations-l10n
+)
+test_packages=(
+  # the format check (it lists the files through git)
+  git clang-format file
+  # core tests and benchmarks
+  libgtest-dev libssl-dev coreutils
   # driving the real window in an X server
   xvfb xauth xdotool xclip x11-utils imagemagick
-  # the 32-bit Windows program and its tests under Wine
-  g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 fonts-wine icoutils
-  # the Linux package and its metadata checks
-  desktop-file-utils appstream dpkg-dev fakeroot
+  # the 32-bit Windows program, its installer and its tests under Wine
+  g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 fonts-wine icoutils nsis unzip
+  # the Linux package and its checks
+  desktop-file-utils appstream dpkg-dev fakeroot lintian
 )
+
+case "${1:-}" in
+  "") packages=("${run_packages[@]}") ;;
+  --all) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [--all]"; exit 2 ;;
+esac
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -31,7 +46,8 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 
 echo "Installing: ${missing[*]}"
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
+# wine32 is an i386 package: its architecture has to be known to apt before the update.
+if printf '%s\n' "${missing[@]}" | grep -q ':i386$' && ! dpkg --print-foreign-architectures | grep -qx i386; then
   as_root dpkg --add-architecture i386
 fi
 as_root apt-get update -q

@@ -91,6 +91,7 @@ if [ "$gui" = 1 ]; then
   for n in 16 22 24 32 48 64 128 256; do
     expected+=(/usr/share/icons/hicolor/${n}x${n}/apps/$id.png)
   done
+  expected+=(/usr/share/lintian/overrides/vellumix)
 fi
 expected+=("${extra_files[@]}")
 dpkg-deb -c "$deb" >"$work/contents"
@@ -102,6 +103,22 @@ fi
 check "all owned by root/root" bash -c '! awk "\$2 != \"root/root\"" "$1" | grep -q .' _ "$work/contents"
 check "programs 0755" bash -c '! awk "\$1 ~ /^-/ && \$6 ~ /^\.\/usr\/bin\// && \$1 != \"-rwxr-xr-x\"" "$1" | grep -q .' _ "$work/contents"
 check "data 0644" bash -c '! awk "\$1 ~ /^-/ && \$6 !~ /^\.\/usr\/bin\// && \$1 != \"-rw-r--r--\"" "$1" | grep -q .' _ "$work/contents"
+
+# ---- lintian, as Debian checks its own packages: no tag at all, pedantic and informational ones
+# included (the hardening and stripping tags are informational), and no override beyond the one
+# the package ships for the window program.
+if command -v lintian >/dev/null; then
+  lintian --no-cfg --display-info --pedantic --show-overrides "$deb" >"$work/lintian.log" 2>"$work/lintian.err"
+  check "lintian ran" test $? -le 1
+  check "lintian: no tag" bash -c '! grep -qE "^[EWIPX]: " "$1"' _ "$work/lintian.log"
+  overrides=$(sed -n 's/^O: //p' "$work/lintian.log")
+  want_overrides=""
+  [ "$gui" = 1 ] && want_overrides="vellumix: hardening-no-fortify-functions [usr/bin/vellumix]"
+  check "lintian: overrides only the window's fortify false positive" test "$overrides" = "$want_overrides"
+  grep -E "^[EWIPXO]: " "$work/lintian.log"
+else
+  check "lintian installed (bash scripts/setup.sh --all)" false
+fi
 
 # ---- install into a scratch root with its own dpkg database. The root has none of the
 # libraries, so dependencies are forced; the binaries then run on this machine's libraries.

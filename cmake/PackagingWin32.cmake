@@ -1,0 +1,136 @@
+# Install rules and packages of the Windows programs, included from cmake/Packaging.cmake in the
+# Windows build. One flat folder: Vellumix.exe, vellumix-cli.exe, LICENSE.txt and README.txt.
+# `cmake --install build/win32` puts it in build/win32/Vellumix (or under --prefix); `cpack` wraps
+# the same files into Vellumix-<version>-win32-setup.exe (NSIS) and Vellumix-<version>-win32.zip.
+if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
+  # The default would be the host's /usr/local, where a Windows program has no business.
+  set(CMAKE_INSTALL_PREFIX ${PROJECT_BINARY_DIR}/Vellumix CACHE PATH "Install folder" FORCE)
+endif()
+
+set(_vx_programs vellumix-cli)
+if(TARGET Vellumix)
+  list(PREPEND _vx_programs Vellumix)
+endif()
+install(TARGETS ${_vx_programs} RUNTIME DESTINATION .)
+# The shipped copies are always stripped (the build tree keeps its symbols for debugging):
+# Vellumix.exe is less than half its size without them. strip stamps a PE file with the time it
+# runs unless SOURCE_DATE_EPOCH says otherwise; the link's time keeps the installer's, the zip's
+# and an installed copy byte for byte the same.
+foreach(_vx_program ${_vx_programs})
+  install(CODE "file(TIMESTAMP \"$<TARGET_FILE:${_vx_program}>\" _vx_linked %s UTC)
+    execute_process(COMMAND \${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=\${_vx_linked}
+      \"${CMAKE_STRIP}\" --strip-all
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/$<TARGET_FILE_NAME:${_vx_program}>\"
+      COMMAND_ERROR_IS_FATAL ANY)")
+endforeach()
+
+# Notepad-friendly copies of the licence and the readme: CRLF line ends, .txt names.
+set(_vx_docs ${PROJECT_BINARY_DIR}/packaging)
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${_vx_docs}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+configure_file(${PROJECT_SOURCE_DIR}/resources/win32/README.txt.in ${_vx_docs}/README.txt @ONLY
+               NEWLINE_STYLE CRLF)
+install(FILES ${_vx_docs}/LICENSE.txt ${_vx_docs}/README.txt DESTINATION .)
+
+# ---- the installer and the zip ------------------------------------------------------------
+# Values reach the NSIS script exactly as written here, backslashes included.
+set(CPACK_VERBATIM_VARIABLES ON)
+set(CPACK_GENERATOR NSIS ZIP)
+set(CPACK_PACKAGE_NAME Vellumix)
+set(CPACK_PACKAGE_VENDOR ${VELLUMIX_PUBLISHER})
+set(CPACK_PACKAGE_VERSION ${VELLUMIX_DISPLAY_VERSION})
+set(CPACK_PACKAGE_VERSION_MAJOR ${PROJECT_VERSION_MAJOR})
+set(CPACK_PACKAGE_VERSION_MINOR ${PROJECT_VERSION_MINOR})
+set(CPACK_PACKAGE_VERSION_PATCH ${PROJECT_VERSION_PATCH})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
+set(CPACK_PACKAGE_HOMEPAGE_URL ${VELLUMIX_HOMEPAGE})
+set(CPACK_RESOURCE_FILE_LICENSE ${_vx_docs}/LICENSE.txt)
+set(CPACK_PACKAGE_FILE_NAME Vellumix-${VELLUMIX_DISPLAY_VERSION}-win32)
+# The installer's own name (…-setup.exe) is set per generator, when cpack runs.
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/CPackWin32Options.cmake)
+
+# C:\Program Files\Vellumix, and one uninstall key, "Vellumix", whatever the version, so that a
+# newer installer finds and removes an older one.
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Vellumix)
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Vellumix)
+set(CPACK_NSIS_PACKAGE_NAME "Vellumix ${VELLUMIX_DISPLAY_VERSION}")
+set(CPACK_NSIS_DISPLAY_NAME Vellumix)
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+set(CPACK_NSIS_URL_INFO_ABOUT ${VELLUMIX_HOMEPAGE})
+set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
+set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/resources/win32/vellumix.ico)
+set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/resources/win32/vellumix.ico)
+if(TARGET Vellumix)
+  # The Start-menu shortcut, beside the uninstaller's, to the program in the install folder
+  # itself (CPACK_PACKAGE_EXECUTABLES would look in bin\).
+  set(CPACK_NSIS_CREATE_ICONS_EXTRA
+      "CreateShortCut '$SMPROGRAMS\\$STARTMENU_FOLDER\\Vellumix.lnk' '$INSTDIR\\Vellumix.exe'")
+  set(CPACK_NSIS_DELETE_ICONS_EXTRA "Delete '$SMPROGRAMS\\$MUI_TEMP\\Vellumix.lnk'")
+  set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+  set(CPACK_NSIS_INSTALLED_ICON_NAME Vellumix.exe)
+  set(CPACK_NSIS_MUI_FINISHPAGE_RUN Vellumix.exe)
+
+  # "Open with" for the picture types the program converts: a ProgID of its own, named in each
+  # extension's OpenWithProgids, and the application's own key listing the same types. The
+  # extension keys are shared with every other program, so the uninstaller takes out only its
+  # value, and the keys themselves only when nothing else is left in them.
+  set(_vx_progid Vellumix.Image)
+  set(_vx_open "'\"$INSTDIR\\Vellumix.exe\" \"%1\"'")
+  set(_vx_classes "Software\\Classes")
+  set(_vx_app "${_vx_classes}\\Applications\\Vellumix.exe")
+  set(_vx_install
+    "WriteRegStr SHCTX '${_vx_classes}\\${_vx_progid}' '' 'Vellumix image'"
+    "WriteRegStr SHCTX '${_vx_classes}\\${_vx_progid}\\DefaultIcon' '' '$INSTDIR\\Vellumix.exe,0'"
+    "WriteRegStr SHCTX '${_vx_classes}\\${_vx_progid}\\shell\\open\\command' '' ${_vx_open}"
+    "WriteRegStr SHCTX '${_vx_app}' 'FriendlyAppName' 'Vellumix'"
+    "WriteRegStr SHCTX '${_vx_app}\\shell\\open\\command' '' ${_vx_open}")
+  set(_vx_uninstall
+    "DeleteRegKey SHCTX '${_vx_classes}\\${_vx_progid}'"
+    "DeleteRegKey SHCTX '${_vx_app}'"
+    "!insertmacro VX_DELETE_KEY_IF_EMPTY '${_vx_classes}\\Applications'")
+  foreach(_vx_ext gif jpg jpeg jpe bmp png tif tiff)
+    set(_vx_key "${_vx_classes}\\.${_vx_ext}")
+    list(APPEND _vx_install
+      "WriteRegStr SHCTX '${_vx_key}\\OpenWithProgids' '${_vx_progid}' ''"
+      "WriteRegStr SHCTX '${_vx_app}\\SupportedTypes' '.${_vx_ext}' ''")
+    list(APPEND _vx_uninstall
+      "DeleteRegValue SHCTX '${_vx_key}\\OpenWithProgids' '${_vx_progid}'"
+      "!insertmacro VX_DELETE_KEY_IF_EMPTY '${_vx_key}\\OpenWithProgids'"
+      "!insertmacro VX_DELETE_KEY_IF_EMPTY '${_vx_key}'")
+  endforeach()
+  # Explorer rereads the associations.
+  set(_vx_notify "System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'")
+  list(APPEND _vx_install "${_vx_notify}")
+  list(APPEND _vx_uninstall "${_vx_notify}")
+else()
+  set(_vx_install "")
+  set(_vx_uninstall "")
+endif()
+# The version as numbers and the folder, beside the uninstall entry's DisplayVersion and
+# Publisher; they go with that key.
+set(_vx_uninstall_key "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\${CPACK_PACKAGE_INSTALL_REGISTRY_KEY}")
+list(APPEND _vx_install
+  "WriteRegDWORD SHCTX '${_vx_uninstall_key}' 'VersionMajor' ${PROJECT_VERSION_MAJOR}"
+  "WriteRegDWORD SHCTX '${_vx_uninstall_key}' 'VersionMinor' ${PROJECT_VERSION_MINOR}"
+  "WriteRegStr SHCTX '${_vx_uninstall_key}' 'InstallLocation' '$INSTDIR'")
+list(JOIN _vx_install "\n" CPACK_NSIS_EXTRA_INSTALL_COMMANDS)
+list(JOIN _vx_uninstall "\n" CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS)
+string(JOIN "\n" CPACK_NSIS_DEFINES
+  "!define MUI_STARTMENUPAGE_DEFAULTFOLDER Vellumix"
+  "!include LogicLib.nsh"
+  "; Deletes a key that holds no subkey, no named value and no default value."
+  "!macro VX_DELETE_KEY_IF_EMPTY KEY"
+  "  ClearErrors"
+  "  EnumRegKey $0 SHCTX `\${KEY}` 0"
+  "  EnumRegValue $1 SHCTX `\${KEY}` 0"
+  "  ReadRegStr $2 SHCTX `\${KEY}` ''"
+  "  \${If} `$0$1$2` == ''"
+  "    DeleteRegKey SHCTX `\${KEY}`"
+  "  \${EndIf}"
+  "!macroend"
+  "; The installer keeps its folder under Software\\<publisher>; the uninstaller removes that key"
+  "; after the commands above have run, so the publisher's key, empty then, goes last."
+  "Function un.onUninstSuccess"
+  "  !insertmacro VX_DELETE_KEY_IF_EMPTY 'Software\\${VELLUMIX_PUBLISHER}'"
+  "FunctionEnd")
+
+include(CPack)

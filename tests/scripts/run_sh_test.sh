@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# scripts/run.sh as a user calls it from a folder of their own: FILE is found from that folder,
+# not from the repository, and standard output holds the data URI alone, whatever set-up and
+# build print. The build is this test's own build folder (VELLUMIX_BUILD_DIR), already complete,
+# so the build step has nothing to do; set-up does nothing on a machine that has its packages.
+# Usage: run_sh_test.sh REPOSITORY BUILD_DIR
+set -u
+repo=$1 build=$2
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+pass=0 fail=0
+check() {  # check NAME COMMAND...
+  local name=$1
+  shift
+  if "$@"; then pass=$((pass + 1)); else fail=$((fail + 1)); echo "FAIL: $name"; fi
+}
+uri() { printf 'data:image/%s;base64,' "$1"; base64 -w0 "$2"; echo; }
+
+cd "$tmp"
+mkdir -p "pictures/of mine"
+head -c 2000 /dev/urandom >logo.png
+head -c 301 /dev/urandom >"pictures/of mine/a b.GIF"
+head -c 3 /dev/urandom >"pictures/x.jpeg"
+
+# No window: without a file run.sh converts the bundled sample instead.
+run() { env -u DISPLAY -u WAYLAND_DISPLAY VELLUMIX_BUILD_DIR="$build" bash "$repo/scripts/run.sh" "$@"; }
+
+# The case's name, the argument (none for the sample), the type and the file the URI is of.
+while IFS='|' read -r name arg type file; do
+  if [ -n "$arg" ]; then run "$arg" >out 2>err; else run >out 2>err; fi
+  rc=$?
+  uri "$type" "$file" >want
+  check "$name: exit 0" test $rc -eq 0
+  check "$name: stdout is the URI alone" cmp -s out want
+done <<EOT
+file in the caller's folder|logo.png|png|logo.png
+relative path with spaces|pictures/of mine/a b.GIF|gif|pictures/of mine/a b.GIF
+relative path with a dot|./pictures/../pictures/x.jpeg|jpeg|pictures/x.jpeg
+absolute path|$tmp/logo.png|png|$tmp/logo.png
+no file: the sample||png|$repo/resources/sample.png
+EOT
+
+# A name that exists in the repository but not in the caller's folder is not found.
+run resources/sample.png >out 2>err
+rc=$?
+check "repository-relative name refused" test $rc -ne 0
+check "refused: nothing on stdout" test ! -s out
+check "refused: the message names the file" grep -qF "resources/sample.png: 请选择图像文件" err
+
+echo "run.sh: $pass passed, $fail failed"
+[ $fail -eq 0 ]

@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# Builds the Windows installer and zip with cpack, then checks them as a Windows user would meet
+# them, in a fresh Wine prefix: the zip's files, a silent install (/S) with its files, Start-menu
+# shortcut, uninstall entry and "Open with" keys, the installed program opening its window
+# through the registered command, a second install over the first, and a silent uninstall that
+# leaves the prefix's files and registry exactly as they were before the install, other
+# programs' keys included.
+# Usage: check-installer.sh CPACK BUILD_DIR WORK_DIR WINE_RUN
+set -u
+cpack=$1 build=$2 work=$3 wine_run=$4
+version=1.00
+pass=0 fail=0
+check() {  # check NAME COMMAND...
+  local name=$1
+  shift
+  if "$@"; then pass=$((pass + 1)); else fail=$((fail + 1)); echo "FAIL: $name"; fi
+}
+finish() {
+  echo "installer: $pass passed, $fail failed"
+  [ $fail -eq 0 ]
+  exit
+}
+export LC_ALL=C.UTF-8 WINEDEBUG=-all
+
+rm -rf "$work"
+mkdir -p "$work"
+if ! "$cpack" -G "NSIS;ZIP" --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1; then
+  cat "$work/cpack.log"
+  echo "FAIL: cpack"
+  exit 1
+fi
+setup=$work/out/Vellumix-$version-win32-setup.exe
+zip=$work/out/Vellumix-$version-win32.zip
+check "installer Vellumix-$version-win32-setup.exe" test -f "$setup"
+check "zip Vellumix-$version-win32.zip" test -f "$zip"
+[ -f "$setup" ] && [ -f "$zip" ] || finish
+
+# ---- the zip: one folder with the two programs, the licence and the readme
+shipped=(LICENSE.txt README.txt Vellumix.exe vellumix-cli.exe)
+check "zip holds exactly the shipped files in one folder" test \
+  "$(unzip -Z1 "$zip" | grep -v '/$' | sort)" = "$(printf "Vellumix-$version-win32/%s\n" "${shipped[@]}" | sort)"
+unzip -q "$zip" -d "$work/zip"
+portable=$work/zip/Vellumix-$version-win32
+for exe in Vellumix.exe vellumix-cli.exe; do
+  check "$exe stripped" bash -c '! i686-w64-mingw32-objdump -h "$1" | grep -qE "\.debug_|\.stab"' _ "$portable/$exe"
+  check "$exe has no symbol table" bash -c 'i686-w64-mingw32-nm "$1" 2>&1 | grep -q "no symbols"' _ "$portable/$exe"
+done
+check "README.txt names the version" bash -c 'head -1 "$1" | grep -q "Vellumix $2"' _ "$portable/README.txt" "$version"
+check "text files have CRLF line ends" bash -c '! grep -qv $'"'"'\r$'"'"' "$1" "$2"' _ "$portable/README.txt" "$portable/LICENSE.txt"
+sample=$work/sample.png
+head -c 1000 /dev/urandom >"$sample"
+{ printf 'data:image/png;base64,'; base64 -w0 "$sample"; echo; } >"$work/want"
+
+# ---- a fresh prefix and a private X server for the window
+exec 3<> <(:)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+read -r -t 20 display <&3
+exec 3<&-
+[ -n "${display:-}" ] || { check "Xvfb started" false; finish; }
+export DISPLAY=:$display
+# wine-run makes the prefix as every window test has it (fonts, no Mono or Gecko), in
+# <prefix>-display for a program with a display; the steps below then call Wine directly in it,
+# with wine-run's settings, one Wine server for them all.
+"$wine_run" --prefix="$work/wine" --display cmd /c exit >/dev/null 2>&1
+export WINEPREFIX=$work/wine-display WINEDLLOVERRIDES="mscoree,mshtml="
+prefix=$WINEPREFIX
+trap 'wineserver -k 2>/dev/null; kill "$xvfb" 2>/dev/null' EXIT
+w() { wine "$@"; }
+# Runs a program to its end, and whatever it started too (the uninstaller finishes in a copy
+# of itself).
+w_wait() { wine "$@" && wineserver -w; }
+query() {  # query KEY VALUE: the value's data, or nothing; VALUE (Default) is the key's own
+  local which=(/v "$2")
+  [ "$2" = "(Default)" ] && which=(/ve)
+  w reg query "$1" "${which[@]}" 2>/dev/null | tr -d '\r' |
+    awk -v name="$2" '$1 == name && $2 ~ /^REG_/ { sub(/^[ ]*[^ ]+[ ]+REG_[A-Z_]+[ ]+/, ""); print; exit }'
+}
+has_value() { w reg query "$1" /v "$2" >/dev/null 2>&1; }
+
+# Keys another program left for two of the types: they must survive both the install and the
+# uninstall.
+w reg add 'HKLM\Software\Classes\.png' /ve /d pngfile /f >/dev/null 2>&1
+w reg add 'HKLM\Software\Classes\.jpg\OpenWithProgids' /v Other.Image /d "" /f >/dev/null 2>&1
+
+# What the uninstall must come back to: every file of the prefix but its temporary folders (where
+# the uninstaller runs a copy of itself), and the machine's and the user's registry.
+snapshot() {  # snapshot NAME
+  (cd "$prefix/drive_c" && find . -path './users/*/Temp' -prune -o -print | sort) >"$work/$1.files"
+  : >"$work/$1.reg"
+  for root in 'HKLM\Software' 'HKCU\Software'; do
+    w reg export "$root" 'C:\snapshot.reg' /y >/dev/null 2>&1
+    iconv -f UTF-16LE -t UTF-8 "$prefix/drive_c/snapshot.reg" | tr -d '\r' >>"$work/$1.reg"
+    rm -f "$prefix/drive_c/snapshot.reg"
+  done
+}
+snapshot before
+
+# ---- silent install
+check "installer /S exits 0" w_wait "$setup" /S
+dir=$prefix/drive_c/Program\ Files/Vellumix
+check "installed files" test "$(cd "$dir" 2>/dev/null && ls | sort)" = \
+  "$(printf '%s\n' "${shipped[@]}" Uninstall.exe | sort)"
+for f in "${shipped[@]}"; do
+  check "installed $f equals the zip's" cmp -s "$dir/$f" "$portable/$f"
+done
+lnk="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vellumix/Vellumix.lnk"
+check "Start-menu shortcut" test -f "$lnk"
+check "shortcut points at the installed program" grep -aqF 'C:\Program Files\Vellumix\Vellumix.exe' "$lnk"
+
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vellumix'
+program='"C:\Program Files\Vellumix\Vellumix.exe"'
+while IFS='|' read -r name want; do
+  check "uninstall entry $name" test "$(query "$uninstall_key" "$name")" = "$want"
+done <<EOT
+DisplayName|Vellumix
+DisplayVersion|$version
+Publisher|The Vellumix developers
+VersionMajor|0x${version%%.*}
+VersionMinor|0x0
+InstallLocation|C:\Program Files\Vellumix
+DisplayIcon|C:\Program Files\Vellumix\Vellumix.exe
+UninstallString|"C:\Program Files\Vellumix\Uninstall.exe"
+EOT
+
+# "Open with", as the shell reads it: through HKEY_CLASSES_ROOT.
+check "ProgID opens the file with the program" \
+  test "$(query 'HKCR\Vellumix.Image\shell\open\command' '(Default)')" = "$program \"%1\""
+check "application key opens the file with the program" \
+  test "$(query 'HKCR\Applications\Vellumix.exe\shell\open\command' '(Default)')" = "$program \"%1\""
+for ext in gif jpg jpeg jpe bmp png tif tiff; do
+  check ".$ext OpenWithProgids names Vellumix.Image" has_value "HKCR\\.$ext\\OpenWithProgids" Vellumix.Image
+  check ".$ext among the supported types" has_value 'HKCR\Applications\Vellumix.exe\SupportedTypes' ".$ext"
+done
+check "another program's .png type kept" test "$(query 'HKCR\.png' '(Default)')" = pngfile
+
+# ---- the installed program, started as "Open with" starts it: the registered command, the
+# file's path in place of %1.
+command=$(query 'HKCR\Vellumix.Image\shell\open\command' '(Default)')
+exe=$(sed -E 's/^"([^"]*)".*/\1/' <<<"$command")
+w "$exe" "Z:$(tr / '\\' <<<"$sample")" >"$work/vellumix.log" 2>&1 &
+app=$!
+check "installed Vellumix.exe opens its window" \
+  bash -c 'timeout 60 xdotool search --sync --onlyvisible --name "^Vellumix$" >/dev/null'
+wineserver -k 2>/dev/null
+wait "$app" 2>/dev/null
+converts() { w "$dir/vellumix-cli.exe" "Z:$(tr / '\\' <<<"$sample")" 2>/dev/null | tr -d '\r' | cmp -s - "$work/want"; }
+check "installed vellumix-cli.exe converts a file" converts
+
+# ---- installing again over the installed copy: the installer removes it first, silently
+check "second install /S exits 0" w_wait "$setup" /S
+check "installed files after the second install" test "$(cd "$dir" 2>/dev/null && ls | sort)" = \
+  "$(printf '%s\n' "${shipped[@]}" Uninstall.exe | sort)"
+check "uninstall entry after the second install" test "$(query "$uninstall_key" DisplayVersion)" = "$version"
+
+# ---- silent uninstall, through the command Add/Remove Programs runs
+uninstaller=$(query "$uninstall_key" UninstallString | tr -d '"')
+check "uninstaller /S exits 0" w_wait "$uninstaller" /S
+check "uninstall entry removed" test -z "$(query "$uninstall_key" DisplayName)"
+snapshot after
+check "every installed file removed" cmp -s "$work/before.files" "$work/after.files"
+diff "$work/before.files" "$work/after.files"
+check "registry as before the install" cmp -s "$work/before.reg" "$work/after.reg"
+diff "$work/before.reg" "$work/after.reg"
+finish
