@@ -6,8 +6,9 @@ cli=$1
 # bare system has, so only LANGUAGE of the locale settings reaches the program.
 wine=${VELLUMIX_CLI_UNDER_WINE:-0}
 # The messages checked below are the window's own Chinese ones. The locale need not exist: the
-# program reads these settings itself.
-export LC_ALL=zh_CN.UTF-8 LANGUAGE=zh_CN 2>/dev/null
+# program reads these settings itself. (The launcher's bash would warn about a missing one.)
+export LANGUAGE=zh_CN
+[ "$wine" = 1 ] || export LC_ALL=zh_CN.UTF-8 2>/dev/null
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 pass=0 fail=0
@@ -280,7 +281,7 @@ posix en LANG=zh_CN.UTF-8 LANGUAGE=en_GB:zh_CN
 both  zh LC_ALL=C.UTF-8 LANGUAGE=fr:zh_CN
 both  en LC_ALL=C.UTF-8 LANGUAGE=en
 TABLE
-check "English empty file" bash -c "env LC_ALL=C '$cli' '$tmp/empty.jpg' 2>&1 | grep -qF 'empty.jpg: the file is empty'"
+check "English empty file" bash -c "env LC_ALL=C LANGUAGE=en '$cli' '$tmp/empty.jpg' 2>&1 | grep -qF 'empty.jpg: the file is empty'"
 
 echo "cli: $pass passed, $fail failed"
 [ "$fail" -eq 0 ]
