@@ -190,13 +190,13 @@ int RunCli(const std::vector<Arg>& args) {
     } else if (arg[1] == '-') {
       const std::size_t eq = arg.find('=');
       const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-      const OptionSpec& spec = FindLong(name, "--" + name);
+      const OptionSpec& spec = FindLong(name, std::string("--").append(name));
       std::string value;
       if (eq != std::string::npos) {
-        if (!spec.takes_argument) Usage(cli::kTakesNoArgument, "--" + std::string(spec.name));
+        if (!spec.takes_argument) Usage(cli::kTakesNoArgument, std::string("--").append(spec.name));
         value = arg.substr(eq + 1);
       } else if (spec.takes_argument) {
-        if (i + 1 >= args.size()) Usage(cli::kNeedsArgument, "--" + std::string(spec.name));
+        if (i + 1 >= args.size()) Usage(cli::kNeedsArgument, std::string("--").append(spec.name));
         value = args[++i].shown;
       }
       if (const auto status = apply(spec, value)) return *status;
@@ -208,7 +208,7 @@ int RunCli(const std::vector<Arg>& args) {
         for (const OptionSpec& s : kOptions) {
           if (s.short_name != 0 && s.short_name == arg[at]) spec = &s;
         }
-        if (spec == nullptr) Usage(cli::kUnknownOption, "-" + std::string(1, arg[at]));
+        if (spec == nullptr) Usage(cli::kUnknownOption, std::string{'-', arg[at]});
         std::string value;
         if (spec->takes_argument) {
           if (at + 1 < arg.size()) {
@@ -216,7 +216,7 @@ int RunCli(const std::vector<Arg>& args) {
           } else if (i + 1 < args.size()) {
             value = args[++i].shown;
           } else {
-            Usage(cli::kNeedsArgument, "-" + std::string(1, arg[at]));
+            Usage(cli::kNeedsArgument, std::string{'-', arg[at]});
           }
           at = arg.size();
         }
