@@ -1,11 +1,14 @@
 #include "cli/convert.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <cstdint>
 #include <new>
 #include <stdexcept>
 
+#include "cli/messages.h"
 #include "encoder/clsB64.h"
 #include "generate/generate.h"
+#include "platform/console.h"
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "platform/memory.h"
@@ -17,18 +20,36 @@ namespace {
 // Output up to this size is put together in one buffer and written in one call, with no thread.
 constexpr std::size_t kDirectBytes = std::size_t{1} << 20;
 
+// The longest input whose Base64 text still has a signed 32-bit length.
+constexpr std::uint64_t kLongestInput = std::uint64_t{INT32_MAX} / 4 * 3;
+
 // Thrown when the writer has given up; the reason is told once, by Finish.
 struct WriteFailed {};
 
-}  // namespace
-
-void Complain(std::string_view name, std::u16string_view message) {
-  const std::string text = platform::ToUtf8(message);
-  std::fprintf(stderr, "vellumix-cli: %.*s: %s\n", static_cast<int>(name.size()), name.data(),
-               text.c_str());
+// Reads standard input until dst[0..n) is full or the input ends; the count read.
+std::size_t ReadStdinFull(std::uint8_t* dst, std::size_t n) {
+  std::size_t done = 0;
+  while (done < n) {
+    const std::size_t got = platform::ReadStandardInput(dst + done, n - done);
+    if (got == 0) break;
+    done += got;
+  }
+  return done;
 }
 
-Converter::Converter() = default;
+}  // namespace
+
+void Complain(std::string_view name, std::string_view message) {
+  std::string line = "vellumix-cli: ";
+  line.append(name);
+  line += ": ";
+  line.append(message);
+  line += '\n';
+  platform::WriteError(line);
+}
+
+Converter::Converter(Options options, std::optional<std::intptr_t> output)
+    : options_(std::move(options)), out_(output ? platform::StdOut(*output) : platform::StdOut()) {}
 
 Converter::~Converter() {
   writer_.reset();
@@ -53,26 +74,55 @@ std::uint8_t* Converter::Input(std::size_t n) {
   return input_;
 }
 
-Outcome Converter::Convert(const std::u16string& path_text, std::string_view name) {
-  const generate::Check check = generate::CheckPath(path_text);
-  if (!check.message.empty()) {
-    Complain(name, check.message);
-    return Outcome::Refused;
-  }
-  const std::string prefix = platform::ToUtf8(check.prefix);
+std::size_t Converter::InputPiece(const MediaType& type) {
+  // A percent-encoded byte takes up to three characters: a piece's output still fits a buffer.
+  return type.encoding == Encoding::Percent ? kPieceBytes / 3 * 4 / 3 : kPieceBytes;
+}
+
+std::size_t Converter::EncodeInto(const MediaType& type, const std::uint8_t* in, std::size_t n,
+                                  std::uint8_t* out) const {
+  if (type.encoding == Encoding::Percent) return PercentEncodeInto(in, n, out);
+  static const clsB64 encoder;
+  return encoder.EncodeInto(in, n, out);
+}
+
+template <class Body>
+Outcome Converter::Guarded(std::string_view name, Body&& body) {
   line_open_ = false;
-  platform::Fault fault;
+  std::string message;
   try {
-    return ConvertOpen(check.path, prefix);
+    return body();
   } catch (const platform::Failure& failure) {
-    fault = failure.fault();
+    message = Text(generate::FailureMessage(failure.fault()));
   } catch (const std::bad_alloc&) {
-    fault = platform::Fault::OutOfMemory;
+    message = Text(generate::FailureMessage(platform::Fault::OutOfMemory));
+  } catch (const TooLarge&) {
+    message = Text(kTooLarge, {std::to_string(*options_.max_size)});
   } catch (const WriteFailed&) {
     return Outcome::Cut;
   }
-  Complain(name, generate::FailureMessage(fault));
+  Complain(name, message);
   return line_open_ ? Outcome::Cut : Outcome::Refused;
+}
+
+Outcome Converter::Convert(const std::u16string& path_text, std::string_view name) {
+  const generate::Check check = generate::CheckFile(path_text);
+  if (!check.message.empty()) {
+    Complain(name, Text(check.message));
+    return Outcome::Refused;
+  }
+  const std::optional<MediaType> type =
+      options_.type ? options_.type
+                    : FormatFor(generate::Extension(path_text), options_.standard_types);
+  if (!type) {
+    Complain(name, Text(generate::kUnknownFormat));
+    return Outcome::Refused;
+  }
+  return Guarded(name, [&] { return ConvertOpen(check.path, *type); });
+}
+
+Outcome Converter::ConvertStandardInput() {
+  return Guarded("-", [&] { return ConvertStdinOpen(*options_.type); });
 }
 
 std::uint8_t* Converter::Acquire(Writer& w) {
@@ -81,71 +131,135 @@ std::uint8_t* Converter::Acquire(Writer& w) {
   return out;
 }
 
-Outcome Converter::ConvertOpen(const std::u16string& path, std::string_view prefix) {
+void Converter::PutHead(Writer& w, const MediaType& type) {
+  line_open_ = true;
+  w.Put(LineStart(options_.wrapping));
+  w.Put(type.prefix);
+}
+
+Outcome Converter::PutWhole(const std::uint8_t* in, std::size_t n, const MediaType& type) {
+  const std::string_view start = LineStart(options_.wrapping);
+  const std::string_view end = LineEnd(options_.wrapping);
+  const std::size_t text =
+      type.encoding == Encoding::Percent ? PercentLength(in, n) : (n + 2) / 3 * 4;
+  const std::size_t line_size = start.size() + type.prefix.size() + text + end.size();
+  if (!writer_ && line_size <= kDirectBytes) {
+    // A short line goes out in one write, with no thread to start.
+    if (direct_.size() < line_size) direct_.resize(line_size);
+    std::uint8_t* at = std::copy(start.begin(), start.end(), direct_.data());
+    at = std::copy(type.prefix.begin(), type.prefix.end(), at);
+    at += EncodeInto(type, in, n, at);
+    at = std::copy(end.begin(), end.end(), at);
+    line_open_ = true;
+    if (!out_.Write(direct_.data(), static_cast<std::size_t>(at - direct_.data()))) {
+      direct_failed_ = true;
+      throw WriteFailed{};
+    }
+    return Outcome::Done;
+  }
+  Writer& w = writer();
+  PutHead(w, type);
+  const std::size_t step = InputPiece(type);
+  for (std::size_t at = 0; at < n; at += step) {
+    const std::size_t piece = std::min(step, n - at);
+    std::uint8_t* out = Acquire(w);
+    w.Submit(out, EncodeInto(type, in + at, piece, out));
+  }
+  w.Put(end);
+  return Outcome::Done;
+}
+
+Outcome Converter::ConvertOpen(const std::u16string& path, const MediaType& type) {
   platform::InputFile file(path);
   const std::int64_t length = file.opened().size;
   clsB64::EncodedLength(length);  // too large to encode: refused before a byte is written
   if (length == 0) throw platform::Failure(platform::Fault::Empty);
+  if (options_.max_size && static_cast<std::uint64_t>(length) > *options_.max_size)
+    throw TooLarge{};
   const auto n = static_cast<std::size_t>(length);
-  const clsB64 encoder;
 
   if (n <= kWholeBytes) {
     // Read and checked whole before anything is written: all or nothing.
     std::uint8_t* in = Input(n);
     file.ReadExactly(in, n);
-    const std::size_t text = (n + 2) / 3 * 4;
-    if (!writer_ && prefix.size() + text + 1 <= kDirectBytes) {
-      // A short line goes out in one write, with no thread to start.
-      if (direct_.size() < prefix.size() + text + 1) direct_.resize(prefix.size() + text + 1);
-      std::uint8_t* line = direct_.data();
-      std::copy(prefix.begin(), prefix.end(), line);
-      const std::size_t end = prefix.size() + encoder.EncodeInto(in, n, line + prefix.size());
-      line[end] = '\n';
-      line_open_ = true;
-      if (!out_.Write(line, end + 1)) {
-        direct_failed_ = true;
-        throw WriteFailed{};
-      }
-      return Outcome::Done;
-    }
-    Writer& w = writer();
-    line_open_ = true;
-    w.Put(prefix);
-    for (std::size_t at = 0; at < n; at += kPieceBytes) {
-      const std::size_t piece = std::min(kPieceBytes, n - at);
-      std::uint8_t* out = Acquire(w);
-      w.Submit(out, encoder.EncodeInto(in + at, piece, out));
-    }
-    w.Put("\n");
-    return Outcome::Done;
+    return PutWhole(in, n, type);
   }
 
   // Longer files stream. The file is checked once it has been read to its end, before the
   // last piece and the newline go out; a change found then leaves the line visibly cut.
   Writer& w = writer();
   std::uint8_t* in = Input(kReadBytes);
-  line_open_ = true;
-  w.Put(prefix);
+  PutHead(w, type);
+  const std::size_t step = InputPiece(type);
   for (std::size_t left = n; left > 0;) {
     std::uint8_t* out = Acquire(w);
     std::size_t filled = 0;
-    for (std::size_t piece = std::min(kPieceBytes, left); piece > 0;) {
+    for (std::size_t piece = std::min(step, left); piece > 0;) {
       const std::size_t want = std::min(kReadBytes, piece);
       if (file.ReadFull(in, want) != want) file.ThrowNotWhole();
       piece -= want;
       left -= want;
       if (left == 0) file.ExpectEnd();
-      filled += encoder.EncodeInto(in, want, out + filled);
+      filled += EncodeInto(type, in, want, out + filled);
     }
     w.Submit(out, filled);
   }
-  w.Put("\n");
+  w.Put(LineEnd(options_.wrapping));
+  return Outcome::Done;
+}
+
+Outcome Converter::ConvertStdinOpen(const MediaType& type) {
+  // Standard input has no length to check first. Its first part is read whole, so that a short
+  // input is all or nothing as a short file is; with a limit below that size, one byte past the
+  // limit is enough to refuse it before anything is written.
+  const std::uint64_t limit = options_.max_size.value_or(UINT64_MAX);
+  const std::size_t whole = limit < kWholeBytes ? static_cast<std::size_t>(limit) + 1 : kWholeBytes;
+  std::uint8_t* in = Input(whole);
+  const std::size_t got = ReadStdinFull(in, whole);
+  if (got > limit) throw TooLarge{};
+  if (got == 0) throw platform::Failure(platform::Fault::Empty);
+  if (got < whole) return PutWhole(in, got, type);
+
+  // More may follow: what is in the buffer goes out, and the rest streams behind it. Past a
+  // limit above the whole-read size, the line is cut as a changed file's is.
+  Writer& w = writer();
+  PutHead(w, type);
+  const std::size_t step = InputPiece(type);
+  for (std::size_t at = 0; at < got; at += step) {
+    const std::size_t piece = std::min(step, got - at);
+    std::uint8_t* out = Acquire(w);
+    w.Submit(out, EncodeInto(type, in + at, piece, out));
+  }
+  std::uint64_t total = got;
+  for (bool more = true; more;) {
+    std::uint8_t* out = Acquire(w);
+    std::size_t filled = 0;
+    for (std::size_t piece = step; piece > 0 && more;) {
+      const std::size_t want = std::min(kReadBytes, piece);
+      const std::size_t read = ReadStdinFull(in, want);
+      more = read == want;
+      total += read;
+      // The same bound as a file's length, where its text would no longer fit the encoder's
+      // signed 32-bit count.
+      const bool too_long = total > kLongestInput;
+      if (total > limit || too_long) {
+        w.Submit(out, filled);
+        if (too_long) throw platform::Failure(platform::Fault::Overflow);
+        throw TooLarge{};
+      }
+      piece -= read;
+      filled += EncodeInto(type, in, read, out + filled);
+    }
+    w.Submit(out, filled);
+  }
+  w.Put(LineEnd(options_.wrapping));
   return Outcome::Done;
 }
 
 bool Converter::Finish() {
   if (direct_failed_ || (writer_ && !writer_->Drain())) {
-    std::fprintf(stderr, "vellumix-cli: write error: %s\n", out_.ErrorText().c_str());
+    const std::string reason = direct_failed_ ? out_.ErrorText() : writer_->ErrorText();
+    platform::WriteError("vellumix-cli: " + Text(kWriteError, {reason}) + "\n");
     return false;
   }
   return true;

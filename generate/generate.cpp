@@ -62,21 +62,28 @@ std::u16string_view FailureMessage(platform::Fault fault) {
   return u"读取文件时出错";
 }
 
-Check CheckPath(std::u16string_view path_text) {
+Check CheckFile(std::u16string_view path_text) {
   Check check;
-  const std::u16string trimmed(Trim(path_text));
+  std::u16string trimmed(Trim(path_text));
   if (trimmed.size() < 5 || !FileExists(trimmed)) {
     check.message = kSelectImageFile;
     check.focus_path = true;
     return check;
   }
+  check.path = std::move(trimmed);
+  return check;
+}
+
+Check CheckPath(std::u16string_view path_text) {
+  Check check = CheckFile(path_text);
+  if (!check.message.empty()) return check;
   const auto prefix = PrefixFor(Extension(path_text));
   if (!prefix) {
+    check.path.clear();
     check.message = kUnknownFormat;
     return check;
   }
   check.prefix = *prefix;
-  check.path = trimmed;
   return check;
 }
 

@@ -52,6 +52,9 @@ struct Check {
   std::u16string path;          // the trimmed path to read, when the path passed
 };
 Check CheckPath(std::u16string_view path_text);
+// Steps 1 and 2 alone, for a caller that knows the format some other way: an empty message and
+// the trimmed path when the path names an ordinary file.
+Check CheckFile(std::u16string_view path_text);
 
 // Runs the encoder on a path that passed CheckPath: the last run's buffers let go, a new
 // encoder, Load into pbFileData, Encode into pbResult behind the prefix (pbEncoded and

@@ -67,4 +67,8 @@ class InputFile {
   FileStamp opened_;
 };
 
+// Reads up to n bytes of standard input, as bytes (no text mode); 0 only at its end.
+// Throws Failure(ReadError).
+std::size_t ReadStandardInput(std::uint8_t* dst, std::size_t n);
+
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -12,6 +13,8 @@ class StdOut {
  public:
   // Prepares standard output: binary mode on Windows, a larger buffer when it is a pipe on Linux.
   StdOut();
+  // Writes to an open file instead (a ReplacementFile's handle), which stays the caller's.
+  explicit StdOut(std::intptr_t handle);
   StdOut(const StdOut&) = delete;
   StdOut& operator=(const StdOut&) = delete;
 
@@ -29,9 +32,44 @@ class StdOut {
   std::string ErrorText() const;
 
  private:
+  std::intptr_t handle_;
   bool gifts_ = false;
   int error_ = 0;
 };
+
+// A new file beside a target, to be written instead of it: it takes the target's place only on
+// Commit, so that until then whatever file had the target's name stays as it was.
+class ReplacementFile {
+ public:
+  explicit ReplacementFile(std::u16string_view target);
+  ~ReplacementFile();  // removes the new file unless it was committed
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+  // Creates the new file in the target's folder, with a name no other file has, and the mode a
+  // new file normally gets; false when it cannot (ErrorText says why).
+  bool Create();
+  std::intptr_t handle() const { return handle_; }
+  // Closes the new file and moves it onto the target's name; false when either step fails, and
+  // then the new file is removed.
+  bool Commit();
+  // Closes and removes the new file.
+  void Discard();
+
+  std::string ErrorText() const;
+
+ private:
+  std::u16string target_;
+  std::u16string temporary_;
+  std::intptr_t handle_ = -1;
+  bool open_ = false;
+  int error_ = 0;
+};
+
+// The name of attempt number `attempt` at a temporary file beside target: same folder, a name
+// that starts with a dot and ends in a value that differs from one attempt and process to the
+// next.
+std::u16string TemporaryNameBeside(std::u16string_view target, unsigned attempt);
 
 // Fresh whole pages, page-aligned and never handed out before, or nullptr.
 void* AllocatePages(std::size_t n) noexcept;

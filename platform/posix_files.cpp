@@ -117,4 +117,14 @@ std::size_t InputFile::Read(std::uint8_t* dst, std::size_t n) {
   }
 }
 
+std::size_t ReadStandardInput(std::uint8_t* dst, std::size_t n) {
+  n = std::min<std::size_t>(n, std::size_t{1} << 30);
+  for (;;) {
+    const ssize_t got = ::read(0, dst, n);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno == EINTR) continue;
+    throw Failure(Fault::ReadError, errno);
+  }
+}
+
 }  // namespace platform

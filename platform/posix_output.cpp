@@ -1,5 +1,6 @@
 // Standard output on Linux and other POSIX systems: write(2), and for a pipe a 1 MiB buffer and
-// vmsplice(2), which moves page references into the pipe instead of copying the bytes.
+// vmsplice(2), which moves page references into the pipe instead of copying the bytes. The
+// replacement file: open(O_EXCL) beside the target, then rename(2) onto it.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -11,20 +12,19 @@
 #include <cstring>
 
 #include "platform/output.h"
+#include "platform/text.h"
 
 namespace platform {
 namespace {
 
-constexpr int kOut = 1;
-
 // Grows the pipe to the largest buffer it takes, up to 1 MiB; true when it is a pipe at all.
-bool GrowPipe() {
+bool GrowPipe(int fd) {
   struct stat st {};
-  if (::fstat(kOut, &st) != 0 || !S_ISFIFO(st.st_mode)) return false;
+  if (::fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode)) return false;
 #ifdef F_SETPIPE_SZ
   // Unprivileged processes may go up to /proc/sys/fs/pipe-max-size (1 MiB by default).
   for (int size = 1 << 20; size >= 64 << 10; size /= 2) {
-    if (::fcntl(kOut, F_SETPIPE_SZ, size) >= 0) break;
+    if (::fcntl(fd, F_SETPIPE_SZ, size) >= 0) break;
   }
 #endif
   return true;
@@ -32,8 +32,10 @@ bool GrowPipe() {
 
 }  // namespace
 
-StdOut::StdOut() {
-  const bool pipe = GrowPipe();
+StdOut::StdOut() : StdOut(1) {}
+
+StdOut::StdOut(std::intptr_t handle) : handle_(handle) {
+  const bool pipe = GrowPipe(static_cast<int>(handle_));
 #if defined(__linux__) && defined(SPLICE_F_GIFT)
   gifts_ = pipe;
 #else
@@ -43,7 +45,8 @@ StdOut::StdOut() {
 
 bool StdOut::Write(const std::uint8_t* data, std::size_t n) {
   while (n > 0) {
-    const ssize_t put = ::write(kOut, data, std::min<std::size_t>(n, std::size_t{1} << 30));
+    const ssize_t put =
+        ::write(static_cast<int>(handle_), data, std::min<std::size_t>(n, std::size_t{1} << 30));
     if (put < 0) {
       if (errno == EINTR) continue;
       error_ = errno;
@@ -59,7 +62,7 @@ bool StdOut::Gift(const std::uint8_t* data, std::size_t n) {
 #if defined(__linux__) && defined(SPLICE_F_GIFT)
   while (n > 0) {
     iovec iov{const_cast<std::uint8_t*>(data), n};
-    const ssize_t put = ::vmsplice(kOut, &iov, 1, SPLICE_F_GIFT);
+    const ssize_t put = ::vmsplice(static_cast<int>(handle_), &iov, 1, SPLICE_F_GIFT);
     if (put < 0) {
       if (errno == EINTR) continue;
       error_ = errno;
@@ -89,6 +92,57 @@ void* AllocatePages(std::size_t n) noexcept {
 
 void FreePages(void* p, std::size_t n) noexcept {
   if (p != nullptr) ::munmap(p, n);
+}
+
+ReplacementFile::ReplacementFile(std::u16string_view target) : target_(target) {}
+
+ReplacementFile::~ReplacementFile() {
+  Discard();
+}
+
+bool ReplacementFile::Create() {
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    temporary_ = TemporaryNameBeside(target_, attempt);
+    // 0666 under the umask, as the shell's > would make it; O_EXCL never opens a file (or a
+    // link) someone else put there.
+    const int fd = ::open(ToUtf8(temporary_).c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd >= 0) {
+      handle_ = fd;
+      open_ = true;
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  error_ = errno;
+  temporary_.clear();
+  return false;
+}
+
+bool ReplacementFile::Commit() {
+  if (!open_) return false;
+  open_ = false;
+  const bool closed = ::close(static_cast<int>(handle_)) == 0;
+  if (!closed) error_ = errno;
+  if (closed && ::rename(ToUtf8(temporary_).c_str(), ToUtf8(target_).c_str()) == 0) {
+    temporary_.clear();
+    return true;
+  }
+  if (closed) error_ = errno;
+  ::unlink(ToUtf8(temporary_).c_str());
+  temporary_.clear();
+  return false;
+}
+
+void ReplacementFile::Discard() {
+  if (open_) ::close(static_cast<int>(handle_));
+  open_ = false;
+  if (!temporary_.empty()) ::unlink(ToUtf8(temporary_).c_str());
+  temporary_.clear();
+}
+
+std::string ReplacementFile::ErrorText() const {
+  return std::strerror(error_);
 }
 
 }  // namespace platform

@@ -169,4 +169,17 @@ std::size_t InputFile::Read(std::uint8_t* dst, std::size_t n) {
   return got;
 }
 
+std::size_t ReadStandardInput(std::uint8_t* dst, std::size_t n) {
+  const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  if (in == nullptr || in == INVALID_HANDLE_VALUE) return 0;  // no standard input: as if empty
+  const DWORD want = static_cast<DWORD>(std::min<std::size_t>(n, std::size_t{1} << 30));
+  DWORD got = 0;
+  if (!ReadFile(in, dst, want, &got, nullptr)) {
+    const DWORD err = GetLastError();
+    if (err == ERROR_BROKEN_PIPE) return 0;  // the writer closed its end: the input's end
+    throw Failure(Fault::ReadError, static_cast<int>(err));
+  }
+  return got;
+}
+
 }  // namespace platform

@@ -1,5 +1,6 @@
 // Standard output on Windows: WriteFile on the standard handle, bytes as they are (no CR is
-// added before an LF, whatever the C runtime's text mode would do).
+// added before an LF, whatever the C runtime's text mode would do). The replacement file:
+// CreateFileW(CREATE_NEW) beside the target, then MoveFileExW onto it.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -14,11 +15,36 @@
 #include "platform/output.h"
 
 namespace platform {
+namespace {
 
-StdOut::StdOut() = default;
+// A system error code as one line of English text.
+std::string SystemText(DWORD error) {
+  char text[256] = {};
+  if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                     MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT), text, sizeof text, nullptr) == 0) {
+    std::snprintf(text, sizeof text, "error %lu", static_cast<unsigned long>(error));
+  }
+  std::string out = text;
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == '.')) {
+    out.pop_back();
+  }
+  return out;
+}
+
+// The path as the wide calls take it.
+std::wstring Wide(const std::u16string& path) {
+  return std::wstring(path.begin(), path.end());
+}
+
+}  // namespace
+
+StdOut::StdOut() : handle_(-1) {}
+
+StdOut::StdOut(std::intptr_t handle) : handle_(handle) {}
 
 bool StdOut::Write(const std::uint8_t* data, std::size_t n) {
-  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  const HANDLE out =
+      handle_ == -1 ? GetStdHandle(STD_OUTPUT_HANDLE) : reinterpret_cast<HANDLE>(handle_);
   while (n > 0) {
     DWORD put = 0;
     const auto want = static_cast<DWORD>(std::min<std::size_t>(n, std::size_t{1} << 30));
@@ -39,17 +65,7 @@ bool StdOut::Gift(const std::uint8_t* data, std::size_t n) {
 }
 
 std::string StdOut::ErrorText() const {
-  char text[256] = {};
-  if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                     static_cast<DWORD>(error_), MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT), text,
-                     sizeof text, nullptr) == 0) {
-    std::snprintf(text, sizeof text, "error %d", error_);
-  }
-  std::string out = text;
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == '.')) {
-    out.pop_back();
-  }
-  return out;
+  return SystemText(static_cast<DWORD>(error_));
 }
 
 void* AllocatePages(std::size_t n) noexcept {
@@ -58,6 +74,58 @@ void* AllocatePages(std::size_t n) noexcept {
 
 void FreePages(void* p, std::size_t /*n*/) noexcept {
   if (p != nullptr) VirtualFree(p, 0, MEM_RELEASE);
+}
+
+ReplacementFile::ReplacementFile(std::u16string_view target) : target_(target) {}
+
+ReplacementFile::~ReplacementFile() {
+  Discard();
+}
+
+bool ReplacementFile::Create() {
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    temporary_ = TemporaryNameBeside(target_, attempt);
+    // CREATE_NEW never opens a file someone else put there; the folder's inherited security
+    // gives it the rights any new file there gets.
+    const HANDLE h = CreateFileW(Wide(temporary_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      handle_ = reinterpret_cast<std::intptr_t>(h);
+      open_ = true;
+      return true;
+    }
+    error_ = static_cast<int>(GetLastError());
+    if (error_ != ERROR_FILE_EXISTS && error_ != ERROR_ALREADY_EXISTS) break;
+  }
+  temporary_.clear();
+  return false;
+}
+
+bool ReplacementFile::Commit() {
+  if (!open_) return false;
+  open_ = false;
+  const bool closed = CloseHandle(reinterpret_cast<HANDLE>(handle_)) != 0;
+  if (!closed) error_ = static_cast<int>(GetLastError());
+  if (closed && MoveFileExW(Wide(temporary_).c_str(), Wide(target_).c_str(),
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    temporary_.clear();
+    return true;
+  }
+  if (closed) error_ = static_cast<int>(GetLastError());
+  DeleteFileW(Wide(temporary_).c_str());
+  temporary_.clear();
+  return false;
+}
+
+void ReplacementFile::Discard() {
+  if (open_) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  open_ = false;
+  if (!temporary_.empty()) DeleteFileW(Wide(temporary_).c_str());
+  temporary_.clear();
+}
+
+std::string ReplacementFile::ErrorText() const {
+  return SystemText(static_cast<DWORD>(error_));
 }
 
 }  // namespace platform

@@ -2,6 +2,13 @@
 # vellumix-cli from outside: output against base64 -w0, exit codes and messages.
 set -u
 cli=$1
+# Under Wine (tests/win32), the launcher runs Wine in LC_ALL=C.UTF-8, the one UTF-8 locale a
+# bare system has, so only LANGUAGE of the locale settings reaches the program.
+wine=${VELLUMIX_CLI_UNDER_WINE:-0}
+# The messages checked below are the window's own Chinese ones. The locale need not exist: the
+# program reads these settings itself. (The launcher's bash would warn about a missing one.)
+export LANGUAGE=zh_CN
+[ "$wine" = 1 ] || export LC_ALL=zh_CN.UTF-8 2>/dev/null
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 pass=0 fail=0
@@ -69,7 +76,7 @@ head -c 2097152 /dev/urandom >"$tmp/mid.bmp"
 for args in "$tmp/photo.PNG" "$tmp/mid.bmp" "$tmp/long.gif" --help --version; do
   "$cli" $args >/dev/full 2>"$tmp/err"
   check "full disk exit 1: $args" test $? -eq 1
-  check "full disk told: $args" grep -q "write error" "$tmp/err"
+  check "full disk told: $args" grep -q "写入错误" "$tmp/err"
 done
 "$cli" --version >&- 2>"$tmp/err"
 check "closed output exit 1" test $? -eq 1
@@ -83,6 +90,198 @@ check "version" test "$("$cli" --version)" = "vellumix-cli 1.00"
 check "help" bash -c "'$cli' --help | grep -q '^Usage: vellumix-cli'"
 cp "$tmp/图 片.gif" "$tmp/-dash.gif"
 check "-- ends options" bash -c "cd '$tmp' && '$cli' -- -dash.gif | grep -q R0lGODlh"
+
+# Standard input: with no FILE or with -, and only with --type, since it has no name.
+"$cli" -t png <"$tmp/photo.PNG" >"$tmp/out" 2>"$tmp/err"
+check "stdin exit 0" test $? -eq 0
+check "stdin output" cmp -s "$tmp/out" "$tmp/want"
+check "stdin through a pipe" bash -c "cat '$tmp/photo.PNG' | '$cli' --type=PNG - | cmp -s - '$tmp/want'"
+for args in "" "-" "$tmp/photo.PNG -"; do
+  "$cli" $args <"$tmp/photo.PNG" >"$tmp/out" 2>"$tmp/err"
+  check "stdin without --type exit 2: '$args'" test $? -eq 2
+  check "stdin without --type told: '$args'" grep -qF "标准输入没有文件名" "$tmp/err"
+  check "stdin without --type writes nothing: '$args'" test ! -s "$tmp/out"
+done
+: | "$cli" -t gif >"$tmp/out" 2>"$tmp/err"
+check "empty stdin exit 1" test $? -eq 1
+check "empty stdin told" grep -qF -- "-: 文件是空的" "$tmp/err"
+# - among files, in its place; --type applies to the named files too.
+"$cli" -t gif "$tmp/图 片.gif" - "$tmp/notes.txt" <"$tmp/photo.PNG" >"$tmp/out" 2>"$tmp/err"
+check "- among files exit 0" test $? -eq 0
+{ printf 'data:image/gif;base64,R0lGODlh\n'; sed 's/image\/png/image\/gif/' "$tmp/want";
+  printf 'data:image/gif;base64,eA==\n'; } >"$tmp/want-mixed"
+check "- among files output" cmp -s "$tmp/out" "$tmp/want-mixed"
+# --type does not excuse a missing file; an unknown --type is a usage error.
+"$cli" -t png "$tmp/missing.txt" >/dev/null 2>"$tmp/err"
+check "--type keeps the path check" grep -qF "$tmp/missing.txt: 请选择图像文件" "$tmp/err"
+for type in svg txt ""; do
+  "$cli" --type="$type" "$tmp/photo.PNG" >"$tmp/out" 2>/dev/null
+  check "--type='$type' exit 2" test $? -eq 2
+  check "--type='$type' writes nothing" test ! -s "$tmp/out"
+done
+# A long standard input streams after its first part, to the same bytes.
+check "long stdin" bash -c "'$cli' -t gif <'$tmp/long.gif' | cmp -s - '$tmp/want-long'"
+
+# The CSS and HTML forms, on the short path, the writer thread and the stream.
+printf 'data:image/gif;base64,' >"$tmp/want-prefix"
+for file in "$tmp/图 片.gif" "$tmp/long.gif"; do
+  body=$(base64 -w0 "$file")
+  "$cli" --css "$file" >"$tmp/out"
+  check "--css: $file" test "$(cat "$tmp/out")" = "url(\"data:image/gif;base64,$body\")"
+  "$cli" --html "$file" >"$tmp/out"
+  check "--html: $file" test "$(cat "$tmp/out")" = "<img src=\"data:image/gif;base64,$body\" alt=\"\">"
+  check "--html ends in a newline: $file" test "$(tail -c 1 "$tmp/out" | od -An -tx1 | tr -d ' ')" = 0a
+done
+"$cli" --css --html "$tmp/photo.PNG" >"$tmp/out" 2>"$tmp/err"
+check "--css with --html exit 2" test $? -eq 2
+check "--css with --html writes nothing" test ! -s "$tmp/out"
+
+# Media types: the window's table by default, the registered ones with --standard-types.
+while read -r ext window standard; do
+  cp "$tmp/图 片.gif" "$tmp/t.$ext"
+  "$cli" "$tmp/t.$ext" >"$tmp/out" 2>"$tmp/err"
+  if [ "$window" = - ]; then
+    check "$ext refused without --standard-types" grep -qF "t.$ext: 未知的图像格式!" "$tmp/err"
+  else
+    check "$ext window type" grep -qxF "data:$window;base64,R0lGODlh" "$tmp/out"
+  fi
+  "$cli" --standard-types "$tmp/t.$ext" >"$tmp/out"
+  check "$ext standard type" grep -qxF "data:$standard;base64,R0lGODlh" "$tmp/out"
+done <<'TABLE'
+gif  image/gif  image/gif
+jpg  image/jpg  image/jpeg
+JPEG image/jpeg image/jpeg
+jpe  image/jpe  image/jpeg
+bmp  image/bmp  image/bmp
+png  image/png  image/png
+tif  image/tif  image/tiff
+tiff image/tiff image/tiff
+webp -          image/webp
+avif -          image/avif
+ico  -          image/vnd.microsoft.icon
+TABLE
+cp "$tmp/图 片.gif" "$tmp/t.svg"
+"$cli" "$tmp/t.svg" >/dev/null 2>"$tmp/err"
+check "svg refused without --standard-types" grep -qF "t.svg: 未知的图像格式!" "$tmp/err"
+
+# SVG goes percent-encoded: every byte value survives the decoding, and nothing that could end
+# a url("...") or an attribute, or start a fragment or an escape, stays raw.
+for i in $(seq 0 255); do printf "\\x$(printf %02x "$i")"; done >"$tmp/all.svg"
+printf '<svg xmlns="http://www.w3.org/2000/svg"><path d="M0 0h1"/></svg>\n' >>"$tmp/all.svg"
+percent_decode() { printf '%b' "$(sed 's/%/\\x/g')"; }
+for form in "" --css --html; do
+  "$cli" --standard-types $form "$tmp/all.svg" >"$tmp/out"
+  body=$(sed -E 's/^(url\("|<img src=")?data:image\/svg\+xml,//; s/("\)|" alt="">)$//' "$tmp/out")
+  check "svg prefix $form" grep -qE '^(url\("|<img src=")?data:image/svg\+xml,' "$tmp/out"
+  check "svg round trip $form" cmp -s <(percent_decode <<<"$body") "$tmp/all.svg"
+  check "svg only safe bytes raw $form" bash -c "! LC_ALL=C grep -q '[^A-Za-z0-9._~!\$&()*+,;=:@/?%-]' <<<'$body'"
+  check "svg every % starts an escape $form" bash -c "! grep -qE '%([^0-9A-F]|.[^0-9A-F])' <<<'$body'"
+done
+check "svg readable" bash -c "'$cli' --standard-types '$tmp/all.svg' | grep -qF 'xmlns=%22http://www.w3.org/2000/svg%22'"
+# A long SVG streams: lines of "ab< c" become "ab%3C%20c", joined by %0A.
+yes 'ab< c' | head -c 17825795 >"$tmp/long.svg"
+{ printf 'data:image/svg+xml,'; sed 's/</%3C/g; s/ /%20/g' "$tmp/long.svg" | tr '\n' '\001' |
+  sed 's/\x01/%0A/g'; echo; } >"$tmp/want-svg"
+check "long svg streams" bash -c "'$cli' --standard-types '$tmp/long.svg' | cmp -s - '$tmp/want-svg'"
+check "long svg from stdin" bash -c "'$cli' --standard-types -t svg <'$tmp/long.svg' | cmp -s - '$tmp/want-svg'"
+
+# --max-size: exactly SIZE passes, one byte more is refused before anything of it is written.
+head -c 1024 /dev/urandom >"$tmp/k.png"
+head -c 1025 /dev/urandom >"$tmp/k1.png"
+while read -r size file verdict; do
+  for input in file stdin; do
+    if [ $input = file ]; then
+      "$cli" --max-size="$size" "$tmp/$file" >"$tmp/out" 2>"$tmp/err"
+    else
+      "$cli" --max-size "$size" -t png <"$tmp/$file" >"$tmp/out" 2>"$tmp/err"
+    fi
+    rc=$?
+    if [ "$verdict" = pass ]; then
+      check "max-size $size $file $input passes" test $rc -eq 0 -a -s "$tmp/out"
+    elif [ $input = stdin ] && [ "$verdict" = cut ]; then
+      # Past the whole-read size standard input streams: the line is begun, then cut.
+      check "max-size $size $file stdin exit 1" test $rc -eq 1
+      check "max-size $size $file stdin cut" test "$(tail -c 1 "$tmp/out" | od -An -c | tr -d ' ')" != '\n'
+    else
+      check "max-size $size $file $input exit 1" test $rc -eq 1
+      check "max-size $size $file $input writes nothing" test ! -s "$tmp/out"
+      check "max-size $size $file $input told" grep -qF "限制" "$tmp/err"
+    fi
+  done
+done <<'TABLE'
+1024 k.png  pass
+1023 k.png  refuse
+1K   k.png  pass
+1k   k1.png refuse
+1025 k1.png pass
+17M  long.gif cut
+1G   long.gif pass
+0    k.png  refuse
+TABLE
+for size in "" K 12X 1.5M -1 1KB 99999999999999999999; do
+  "$cli" --max-size="$size" "$tmp/k.png" >/dev/null 2>"$tmp/err"
+  check "bad --max-size '$size' exit 2" test $? -eq 2
+done
+# Standard input past a limit above the whole-read size: the line is cut where it passed it.
+"$cli" -t gif --max-size=17825794 <"$tmp/long.gif" >"$tmp/out" 2>"$tmp/err"
+check "long stdin past the limit exit 1" test $? -eq 1
+check "long stdin past the limit has no newline" test "$(tail -c 1 "$tmp/out" | od -An -c | tr -d ' ')" != '\n'
+check "long stdin within the limit" bash -c "'$cli' -t gif --max-size=17825795 <'$tmp/long.gif' | cmp -s - '$tmp/want-long'"
+
+# -o: FILE replaced when all went well; untouched, with no temporary left, when not.
+mkdir "$tmp/o"
+printf 'old\n' >"$tmp/o/result.txt"
+"$cli" -o "$tmp/o/result.txt" "$tmp/photo.PNG" >"$tmp/out" 2>"$tmp/err"
+check "-o exit 0" test $? -eq 0
+check "-o writes FILE" cmp -s "$tmp/o/result.txt" "$tmp/want"
+check "-o writes nothing to stdout" test ! -s "$tmp/out"
+check "-o leaves only FILE" test "$(ls -A "$tmp/o")" = result.txt
+if [ "$wine" = 0 ]; then
+  : >"$tmp/o/plain"
+  check "-o mode as a new file's" test "$(stat -c %a "$tmp/o/result.txt")" = "$(stat -c %a "$tmp/o/plain")"
+  rm "$tmp/o/plain"
+fi
+for args in "$tmp/missing.png" "$tmp/photo.PNG $tmp/notes.txt" "--max-size=1 $tmp/long.gif"; do
+  printf 'old\n' >"$tmp/o/result.txt"
+  "$cli" -o "$tmp/o/result.txt" $args >/dev/null 2>"$tmp/err"
+  check "-o failure exit 1: $args" test $? -eq 1
+  check "-o failure keeps FILE: $args" test "$(cat "$tmp/o/result.txt")" = old
+  check "-o failure leaves no temporary: $args" test "$(ls -A "$tmp/o")" = result.txt
+done
+"$cli" -o "$tmp/o/new.txt" --css --standard-types "$tmp/long.gif" 2>/dev/null
+check "-o new FILE streams" test "$(cat "$tmp/o/new.txt")" = "$(printf 'url("'; sed 's/$/")/' "$tmp/want-long")"
+"$cli" -o "$tmp/no-such-folder/x.txt" "$tmp/photo.PNG" >/dev/null 2>"$tmp/err"
+check "-o into a missing folder exit 1" test $? -eq 1
+check "-o into a missing folder told" grep -qF "no-such-folder/x.txt" "$tmp/err"
+check "-o - is stdout" bash -c "'$cli' -o - '$tmp/photo.PNG' | cmp -s - '$tmp/want'"
+
+# Messages follow the locale: the first of LC_ALL, LC_MESSAGES, LANG; LANGUAGE first unless the
+# locale is C. Rows marked "posix" set what Wine's launcher overrides.
+while read -r where want settings; do
+  [ "$wine" = 1 ] && [ "$where" = posix ] && continue
+  env -u LC_ALL -u LC_MESSAGES -u LANG -u LANGUAGE $settings "$cli" "$tmp/notes.txt" 2>"$tmp/err" >/dev/null
+  env -u LC_ALL -u LC_MESSAGES -u LANG -u LANGUAGE $settings "$cli" --bogus 2>>"$tmp/err" >/dev/null
+  if [ "$want" = zh ]; then
+    check "Chinese under $settings" grep -qF "notes.txt: 未知的图像格式!" "$tmp/err"
+    check "Chinese usage under $settings" grep -qF "未知的选项“--bogus”" "$tmp/err"
+  else
+    check "English under $settings" grep -qF "notes.txt: unknown image format!" "$tmp/err"
+    check "English usage under $settings" grep -qF "unknown option '--bogus'" "$tmp/err"
+  fi
+done <<'TABLE'
+posix en LC_ALL=C
+posix zh LC_ALL=zh_CN.UTF-8
+posix zh LC_ALL=zh_TW.UTF-8 LANG=en_US.UTF-8
+posix en LC_ALL=en_US.UTF-8 LANG=zh_CN.UTF-8
+posix zh LC_MESSAGES=zh_CN.UTF-8 LANG=en_US.UTF-8
+posix zh LANG=zh_CN.GB18030
+posix en LC_ALL=C LANGUAGE=zh_CN
+posix en LC_ALL=POSIX LANGUAGE=zh_CN
+posix en LANG=zh_CN.UTF-8 LANGUAGE=en_GB:zh_CN
+both  zh LC_ALL=C.UTF-8 LANGUAGE=fr:zh_CN
+both  en LC_ALL=C.UTF-8 LANGUAGE=en
+TABLE
+check "English empty file" bash -c "env LC_ALL=C LANGUAGE=en '$cli' '$tmp/empty.jpg' 2>&1 | grep -qF 'empty.jpg: the file is empty'"
 
 echo "cli: $pass passed, $fail failed"
 [ "$fail" -eq 0 ]

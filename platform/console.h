@@ -1,0 +1,23 @@
+// What the command-line tool needs of its process besides files: the environment, the system's
+// interface language, and standard error as the user's terminal shows it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The environment variable's value (as UTF-8), or nothing when it is not set.
+std::optional<std::string> Environment(const char* name);
+
+// The locale to assume when the environment names none, in the environment's own spelling:
+// Windows keeps the user's interface language apart from the environment ("zh_CN" when it is
+// Chinese, "en" otherwise); on POSIX systems no setting at all means "C".
+std::string SystemLocale();
+
+// Writes UTF-8 text to standard error: as UTF-16 characters to a Windows console, whose code
+// page could not show them otherwise, and as the bytes themselves everywhere else.
+void WriteError(std::string_view text);
+
+}  // namespace platform

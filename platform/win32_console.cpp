@@ -1,0 +1,61 @@
+// The command-line tool's process on Windows: the wide environment, the user's UI language, and
+// WriteConsoleW for a console, which shows any character whatever its code page.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/text.h"
+
+namespace platform {
+
+std::optional<std::string> Environment(const char* name) {
+  const std::u16string wide_name = FromUtf8(name);
+  const auto* w = reinterpret_cast<const wchar_t*>(wide_name.c_str());
+  SetLastError(ERROR_SUCCESS);
+  const DWORD need = GetEnvironmentVariableW(w, nullptr, 0);
+  if (need == 0) {
+    if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+    return std::string();
+  }
+  std::vector<wchar_t> value(need);
+  const DWORD got = GetEnvironmentVariableW(w, value.data(), need);
+  if (got == 0 || got >= need) return std::string();
+  return ToUtf8(std::u16string(value.begin(), value.begin() + got));
+}
+
+std::string SystemLocale() {
+  return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE ? "zh_CN" : "en";
+}
+
+void WriteError(std::string_view text) {
+  const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+  if (err == nullptr || err == INVALID_HANDLE_VALUE) return;
+  DWORD mode = 0;
+  if (GetConsoleMode(err, &mode)) {
+    const std::u16string wide = FromUtf8(text);
+    const auto* w = reinterpret_cast<const wchar_t*>(wide.data());
+    for (std::size_t at = 0; at < wide.size();) {
+      DWORD put = 0;
+      const auto want = static_cast<DWORD>(std::min<std::size_t>(wide.size() - at, 8192));
+      if (!WriteConsoleW(err, w + at, want, &put, nullptr) || put == 0) return;
+      at += put;
+    }
+    return;
+  }
+  while (!text.empty()) {
+    DWORD put = 0;
+    const auto want = static_cast<DWORD>(std::min<std::size_t>(text.size(), 1 << 20));
+    if (!WriteFile(err, text.data(), want, &put, nullptr) || put == 0) return;
+    text.remove_prefix(put);
+  }
+}
+
+}  // namespace platform
