@@ -105,16 +105,17 @@ check "programs 0755" bash -c '! awk "\$1 ~ /^-/ && \$6 ~ /^\.\/usr\/bin\// && \
 check "data 0644" bash -c '! awk "\$1 ~ /^-/ && \$6 !~ /^\.\/usr\/bin\// && \$1 != \"-rw-r--r--\"" "$1" | grep -q .' _ "$work/contents"
 
 # ---- lintian, as Debian checks its own packages: no tag at all, pedantic and informational ones
-# included (the hardening and stripping tags are informational), and no override beyond the one
-# the package ships for the window program.
+# included (the hardening and stripping tags are informational), and no override beyond the
+# fortify false positive the package ships for its two programs.
 if command -v lintian >/dev/null; then
   lintian --no-cfg --display-info --pedantic --show-overrides "$deb" >"$work/lintian.log" 2>"$work/lintian.err"
   check "lintian ran" test $? -le 1
   check "lintian: no tag" bash -c '! grep -qE "^[EWIPX]: " "$1"' _ "$work/lintian.log"
-  overrides=$(sed -n 's/^O: //p' "$work/lintian.log")
-  want_overrides=""
-  [ "$gui" = 1 ] && want_overrides="vellumix: hardening-no-fortify-functions [usr/bin/vellumix]"
-  check "lintian: overrides only the window's fortify false positive" test "$overrides" = "$want_overrides"
+  overrides=$(sed -n 's/^O: //p' "$work/lintian.log" | sort)
+  want_overrides="vellumix: hardening-no-fortify-functions [usr/bin/vellumix-cli]"
+  [ "$gui" = 1 ] && want_overrides=$(printf '%s\n%s\n' "$want_overrides" \
+    "vellumix: hardening-no-fortify-functions [usr/bin/vellumix]" | sort)
+  check "lintian: overrides only the fortify false positive" test "$overrides" = "$want_overrides"
   grep -E "^[EWIPXO]: " "$work/lintian.log"
 else
   check "lintian installed (bash scripts/setup.sh --all)" false

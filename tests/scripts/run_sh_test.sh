@@ -23,7 +23,11 @@ head -c 301 /dev/urandom >"pictures/of mine/a b.GIF"
 head -c 3 /dev/urandom >"pictures/x.jpeg"
 
 # No window: without a file run.sh converts the bundled sample instead.
-run() { env -u DISPLAY -u WAYLAND_DISPLAY VELLUMIX_BUILD_DIR="$build" bash "$repo/scripts/run.sh" "$@"; }
+# Under a Chinese interface language, so that the messages are the window's own.
+run() {
+  env -u DISPLAY -u WAYLAND_DISPLAY LC_ALL=C.UTF-8 LANGUAGE=zh_CN VELLUMIX_BUILD_DIR="$build" \
+    bash "$repo/scripts/run.sh" "$@"
+}
 
 # The case's name, the argument (none for the sample), the type and the file the URI is of.
 while IFS='|' read -r name arg type file; do
