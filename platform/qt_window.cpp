@@ -184,11 +184,8 @@ QtFormWindow::QtFormWindow(const FormLayout& layout) : layout_(layout), window_(
         box->on_press = [this, name](QMouseEvent* event) {
           if (events_ == nullptr) return;
           const QPoint at = event->position().toPoint();
-          const auto twips = [this](int pixels) {
-            return static_cast<int>(std::lround(pixels * kTwipsPerInch / dpi_));
-          };
           events_->MouseDown(name, ButtonCode(event->button()), ShiftCode(event->modifiers()),
-                             twips(at.x()), twips(at.y()));
+                             PixelsToTwips(at.x(), dpi_), PixelsToTwips(at.y(), dpi_));
         };
         widget = box;
         break;

@@ -579,9 +579,8 @@ LRESULT Win32Form::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       const std::string_view name = NameOfId(HIWORD(wp));
       if (name.empty() || events_ == nullptr) return 0;
       const POINTS p = MAKEPOINTS(lp);
-      const int twips_x = static_cast<int>(std::lround(p.x * double{kTwipsPerInch} / dpi_));
-      const int twips_y = static_cast<int>(std::lround(p.y * double{kTwipsPerInch} / dpi_));
-      events_->MouseDown(name, LOBYTE(wp), HIBYTE(LOWORD(wp)), twips_x, twips_y);
+      events_->MouseDown(name, LOBYTE(wp), HIBYTE(LOWORD(wp)), PixelsToTwips(p.x, dpi_),
+                         PixelsToTwips(p.y, dpi_));
       return 0;
     }
     case WM_DROPFILES:

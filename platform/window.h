@@ -69,6 +69,10 @@ inline constexpr int kTwipsPerInch = 1440;  // 15 twips a pixel at 96 DPI
 inline int TwipsToPixels(int twips, double dpi) {
   return static_cast<int>(std::lround(twips * dpi / kTwipsPerInch));
 }
+// Device pixels at the given DPI to twips, as MouseDown reports a position.
+inline int PixelsToTwips(int pixels, double dpi) {
+  return static_cast<int>(std::lround(pixels * kTwipsPerInch / dpi));
+}
 
 // Mouse button codes as MouseDown reports them.
 inline constexpr int kLeftButton = 1;
