@@ -142,10 +142,16 @@ QtResultBox::QtResultBox(QWidget* parent) : QAbstractScrollArea(parent) {
   Relayout();
 }
 
-void QtResultBox::SetText(std::u16string_view head, std::u16string_view tail) {
-  model_.SetText(head, tail);
+bool QtResultBox::SetText(std::u16string_view head, std::u16string_view tail) {
+  bool room = true;
+  try {
+    model_.SetText(head, tail);
+  } catch (const std::bad_alloc&) {
+    room = false;  // the model is empty
+  }
   SyncScrollBar();
   viewport()->update();
+  return room;
 }
 
 void QtResultBox::SetText(SharedBytes ascii) {

@@ -98,7 +98,7 @@ class QtFormWindow final : public FormWindow {
   void Show() override;
 
   std::u16string Text(std::string_view control) override;
-  void SetText(std::string_view control, std::u16string_view head,
+  bool SetText(std::string_view control, std::u16string_view head,
                std::u16string_view tail) override;
   std::u16string SelText(std::string_view control) override;
   void SetFocus(std::string_view control) override;
@@ -241,21 +241,21 @@ std::u16string QtFormWindow::Text(std::string_view control) {
   return {};
 }
 
-void QtFormWindow::SetText(std::string_view control, std::u16string_view head,
+bool QtFormWindow::SetText(std::string_view control, std::u16string_view head,
                            std::u16string_view tail) {
   QWidget* w = Control(control);
-  if (auto* box = qobject_cast<QtResultBox*>(w)) {
-    try {
-      box->SetText(head, tail);
-    } catch (const std::bad_alloc&) {
-      // The box is left empty; say so rather than show nothing as if all went well.
-      MessageBox(u"内存不足，无法显示结果", MessageIcon::Critical, u"提示");
+  if (auto* box = qobject_cast<QtResultBox*>(w)) return box->SetText(head, tail);
+  try {
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+      edit->setText(ToQ(head) + ToQ(tail));
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+      label->setText(ToQ(head) + ToQ(tail));
     }
-  } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-    edit->setText(ToQ(head) + ToQ(tail));
-  } else if (auto* label = qobject_cast<QLabel*>(w)) {
-    label->setText(ToQ(head) + ToQ(tail));
+  } catch (const std::bad_alloc&) {
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->clear();
+    return false;
   }
+  return true;
 }
 
 void QtFormWindow::SetSharedText(std::string_view control, const SharedBytes& text) {

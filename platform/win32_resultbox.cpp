@@ -367,11 +367,17 @@ ATOM RegisterResultBoxClass() {
   return atom;
 }
 
-void ResultBoxSetText(HWND box, std::u16string_view head, std::u16string_view tail) {
+bool ResultBoxSetText(HWND box, std::u16string_view head, std::u16string_view tail) {
   Box* b = BoxOf(box);
-  b->model.SetText(head, tail);
+  bool room = true;
+  try {
+    b->model.SetText(head, tail);
+  } catch (const std::bad_alloc&) {
+    room = false;  // the model is empty
+  }
   Refresh(box, *b);
   UpdateWindow(box);  // shown now: the emptied box stays visible while a long file is read
+  return room;
 }
 
 void ResultBoxSetShared(HWND box, SharedBytes ascii) {

@@ -119,8 +119,9 @@ class FormHost {
 
   // The whole text of a text box or of the result box.
   virtual std::u16string Text(std::string_view control) = 0;
-  // Replaces the whole text with head immediately followed by tail.
-  virtual void SetText(std::string_view control, std::u16string_view head,
+  // Replaces the whole text with head immediately followed by tail. False when there was no
+  // room for the text: the control is then empty, and saying so is the caller's to decide.
+  virtual bool SetText(std::string_view control, std::u16string_view head,
                        std::u16string_view tail = {}) = 0;
   // Gives the result box an ASCII text to show as it is, sharing its block (no copy).
   virtual void SetSharedText(std::string_view control, const SharedBytes& text) = 0;
