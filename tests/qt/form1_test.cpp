@@ -33,6 +33,8 @@
 #include "generate/modBase64.h"
 #include "platform/failure.h"
 #include "platform/memory.h"
+#include "platform/qt_result_box.h"
+#include "platform/result_model.h"
 #include "platform/window.h"
 #include "window/startup.h"
 
@@ -162,6 +164,7 @@ class Form1Test : public QObject {
   void outOfMemoryIsReportedAndTheWindowStaysUsable();
   void browse();
   void resultBoxSelectsScrollsAndStaysReadOnly();
+  void everyKeyReachesTheModelAsItself();
   void dropOnTheWindow_data();
   void dropOnTheWindow();
   void dropWhileAMessageBoxIsUpIsRefused();
@@ -666,6 +669,61 @@ void Form1Test::resultBoxSelectsScrollsAndStaysReadOnly() {
   QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
   QCOMPARE(bar->value(), 0);
   QCOMPARE(QString::fromStdU16String(window_->SelText("text1")), whole);
+}
+
+// Qt's key codes reach the shared model as the keys they are: a run of presses in the real box
+// leaves its caret, anchor and view where the same keys leave a model of the same grid (whose
+// own table of key cases is the model suite's).
+void Form1Test::everyKeyReachesTheModelAsItself() {
+  using Key = platform::ResultModel::Key;
+  using Mods = platform::ResultModel::Modifiers;
+  std::u16string text(5000, u'x');
+  for (std::size_t i = 0; i < text.size(); ++i) text[i] = u"0123456789"[i % 10];
+  window_->SetText("text1", text);
+  auto* box = top_->findChild<platform::QtResultBox*>("text1");
+  QVERIFY(box != nullptr);
+  box->setFocus();
+  QTRY_VERIFY(box->hasFocus());
+  platform::ResultModel expected;
+  expected.SetText(text);
+  expected.SetGrid(box->model().columns(), box->model().visible_rows());
+  const Qt::KeyboardModifiers shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier;
+  const struct {
+    Qt::Key qt;
+    Qt::KeyboardModifiers qt_mods;
+    Key key;
+    Mods mods;
+  } presses[] = {
+      {Qt::Key_PageDown, {}, Key::PageDown, {}},
+      {Qt::Key_PageDown, shift, Key::PageDown, {.shift = true}},
+      {Qt::Key_Down, {}, Key::Down, {}},
+      {Qt::Key_Right, shift, Key::Right, {.shift = true}},
+      {Qt::Key_Up, shift, Key::Up, {.shift = true}},
+      {Qt::Key_Left, {}, Key::Left, {}},
+      {Qt::Key_End, {}, Key::End, {}},
+      {Qt::Key_Home, shift, Key::Home, {.shift = true}},
+      {Qt::Key_C, ctrl, Key::C, {.ctrl = true}},
+      {Qt::Key_PageUp, {}, Key::PageUp, {}},
+      {Qt::Key_End, ctrl | shift, Key::End, {.shift = true, .ctrl = true}},
+      {Qt::Key_Insert, ctrl, Key::Insert, {.ctrl = true}},
+      {Qt::Key_PageUp, shift, Key::PageUp, {.shift = true}},
+      {Qt::Key_Home, ctrl, Key::Home, {.ctrl = true}},
+      {Qt::Key_Down, Qt::AltModifier, Key::Down, {.alt = true}},
+      {Qt::Key_Right, ctrl, Key::Right, {.ctrl = true}},
+      {Qt::Key_A, ctrl, Key::A, {.ctrl = true}},
+  };
+  for (const auto& p : presses) {
+    const QString what = QKeySequence(p.qt | p.qt_mods.toInt()).toString();
+    QGuiApplication::clipboard()->setText("stale");
+    QTest::keyClick(box, p.qt, p.qt_mods);
+    const bool copy = expected.PressKey(p.key, p.mods) == platform::ResultModel::KeyResult::Copy;
+    QVERIFY2(box->model().caret() == expected.caret(), qPrintable(what));
+    QVERIFY2(box->model().anchor() == expected.anchor(), qPrintable(what));
+    QVERIFY2(box->model().first_row() == expected.first_row(), qPrintable(what));
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             copy ? QString::fromStdU16String(expected.SelText()) : QStringLiteral("stale"));
+  }
+  QCOMPARE(box->model().SelText(), text);  // the last press, Ctrl+A
 }
 
 void Form1Test::dropOnTheWindow_data() {
