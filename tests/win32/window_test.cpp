@@ -259,12 +259,13 @@ class Win32Window : public ::testing::Test {
                  reinterpret_cast<LPARAM>(control));
     Pump();
   }
-  // A key through the dialog manager, with Shift and Ctrl held as asked.
-  void Key(UINT vk, bool shift = false, bool ctrl = false) {
+  // A key through the dialog manager, with Shift, Ctrl and Alt held as asked.
+  void Key(UINT vk, bool shift = false, bool ctrl = false, bool alt = false) {
     BYTE state[256];
     GetKeyboardState(state);
     state[VK_SHIFT] = shift ? 0x80 : 0;
     state[VK_CONTROL] = ctrl ? 0x80 : 0;
+    state[VK_MENU] = alt ? 0x80 : 0;
     SetKeyboardState(state);
     MSG msg{};
     msg.hwnd = GetFocus();
@@ -276,7 +277,7 @@ class Win32Window : public ::testing::Test {
       DispatchMessageW(&msg);
     }
     Pump();
-    state[VK_SHIFT] = state[VK_CONTROL] = 0;
+    state[VK_SHIFT] = state[VK_CONTROL] = state[VK_MENU] = 0;
     SetKeyboardState(state);
   }
   void TypePath(const std::wstring& text) { SetWindowTextW(Hwnd("Text2"), text.c_str()); }
@@ -553,6 +554,57 @@ TEST_F(Win32Window, ResultBoxSelectsByKeysMouseAndCtrlA) {
   SendMessageW(box, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
   GetScrollInfo(box, SB_VERT, &si);
   EXPECT_EQ(si.nPos, 3);
+}
+
+// Virtual-key codes reach the shared model as the keys they are: a run of presses in the real
+// box leaves its caret, anchor and view where the same keys leave a model of the same grid
+// (whose own table of key cases is the model suite's), and a copy key fills the clipboard.
+TEST_F(Win32Window, EveryKeyReachesTheModelAsItself) {
+  using K = platform::ResultModel::Key;
+  using Mods = platform::ResultModel::Modifiers;
+  std::u16string text(5000, u'x');
+  for (std::size_t i = 0; i < text.size(); ++i) text[i] = u"0123456789"[i % 10];
+  window_->SetText("text1", text);
+  const HWND box = Hwnd("text1");
+  SetFocus(box);
+  const platform::ResultModel& real = w32::ResultBoxModel(box);
+  platform::ResultModel expected;
+  expected.SetText(text);
+  expected.SetGrid(real.columns(), real.visible_rows());
+  const struct {
+    UINT vk;
+    K key;
+    Mods mods;
+  } presses[] = {
+      {VK_NEXT, K::PageDown, {}},
+      {VK_NEXT, K::PageDown, {.shift = true}},
+      {VK_DOWN, K::Down, {}},
+      {VK_RIGHT, K::Right, {.shift = true}},
+      {VK_UP, K::Up, {.shift = true}},
+      {VK_LEFT, K::Left, {}},
+      {VK_END, K::End, {}},
+      {VK_HOME, K::Home, {.shift = true}},
+      {'C', K::C, {.ctrl = true}},
+      {VK_PRIOR, K::PageUp, {}},
+      {VK_END, K::End, {.shift = true, .ctrl = true}},
+      {VK_INSERT, K::Insert, {.ctrl = true}},
+      {VK_PRIOR, K::PageUp, {.shift = true}},
+      {VK_HOME, K::Home, {.ctrl = true}},
+      {VK_DOWN, K::Down, {.ctrl = true, .alt = true}},  // AltGr
+      {VK_RIGHT, K::Right, {.ctrl = true}},
+      {'A', K::A, {.ctrl = true}},  // comes to the box as the character 1
+  };
+  for (const auto& p : presses) {
+    SCOPED_TRACE(p.vk);
+    PutOnClipboard(L"stale");
+    Key(p.vk, p.mods.shift, p.mods.ctrl, p.mods.alt);
+    const bool copy = expected.PressKey(p.key, p.mods) == platform::ResultModel::KeyResult::Copy;
+    EXPECT_EQ(real.caret(), expected.caret());
+    EXPECT_EQ(real.anchor(), expected.anchor());
+    EXPECT_EQ(real.first_row(), expected.first_row());
+    EXPECT_EQ(ClipboardText(), copy ? expected.SelText() : u"stale");
+  }
+  EXPECT_EQ(real.SelText(), text);  // the last press, Ctrl+A
 }
 
 // A 100 MiB picture: 140 MB of Base64 shown at once, copied whole and read back in both text
