@@ -7,7 +7,6 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QKeySequence>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -18,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <new>
+#include <optional>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -30,24 +30,43 @@ namespace {
 
 constexpr int kMargin = 2;  // pixels between the frame and the text
 
-// The keys that move the caret, and where to.
-struct KeyMove {
-  QKeySequence::StandardKey move, select;
-  ResultModel::Move to;
-};
-constexpr KeyMove kKeyMoves[] = {
-    {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, ResultModel::Move::Right},
-    {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, ResultModel::Move::Left},
-    {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, ResultModel::Move::Down},
-    {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, ResultModel::Move::Up},
-    {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, ResultModel::Move::RowStart},
-    {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, ResultModel::Move::RowEnd},
-    {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, ResultModel::Move::PageDown},
-    {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, ResultModel::Move::PageUp},
-    {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument,
-     ResultModel::Move::Start},
-    {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, ResultModel::Move::End},
-};
+// The model's name for a Qt key, or nothing when the box does not answer it.
+std::optional<ResultModel::Key> KeyOf(int key) {
+  using Key = ResultModel::Key;
+  switch (key) {
+    case Qt::Key_Left:
+      return Key::Left;
+    case Qt::Key_Right:
+      return Key::Right;
+    case Qt::Key_Up:
+      return Key::Up;
+    case Qt::Key_Down:
+      return Key::Down;
+    case Qt::Key_Home:
+      return Key::Home;
+    case Qt::Key_End:
+      return Key::End;
+    case Qt::Key_PageUp:
+      return Key::PageUp;
+    case Qt::Key_PageDown:
+      return Key::PageDown;
+    case Qt::Key_A:
+      return Key::A;
+    case Qt::Key_C:
+      return Key::C;
+    case Qt::Key_Insert:
+      return Key::Insert;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The modifiers as the model takes them; the keypad's own flag is no modifier, and the Meta
+// key counts as Alt does: neither combination belongs to the box.
+ResultModel::Modifiers ModifiersOf(Qt::KeyboardModifiers m) {
+  return {m.testFlag(Qt::ShiftModifier), m.testFlag(Qt::ControlModifier),
+          m.testFlag(Qt::AltModifier) || m.testFlag(Qt::MetaModifier)};
+}
 
 // One row's characters as a QString (a copy of at most a row's width).
 QString RowString(const std::u16string& row) {
@@ -123,10 +142,16 @@ QtResultBox::QtResultBox(QWidget* parent) : QAbstractScrollArea(parent) {
   Relayout();
 }
 
-void QtResultBox::SetText(std::u16string_view head, std::u16string_view tail) {
-  model_.SetText(head, tail);
+bool QtResultBox::SetText(std::u16string_view head, std::u16string_view tail) {
+  bool room = true;
+  try {
+    model_.SetText(head, tail);
+  } catch (const std::bad_alloc&) {
+    room = false;  // the model is empty
+  }
   SyncScrollBar();
   viewport()->update();
+  return room;
 }
 
 void QtResultBox::SetText(SharedBytes ascii) {
@@ -214,10 +239,12 @@ void QtResultBox::changeEvent(QEvent* event) {
 }
 
 bool QtResultBox::event(QEvent* event) {
-  // Ctrl+A and Ctrl+C belong to the box while it has the focus, whatever shortcuts exist.
+  // The keys the box answers (Ctrl+A and Ctrl+C among them) are its own while it has the
+  // focus, whatever shortcuts exist.
   if (event->type() == QEvent::ShortcutOverride) {
     auto* key = static_cast<QKeyEvent*>(event);
-    if (key->matches(QKeySequence::SelectAll) || key->matches(QKeySequence::Copy)) {
+    const auto k = KeyOf(key->key());
+    if (k && ResultModel::Answers(*k, ModifiersOf(key->modifiers()))) {
       event->accept();
       return true;
     }
@@ -226,35 +253,25 @@ bool QtResultBox::event(QEvent* event) {
 }
 
 void QtResultBox::keyPressEvent(QKeyEvent* event) {
-  if (event->matches(QKeySequence::SelectAll)) {
-    model_.SelectAll();
-    viewport()->update();
-    return;
-  }
-  if (event->matches(QKeySequence::Copy)) {
-    CopySelection();
-    return;
-  }
-  for (const KeyMove& key : kKeyMoves) {
-    const bool select = event->matches(key.select);
-    if (select || event->matches(key.move)) {
-      model_.MoveCaret(key.to, select);
-      SyncScrollBar();
-      viewport()->update();
+  const auto key = KeyOf(event->key());
+  switch (key ? model_.PressKey(*key, ModifiersOf(event->modifiers()))
+              : ResultModel::KeyResult::Ignored) {
+    case ResultModel::KeyResult::Ignored:
+      // Anything typed is refused: only the program writes the text.
+      event->ignore();
       return;
-    }
+    case ResultModel::KeyResult::Copy:
+      CopySelection();
+      return;
+    case ResultModel::KeyResult::Done:
+      break;
   }
-  // Anything typed is refused: only the program writes the text.
-  event->ignore();
+  SyncScrollBar();
+  viewport()->update();
 }
 
 std::size_t QtResultBox::PositionAt(QPoint point) const {
-  const auto line = static_cast<std::int64_t>(std::floor(point.y() / double(line_height_)));
-  const int column =
-      static_cast<int>(std::lround(std::max(0.0, double(point.x() - kMargin)) / char_width_));
-  const std::int64_t row = model_.first_row() + line;
-  if (row < 0) return 0;
-  return model_.PositionAt(row, column);
+  return model_.HitTest(point.x() - kMargin, point.y(), char_width_, line_height_);
 }
 
 void QtResultBox::mousePressEvent(QMouseEvent* event) {
@@ -292,7 +309,6 @@ void QtResultBox::focusOutEvent(QFocusEvent* event) {
 }
 
 void QtResultBox::CopySelection() {
-  if (!model_.HasSelection()) return;
   const CopyOutcome outcome = PutOnClipboard(model_, true);
   if (outcome == CopyOutcome::Done) return;
   const std::u16string_view text = CopyFailureMessage(outcome);

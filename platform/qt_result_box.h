@@ -29,7 +29,8 @@ class QtResultBox final : public QAbstractScrollArea {
  public:
   explicit QtResultBox(QWidget* parent);
 
-  void SetText(std::u16string_view head, std::u16string_view tail);
+  // False when there is no room for the text; the box is then empty.
+  bool SetText(std::u16string_view head, std::u16string_view tail);
   void SetText(SharedBytes ascii);
   const ResultModel& model() const { return model_; }
   std::u16string Text() const { return model_.Text(); }

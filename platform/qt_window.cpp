@@ -98,7 +98,7 @@ class QtFormWindow final : public FormWindow {
   void Show() override;
 
   std::u16string Text(std::string_view control) override;
-  void SetText(std::string_view control, std::u16string_view head,
+  bool SetText(std::string_view control, std::u16string_view head,
                std::u16string_view tail) override;
   std::u16string SelText(std::string_view control) override;
   void SetFocus(std::string_view control) override;
@@ -184,11 +184,8 @@ QtFormWindow::QtFormWindow(const FormLayout& layout) : layout_(layout), window_(
         box->on_press = [this, name](QMouseEvent* event) {
           if (events_ == nullptr) return;
           const QPoint at = event->position().toPoint();
-          const auto twips = [this](int pixels) {
-            return static_cast<int>(std::lround(pixels * kTwipsPerInch / dpi_));
-          };
           events_->MouseDown(name, ButtonCode(event->button()), ShiftCode(event->modifiers()),
-                             twips(at.x()), twips(at.y()));
+                             PixelsToTwips(at.x(), dpi_), PixelsToTwips(at.y(), dpi_));
         };
         widget = box;
         break;
@@ -244,21 +241,21 @@ std::u16string QtFormWindow::Text(std::string_view control) {
   return {};
 }
 
-void QtFormWindow::SetText(std::string_view control, std::u16string_view head,
+bool QtFormWindow::SetText(std::string_view control, std::u16string_view head,
                            std::u16string_view tail) {
   QWidget* w = Control(control);
-  if (auto* box = qobject_cast<QtResultBox*>(w)) {
-    try {
-      box->SetText(head, tail);
-    } catch (const std::bad_alloc&) {
-      // The box is left empty; say so rather than show nothing as if all went well.
-      MessageBox(u"内存不足，无法显示结果", MessageIcon::Critical, u"提示");
+  if (auto* box = qobject_cast<QtResultBox*>(w)) return box->SetText(head, tail);
+  try {
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+      edit->setText(ToQ(head) + ToQ(tail));
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+      label->setText(ToQ(head) + ToQ(tail));
     }
-  } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-    edit->setText(ToQ(head) + ToQ(tail));
-  } else if (auto* label = qobject_cast<QLabel*>(w)) {
-    label->setText(ToQ(head) + ToQ(tail));
+  } catch (const std::bad_alloc&) {
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->clear();
+    return false;
   }
+  return true;
 }
 
 void QtFormWindow::SetSharedText(std::string_view control, const SharedBytes& text) {

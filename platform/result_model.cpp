@@ -1,6 +1,7 @@
 #include "platform/result_model.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "platform/memory.h"
@@ -27,6 +28,48 @@ bool NarrowInto(char* out, std::u16string_view text, bool& ascii) {
     if (high >= 128) ascii = false;
   }
   return true;
+}
+
+using Key = ResultModel::Key;
+using Move = ResultModel::Move;
+
+// What a key asks for: a caret move, Select All, Copy, or nothing.
+struct Action {
+  enum Kind { kNone, kMove, kSelectAll, kCopy } kind = kNone;
+  Move move = Move::Left;
+};
+constexpr Action Go(Move move) {
+  return {Action::kMove, move};
+}
+constexpr Action kNothing{}, kSelectAll{Action::kSelectAll}, kCopy{Action::kCopy};
+
+// Each key without Ctrl and with it. Shift only extends a move; Ctrl leaves the arrows and the
+// page keys as they are.
+struct Binding {
+  Key key;
+  Action plain, ctrl;
+};
+constexpr Binding kBindings[] = {
+    {Key::Left, Go(Move::Left), Go(Move::Left)},
+    {Key::Right, Go(Move::Right), Go(Move::Right)},
+    {Key::Up, Go(Move::Up), Go(Move::Up)},
+    {Key::Down, Go(Move::Down), Go(Move::Down)},
+    {Key::Home, Go(Move::RowStart), Go(Move::Start)},
+    {Key::End, Go(Move::RowEnd), Go(Move::End)},
+    {Key::PageUp, Go(Move::PageUp), Go(Move::PageUp)},
+    {Key::PageDown, Go(Move::PageDown), Go(Move::PageDown)},
+    {Key::A, kNothing, kSelectAll},
+    {Key::C, kNothing, kCopy},
+    {Key::Insert, kNothing, kCopy},
+};
+
+// What a key with these modifiers asks for.
+Action ActionOf(Key key, ResultModel::Modifiers modifiers) {
+  if (modifiers.alt) return kNothing;
+  for (const Binding& binding : kBindings) {
+    if (binding.key == key) return modifiers.ctrl ? binding.ctrl : binding.plain;
+  }
+  return kNothing;
 }
 
 }  // namespace
@@ -175,9 +218,11 @@ void ResultModel::MoveCaret(Move move, bool extend) {
       pos = std::min(n, pos - pos % cols + cols);
       break;
     case Move::PageUp:
+      ScrollBy(-visible_rows_);
       pos = pos >= page ? pos - page : pos % cols;
       break;
     case Move::PageDown:
+      ScrollBy(visible_rows_);
       pos = pos + page <= n ? pos + page : n;
       break;
     case Move::Start:
@@ -189,6 +234,27 @@ void ResultModel::MoveCaret(Move move, bool extend) {
   }
   SetCaret(pos, extend);
   EnsureCaretVisible();
+}
+
+bool ResultModel::Answers(Key key, Modifiers modifiers) {
+  return ActionOf(key, modifiers).kind != Action::kNone;
+}
+
+ResultModel::KeyResult ResultModel::PressKey(Key key, Modifiers modifiers) {
+  const Action action = ActionOf(key, modifiers);
+  switch (action.kind) {
+    case Action::kNone:
+      return KeyResult::Ignored;
+    case Action::kMove:
+      MoveCaret(action.move, modifiers.shift);
+      return KeyResult::Done;
+    case Action::kSelectAll:
+      SelectAll();
+      return KeyResult::Done;
+    case Action::kCopy:
+      break;
+  }
+  return HasSelection() ? KeyResult::Copy : KeyResult::Done;
 }
 
 void ResultModel::RowSelection(std::int64_t row, int& begin, int& end) const {
@@ -215,6 +281,13 @@ std::int64_t ResultModel::caret_row() const {
 int ResultModel::caret_column() const {
   return static_cast<int>(caret_ - static_cast<std::size_t>(caret_row()) *
                                        static_cast<std::size_t>(columns_));
+}
+
+std::size_t ResultModel::HitTest(double x, double y, double char_width, int line_height) const {
+  const std::int64_t row =
+      first_row_ + static_cast<std::int64_t>(std::floor(y / std::max(1, line_height)));
+  const double column = std::floor(x / std::max(1e-9, char_width) + 0.5);
+  return PositionAt(row, static_cast<int>(std::clamp(column, 0.0, double(columns_))));
 }
 
 void ResultModel::EnsureCaretVisible() {

@@ -15,6 +15,14 @@ namespace platform {
 class ResultModel {
  public:
   enum class Move { Left, Right, Up, Down, RowStart, RowEnd, PageUp, PageDown, Start, End };
+  // The keys the box answers, as each backend names them from its own key codes.
+  enum class Key { Left, Right, Up, Down, Home, End, PageUp, PageDown, A, C, Insert };
+  struct Modifiers {
+    bool shift = false, ctrl = false, alt = false;
+  };
+  // What a key did: nothing (the key is someone else's), its work in the model, or a request to
+  // put the selection on the clipboard, which the box's owner carries out.
+  enum class KeyResult { Ignored, Done, Copy };
 
   ResultModel() = default;
   ~ResultModel();
@@ -71,8 +79,15 @@ class ResultModel {
   void SelectAll();
   // Puts the caret at pos; extend keeps the anchor (Shift, or a drag), otherwise it follows.
   void SetCaret(std::size_t pos, bool extend);
-  // Moves the caret by a key, then scrolls so it stays in view.
+  // Moves the caret by a key, then scrolls so it stays in view. PageUp and PageDown turn the
+  // view a page along with the caret, as edit boxes do.
   void MoveCaret(Move move, bool extend);
+  // Acts on a key as both backends' boxes do: the caret keys move (Shift extends the
+  // selection, Ctrl takes Home and End to the text's ends), Ctrl+A selects all, Ctrl+C and
+  // Ctrl+Insert ask for a copy when something is selected. Alt leaves every key alone.
+  KeyResult PressKey(Key key, Modifiers modifiers);
+  // True when PressKey would not ignore the key.
+  static bool Answers(Key key, Modifiers modifiers);
   // The columns [begin, end) of a row that are selected; begin == end when none.
   void RowSelection(std::int64_t row, int& begin, int& end) const;
 
@@ -83,6 +98,11 @@ class ResultModel {
 
   // Scrolls the fewest rows that bring the caret's row into view.
   void EnsureCaretVisible();
+
+  // The text position under a point, given in pixels from the top left of the first row in
+  // view, for cells char_width by line_height pixels: a point left of a gap's middle goes to
+  // that gap, past it to the next one.
+  std::size_t HitTest(double x, double y, double char_width, int line_height) const;
 
  private:
   void Release();

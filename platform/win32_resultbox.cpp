@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,20 +66,13 @@ void UpdateScrollBar(HWND hwnd, Box& box) {
 // Moves the system caret to the model's caret, hidden when its row is out of view.
 void PlaceCaret(Box& box) {
   if (!box.focused) return;
-  const auto cols = static_cast<std::size_t>(box.model.columns());
-  std::size_t caret = box.model.caret();
-  auto row = static_cast<std::int64_t>(caret / cols);
-  auto col = static_cast<int>(caret % cols);
-  if (caret == box.model.size() && caret > 0 && col == 0) {
-    --row;  // the end of a full last row stays on that row
-    col = box.model.columns();
-  }
-  const std::int64_t shown = row - box.model.first_row();
+  const std::int64_t shown = box.model.caret_row() - box.model.first_row();
   if (shown < 0 || shown >= box.model.visible_rows()) {
     SetCaretPos(-100, -100);
     return;
   }
-  SetCaretPos(kMargin + col * box.char_width, kMargin + static_cast<int>(shown) * box.line_height);
+  SetCaretPos(kMargin + box.model.caret_column() * box.char_width,
+              kMargin + static_cast<int>(shown) * box.line_height);
 }
 
 // Repaints after the view or the selection changed.
@@ -137,13 +132,9 @@ void Paint(HWND hwnd, Box& box) {
   EndPaint(hwnd, &ps);
 }
 
-// The text position under a point of the client area, rounding to the nearer gap.
+// The text position under a point of the client area.
 std::size_t HitTest(Box& box, int x, int y) {
-  const int shown = (y - kMargin) >= 0 ? (y - kMargin) / box.line_height : -1;
-  const std::int64_t row = box.model.first_row() + shown;
-  if (row < 0) return 0;
-  const int col = (x - kMargin + box.char_width / 2) / box.char_width;
-  return box.model.PositionAt(row, col);
+  return box.model.HitTest(x - kMargin, y - kMargin, box.char_width, box.line_height);
 }
 
 // The shift state as MouseDown reports it: 1 Shift, 2 Ctrl, 4 Alt.
@@ -200,52 +191,54 @@ void OnVScroll(HWND hwnd, Box& box, int code) {
   Refresh(hwnd, box);
 }
 
-// Caret keys, with Shift extending the selection; Ctrl+C and Ctrl+Insert copy it.
-bool OnKeyDown(HWND hwnd, Box& box, WPARAM key) {
-  using Move = ResultModel::Move;
-  const bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
-  Move move;
-  switch (key) {
+// The model's name for a key, or nothing when the box does not answer it.
+std::optional<ResultModel::Key> KeyOf(WPARAM vk) {
+  using Key = ResultModel::Key;
+  switch (vk) {
     case VK_LEFT:
-      move = Move::Left;
-      break;
+      return Key::Left;
     case VK_RIGHT:
-      move = Move::Right;
-      break;
+      return Key::Right;
     case VK_UP:
-      move = Move::Up;
-      break;
+      return Key::Up;
     case VK_DOWN:
-      move = Move::Down;
-      break;
-    case VK_PRIOR:
-      move = Move::PageUp;
-      break;
-    case VK_NEXT:
-      move = Move::PageDown;
-      break;
+      return Key::Down;
     case VK_HOME:
-      move = ctrl ? Move::Start : Move::RowStart;
-      break;
+      return Key::Home;
     case VK_END:
-      move = ctrl ? Move::End : Move::RowEnd;
-      break;
+      return Key::End;
+    case VK_PRIOR:
+      return Key::PageUp;
+    case VK_NEXT:
+      return Key::PageDown;
     case 'C':
+      return Key::C;
     case VK_INSERT:
-      if (!ctrl) return false;
-      // The form copies, as its Copy command does, and says so when it cannot.
-      if (box.model.HasSelection())
-        SendMessageW(GetParent(hwnd), kResultBoxCopy, static_cast<WPARAM>(GetDlgCtrlID(hwnd)), 0);
-      return true;
+      return Key::Insert;
     default:
-      return false;
+      return std::nullopt;  // Ctrl+A comes as the character 1 (WM_CHAR)
   }
-  // A page key turns the view a page along with the caret, as edit boxes do.
-  if (move == Move::PageUp) box.model.ScrollBy(-box.model.visible_rows());
-  if (move == Move::PageDown) box.model.ScrollBy(box.model.visible_rows());
-  box.model.MoveCaret(move, shift);
+}
+
+// Hands a key to the model; the form copies, as its Copy command does, and says so when it
+// cannot. Returns false for a key the box leaves to the dialog manager.
+bool OnKey(HWND hwnd, Box& box, ResultModel::Key key, ResultModel::Modifiers modifiers) {
+  switch (box.model.PressKey(key, modifiers)) {
+    case ResultModel::KeyResult::Ignored:
+      return false;
+    case ResultModel::KeyResult::Copy:
+      SendMessageW(GetParent(hwnd), kResultBoxCopy, static_cast<WPARAM>(GetDlgCtrlID(hwnd)), 0);
+      return true;
+    case ResultModel::KeyResult::Done:
+      break;
+  }
   Refresh(hwnd, box);
   return true;
+}
+
+// The keys held down now, as the model takes them.
+ResultModel::Modifiers HeldKeys() {
+  return {GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0};
 }
 
 LRESULT CALLBACK ResultBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -333,14 +326,11 @@ LRESULT CALLBACK ResultBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       RaiseMouseDown(hwnd, kMiddleButton, lp);
       return 0;
     case WM_KEYDOWN:
-      if (OnKeyDown(hwnd, *box, wp)) return 0;
+      if (const auto key = KeyOf(wp); key && OnKey(hwnd, *box, *key, HeldKeys())) return 0;
       break;
     case WM_CHAR:
-      // Ctrl+A arrives as the character 1, typed or sent.
-      if (wp == 1) {
-        box->model.SelectAll();
-        Refresh(hwnd, *box);
-      }
+      // Ctrl+A arrives as the character 1, typed or sent (SendKeys posts it with no key held).
+      if (wp == 1) OnKey(hwnd, *box, ResultModel::Key::A, {.ctrl = true});
       return 0;  // read-only: no other character changes anything
     case WM_GETTEXTLENGTH:
       return static_cast<LRESULT>(std::min<std::size_t>(box->model.size(), INT32_MAX));
@@ -377,11 +367,17 @@ ATOM RegisterResultBoxClass() {
   return atom;
 }
 
-void ResultBoxSetText(HWND box, std::u16string_view head, std::u16string_view tail) {
+bool ResultBoxSetText(HWND box, std::u16string_view head, std::u16string_view tail) {
   Box* b = BoxOf(box);
-  b->model.SetText(head, tail);
+  bool room = true;
+  try {
+    b->model.SetText(head, tail);
+  } catch (const std::bad_alloc&) {
+    room = false;  // the model is empty
+  }
   Refresh(box, *b);
   UpdateWindow(box);  // shown now: the emptied box stays visible while a long file is read
+  return room;
 }
 
 void ResultBoxSetShared(HWND box, SharedBytes ascii) {

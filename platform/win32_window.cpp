@@ -142,7 +142,7 @@ class Win32Form final : public FormWindow {
   void Show() override;
 
   std::u16string Text(std::string_view control) override;
-  void SetText(std::string_view control, std::u16string_view head,
+  bool SetText(std::string_view control, std::u16string_view head,
                std::u16string_view tail) override;
   std::u16string SelText(std::string_view control) override;
   void SetFocus(std::string_view control) override;
@@ -372,22 +372,19 @@ std::u16string Win32Form::Text(std::string_view control) {
   return FromWide(text.data(), static_cast<std::size_t>(std::max(got, 0)));
 }
 
-void Win32Form::SetText(std::string_view control, std::u16string_view head,
+bool Win32Form::SetText(std::string_view control, std::u16string_view head,
                         std::u16string_view tail) {
   const Control* c = Find(control);
-  if (c == nullptr || c->hwnd == nullptr) return;
-  if (c->layout->kind == ControlKind::ResultBox) {
-    try {
-      ResultBoxSetText(c->hwnd, head, tail);
-    } catch (const std::bad_alloc&) {
-      // The box is left empty; say so rather than show nothing as if all went well.
-      MessageBox(u"内存不足，无法显示结果", MessageIcon::Critical, kCopyMessageTitle);
-    }
-    return;
+  if (c == nullptr || c->hwnd == nullptr) return true;
+  if (c->layout->kind == ControlKind::ResultBox) return ResultBoxSetText(c->hwnd, head, tail);
+  try {
+    std::wstring text = Wide(head);
+    text.append(tail.begin(), tail.end());
+    if (SetWindowTextW(c->hwnd, text.c_str())) return true;
+  } catch (const std::bad_alloc&) {
   }
-  std::wstring text = Wide(head);
-  text.append(tail.begin(), tail.end());
-  SetWindowTextW(c->hwnd, text.c_str());
+  SetWindowTextW(c->hwnd, L"");
+  return false;
 }
 
 void Win32Form::SetSharedText(std::string_view control, const SharedBytes& text) {
@@ -579,9 +576,8 @@ LRESULT Win32Form::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       const std::string_view name = NameOfId(HIWORD(wp));
       if (name.empty() || events_ == nullptr) return 0;
       const POINTS p = MAKEPOINTS(lp);
-      const int twips_x = static_cast<int>(std::lround(p.x * double{kTwipsPerInch} / dpi_));
-      const int twips_y = static_cast<int>(std::lround(p.y * double{kTwipsPerInch} / dpi_));
-      events_->MouseDown(name, LOBYTE(wp), HIBYTE(LOWORD(wp)), twips_x, twips_y);
+      events_->MouseDown(name, LOBYTE(wp), HIBYTE(LOWORD(wp)), PixelsToTwips(p.x, dpi_),
+                         PixelsToTwips(p.y, dpi_));
       return 0;
     }
     case WM_DROPFILES:

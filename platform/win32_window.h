@@ -57,7 +57,7 @@ inline constexpr UINT kResultBoxMouseDown = WM_APP + 1;
 // box's control id in wParam.
 inline constexpr UINT kResultBoxCopy = WM_APP + 2;
 // The result box's text and selection, for the form's FormHost calls.
-void ResultBoxSetText(HWND box, std::u16string_view head, std::u16string_view tail);
+bool ResultBoxSetText(HWND box, std::u16string_view head, std::u16string_view tail);
 void ResultBoxSetShared(HWND box, SharedBytes ascii);
 const ResultModel& ResultBoxModel(HWND box);
 std::u16string ResultBoxText(HWND box);

@@ -69,6 +69,10 @@ inline constexpr int kTwipsPerInch = 1440;  // 15 twips a pixel at 96 DPI
 inline int TwipsToPixels(int twips, double dpi) {
   return static_cast<int>(std::lround(twips * dpi / kTwipsPerInch));
 }
+// Device pixels at the given DPI to twips, as MouseDown reports a position.
+inline int PixelsToTwips(int pixels, double dpi) {
+  return static_cast<int>(std::lround(pixels * kTwipsPerInch / dpi));
+}
 
 // Mouse button codes as MouseDown reports them.
 inline constexpr int kLeftButton = 1;
@@ -115,8 +119,9 @@ class FormHost {
 
   // The whole text of a text box or of the result box.
   virtual std::u16string Text(std::string_view control) = 0;
-  // Replaces the whole text with head immediately followed by tail.
-  virtual void SetText(std::string_view control, std::u16string_view head,
+  // Replaces the whole text with head immediately followed by tail. False when there was no
+  // room for the text: the control is then empty, and saying so is the caller's to decide.
+  virtual bool SetText(std::string_view control, std::u16string_view head,
                        std::u16string_view tail = {}) = 0;
   // Gives the result box an ASCII text to show as it is, sharing its block (no copy).
   virtual void SetSharedText(std::string_view control, const SharedBytes& text) = 0;

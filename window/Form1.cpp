@@ -86,13 +86,11 @@ void Form1::MouseDown(std::string_view control, int button, int shift, int x, in
 }
 
 void Form1::FilesDropped(std::u16string_view path) {
-  host_.SetText("Text2", path);
-  Command1_Click();
+  if (PutText("Text2", path)) Command1_Click();
 }
 
 void Form1::OpenAtStart(std::u16string_view path) {
-  host_.SetText("Text2", path);
-  host_.Post([this] { Command1_Click(); });
+  if (PutText("Text2", path)) host_.Post([this] { Command1_Click(); });
 }
 
 void Form1::Command1_Click() {
@@ -104,7 +102,7 @@ void Form1::Command2_Click() {
   host_.SetFocus("Text2");
   host_.DialogSetFilter("cd", kImageFilter);
   host_.DialogShowOpen("cd");
-  host_.SetText("Text2", host_.DialogFileName("cd"));
+  PutText("Text2", host_.DialogFileName("cd"));
 }
 
 void Form1::Command4_Click() {
@@ -123,6 +121,12 @@ void Form1::slcall_Click() {
 
 void Form1::cpy_Click() {
   ReportCopy(host_.ClipboardSetResult("text1", true));
+}
+
+bool Form1::PutText(std::string_view control, std::u16string_view text) {
+  if (host_.SetText(control, text)) return true;
+  host_.MessageBox(kNoRoomToShow, platform::MessageIcon::Critical, generate::kMessageTitle);
+  return false;
 }
 
 void Form1::ReportCopy(platform::CopyOutcome outcome) {

@@ -11,6 +11,9 @@ class Form1 final : public platform::FormEvents {
   // The window's layout, captions, fonts, tab order and menus.
   static const platform::FormLayout& Layout();
 
+  // Said when a control had no room for the text it was given.
+  static constexpr std::u16string_view kNoRoomToShow = u"内存不足，无法显示该文本";
+
   // The Open dialog's filter, in the dialog control's "description|patterns|" form.
   static constexpr std::u16string_view kImageFilter =
       u"支持的图片文件|*.gif; *.jpg; *.jpeg; *.jpe; *.bmp; *.png; *.tif; *.tiff|全部文件|*.*|";
@@ -36,6 +39,8 @@ class Form1 final : public platform::FormEvents {
  private:
   // Says so when a copy could not be made.
   void ReportCopy(platform::CopyOutcome outcome);
+  // Sets a control's text; says so and returns false when it had no room for it.
+  bool PutText(std::string_view control, std::u16string_view text);
 
   platform::FormHost& host_;
 };

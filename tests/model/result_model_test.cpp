@@ -1,4 +1,5 @@
-// The result box's model without any window: storage, the row grid, scrolling and selection.
+// The result box's model without any window: storage, the row grid, scrolling, selection, the
+// keys and the mouse.
 #include "platform/result_model.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "platform/memory.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -154,59 +156,134 @@ TEST(ResultModel, SelectionRunsBetweenAnchorAndCaret) {
   EXPECT_EQ(m.SelText(), u"abcdefghij");
 }
 
-TEST(ResultModel, KeysMoveTheCaretAndKeepItInView) {
+// Every key either window's box answers, run against the model both boxes hand their keys
+// to: where the caret and the anchor go, where the view is, and what the box's owner must do.
+TEST(ResultModel, KeysActAlikeInBothWindows) {
+  using Key = platform::ResultModel::Key;
+  using Result = platform::ResultModel::KeyResult;
+  using Mods = platform::ResultModel::Modifiers;
+  constexpr Mods none{}, shift{.shift = true}, ctrl{.ctrl = true};
+  constexpr Mods ctrl_shift{.shift = true, .ctrl = true}, alt{.alt = true};
+  constexpr Mods ctrl_alt{.ctrl = true, .alt = true};  // AltGr on many layouts
   const struct {
     const char* name;
-    std::size_t from;
-    Move move;
-    bool extend;
+    std::size_t anchor_from, from;  // a selection when they differ
+    Key key;
+    Mods mods;
+    Result result;
     std::size_t caret, anchor;
     std::int64_t first_row;
   } cases[] = {
       // 26 characters, 5 a row (6 rows), 2 rows in view
-      {"right", 3, Move::Right, false, 4, 4, 0},
-      {"left at start", 0, Move::Left, false, 0, 0, 0},
-      {"right at end", 26, Move::Right, false, 26, 26, 4},
-      {"down", 3, Move::Down, true, 8, 3, 0},
-      {"down into view", 8, Move::Down, false, 13, 13, 1},
-      {"down on last row stays", 26, Move::Down, false, 26, 26, 4},
-      {"up on first row stays", 2, Move::Up, false, 2, 2, 0},
-      {"row start", 13, Move::RowStart, true, 10, 13, 1},
-      {"row end", 11, Move::RowEnd, false, 15, 15, 2},
-      {"row end of short last row", 25, Move::RowEnd, false, 26, 26, 4},
-      {"page down", 1, Move::PageDown, true, 11, 1, 1},
-      {"page down near end", 20, Move::PageDown, false, 26, 26, 4},
-      {"page up", 17, Move::PageUp, false, 7, 7, 1},
-      {"page up near start", 7, Move::PageUp, false, 2, 2, 0},
-      {"end", 0, Move::End, true, 26, 0, 4},
-      {"start", 26, Move::Start, true, 0, 26, 0},
+      {"right", 3, 3, Key::Right, none, Result::Done, 4, 4, 0},
+      {"left at start", 0, 0, Key::Left, none, Result::Done, 0, 0, 0},
+      {"right at end", 26, 26, Key::Right, none, Result::Done, 26, 26, 4},
+      {"shift+down", 3, 3, Key::Down, shift, Result::Done, 8, 3, 0},
+      {"down into view", 8, 8, Key::Down, none, Result::Done, 13, 13, 1},
+      {"down on last row stays", 26, 26, Key::Down, none, Result::Done, 26, 26, 4},
+      {"up on first row stays", 2, 2, Key::Up, none, Result::Done, 2, 2, 0},
+      {"shift+up", 13, 13, Key::Up, shift, Result::Done, 8, 13, 1},
+      {"shift+home: row start", 13, 13, Key::Home, shift, Result::Done, 10, 13, 1},
+      {"end: row end", 11, 11, Key::End, none, Result::Done, 15, 15, 2},
+      {"end of short last row", 25, 25, Key::End, none, Result::Done, 26, 26, 4},
+      {"shift+end", 11, 11, Key::End, shift, Result::Done, 15, 11, 2},
+      {"home", 13, 13, Key::Home, none, Result::Done, 10, 10, 1},
+      // A page key turns the view a page along with the caret.
+      {"page down from the top", 0, 0, Key::PageDown, none, Result::Done, 10, 10, 2},
+      {"shift+page down", 1, 1, Key::PageDown, shift, Result::Done, 11, 1, 2},
+      {"page down near end", 20, 20, Key::PageDown, none, Result::Done, 26, 26, 4},
+      {"page up", 17, 17, Key::PageUp, none, Result::Done, 7, 7, 0},
+      {"page up near start", 7, 7, Key::PageUp, none, Result::Done, 2, 2, 0},
+      {"shift+page up", 22, 22, Key::PageUp, shift, Result::Done, 12, 22, 1},
+      {"ctrl+page down is page down", 0, 0, Key::PageDown, ctrl, Result::Done, 10, 10, 2},
+      {"ctrl+home", 13, 13, Key::Home, ctrl, Result::Done, 0, 0, 0},
+      {"ctrl+end", 3, 3, Key::End, ctrl, Result::Done, 26, 26, 4},
+      {"ctrl+shift+end", 0, 0, Key::End, ctrl_shift, Result::Done, 26, 0, 4},
+      {"ctrl+shift+home", 26, 26, Key::Home, ctrl_shift, Result::Done, 0, 26, 0},
+      {"ctrl+left is left", 3, 3, Key::Left, ctrl, Result::Done, 2, 2, 0},
+      {"ctrl+shift+right", 3, 3, Key::Right, ctrl_shift, Result::Done, 4, 3, 0},
+      {"ctrl+down is down", 3, 3, Key::Down, ctrl, Result::Done, 8, 8, 0},
+      // Without Shift, Left and Right first collapse a selection to its near end.
+      {"left collapses a selection", 2, 6, Key::Left, none, Result::Done, 2, 2, 0},
+      {"right collapses a selection", 6, 2, Key::Right, none, Result::Done, 6, 6, 0},
+      {"shift+left shrinks a selection", 2, 6, Key::Left, shift, Result::Done, 5, 2, 0},
+      {"down drops a selection", 2, 6, Key::Down, none, Result::Done, 11, 11, 1},
+      // Select All leaves the view where it is.
+      {"ctrl+a selects all", 7, 7, Key::A, ctrl, Result::Done, 26, 0, 0},
+      {"ctrl+shift+a selects all", 7, 7, Key::A, ctrl_shift, Result::Done, 26, 0, 0},
+      {"a alone is typing", 7, 7, Key::A, none, Result::Ignored, 7, 7, 0},
+      // A copy is the owner's to make (the clipboard is the toolkit's), and only of a selection.
+      {"ctrl+c copies the selection", 2, 6, Key::C, ctrl, Result::Copy, 6, 2, 0},
+      {"ctrl+insert copies the selection", 2, 6, Key::Insert, ctrl, Result::Copy, 6, 2, 0},
+      {"ctrl+shift+c copies", 2, 6, Key::C, ctrl_shift, Result::Copy, 6, 2, 0},
+      {"ctrl+c with nothing selected", 7, 7, Key::C, ctrl, Result::Done, 7, 7, 0},
+      {"c alone is typing", 2, 6, Key::C, none, Result::Ignored, 6, 2, 0},
+      {"insert alone", 2, 6, Key::Insert, none, Result::Ignored, 6, 2, 0},
+      {"shift+insert is a paste", 2, 6, Key::Insert, shift, Result::Ignored, 6, 2, 0},
+      // Alt makes a key someone else's: a menu's, or AltGr typing a character.
+      {"alt+down", 3, 3, Key::Down, alt, Result::Ignored, 3, 3, 0},
+      {"alt+page down", 3, 3, Key::PageDown, alt, Result::Ignored, 3, 3, 0},
+      {"ctrl+alt+c", 2, 6, Key::C, ctrl_alt, Result::Ignored, 6, 2, 0},
+      {"ctrl+alt+a", 7, 7, Key::A, ctrl_alt, Result::Ignored, 7, 7, 0},
   };
   for (const auto& c : cases) {
     platform::ResultModel m;
     m.SetText(u"abcdefghijklmnopqrstuvwxyz");
     m.SetGrid(5, 2);
-    m.SetCaret(c.from, false);
+    m.SetCaret(c.anchor_from, false);
+    m.SetCaret(c.from, true);
     m.EnsureCaretVisible();
-    m.MoveCaret(c.move, c.extend);
+    EXPECT_EQ(platform::ResultModel::Answers(c.key, c.mods), c.result != Result::Ignored) << c.name;
+    EXPECT_EQ(m.PressKey(c.key, c.mods), c.result) << c.name;
     EXPECT_EQ(m.caret(), c.caret) << c.name;
     EXPECT_EQ(m.anchor(), c.anchor) << c.name;
     EXPECT_EQ(m.first_row(), c.first_row) << c.name;
   }
 }
 
-TEST(ResultModel, ArrowsWithoutShiftCollapseASelectionToItsNearEnd) {
+// A point in pixels from the first row in view to a text position, on 8 by 16 pixel cells and
+// on the fractional cells of a scaled font.
+TEST(ResultModel, HitTestRoundsToTheNearerGap) {
   platform::ResultModel m;
-  m.SetText(u"abcdefghij");
-  m.SetGrid(4, 3);
-  m.SetCaret(2, false);
-  m.SetCaret(6, true);
-  m.MoveCaret(Move::Left, false);
-  EXPECT_EQ(m.caret(), 2u);
-  EXPECT_FALSE(m.HasSelection());
-  m.SetCaret(6, true);
-  m.MoveCaret(Move::Right, false);
-  EXPECT_EQ(m.caret(), 6u);
-  EXPECT_FALSE(m.HasSelection());
+  m.SetText(u"abcdefghijklmnopqrstuvwxyz");
+  m.SetGrid(5, 2);
+  m.ScrollTo(1);  // row 1 ("fghij") is at the top
+  const struct {
+    double x, y, char_width;
+    std::size_t pos;
+  } cases[] = {
+      {0, 0, 8, 5},      {3.9, 0, 8, 5},
+      {4, 0, 8, 6},  // a cell's middle goes to the gap after it
+      {12, 8, 8, 7},     {-20, 0, 8, 5},
+      {1000, 0, 8, 10},  // past the row's end: the gap after its last character
+      {0, 15.9, 8, 5},   {0, 16, 8, 10},
+      {0, -1, 8, 0},  // just above the view: the row above it
+      {36, -1, 8, 5},    {0, -40, 8, 0},
+      {12, 64, 8, 26},  // below the text: its end
+      {11.2, 0, 7.5, 6}, {11.25, 0, 7.5, 7},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(m.HitTest(c.x, c.y, c.char_width, 16), c.pos)
+        << "x " << c.x << " y " << c.y << " width " << c.char_width;
+  }
+}
+
+// MouseDown reports twips; the backends measure pixels at the screen's DPI.
+TEST(Window, PixelsToTwipsUndoesTwipsToPixels) {
+  const struct {
+    int pixels;
+    double dpi;
+    int twips;
+  } cases[] = {{0, 96, 0},   {1, 96, 15},  {20, 96, 300}, {-3, 96, -45},
+               {1, 120, 12}, {1, 144, 10}, {3, 100, 43},  {7, 192, 53}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::PixelsToTwips(c.pixels, c.dpi), c.twips) << c.pixels << " at " << c.dpi;
+  }
+  for (const double dpi : {96.0, 120.0, 144.0, 192.0}) {
+    for (int p = 0; p < 2000; ++p) {
+      ASSERT_EQ(platform::TwipsToPixels(platform::PixelsToTwips(p, dpi), dpi), p) << dpi;
+    }
+  }
 }
 
 TEST(ResultModel, TheCaretAfterAFullLastRowStaysOnThatRow) {

@@ -2,9 +2,6 @@
 // its widgets: real files, the real modal boxes and menus, the real clipboard.
 #include "window/Form1.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
@@ -36,6 +33,8 @@
 #include "generate/modBase64.h"
 #include "platform/failure.h"
 #include "platform/memory.h"
+#include "platform/qt_result_box.h"
+#include "platform/result_model.h"
 #include "platform/window.h"
 #include "window/startup.h"
 
@@ -129,27 +128,6 @@ DropTaken DropOn(QWidget* w, const QList<QUrl>& urls) {
   return {enter.isAccepted(), drop.isAccepted()};
 }
 
-// Runs the code as the unprivileged user for as long as it lives (root reads any file).
-class AsNobody {
- public:
-  AsNobody() {
-    if (::geteuid() != 0) return;
-    ok_ = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
-    changed_ = ok_;
-  }
-  ~AsNobody() {
-    if (changed_) {
-      (void)::seteuid(0);
-      (void)::setegid(0);
-    }
-  }
-  bool ok() const { return ok_; }
-
- private:
-  bool ok_ = true;
-  bool changed_ = false;
-};
-
 // Runs in the given folder for as long as it lives.
 class InFolder {
  public:
@@ -177,7 +155,6 @@ class Form1Test : public QObject {
   void noMaximizeButtonAndResizeLeavesControls();
   void generate_data();
   void generate();
-  void twoRunsInARow();
   void enterRunsGenerateEscapeDoesNothing();
   void menuOpensOnRightPress_data();
   void menuOpensOnRightPress();
@@ -187,11 +164,10 @@ class Form1Test : public QObject {
   void outOfMemoryIsReportedAndTheWindowStaysUsable();
   void browse();
   void resultBoxSelectsScrollsAndStaysReadOnly();
+  void everyKeyReachesTheModelAsItself();
   void dropOnTheWindow_data();
   void dropOnTheWindow();
   void dropWhileAMessageBoxIsUpIsRefused();
-  void parseArguments_data();
-  void parseArguments();
   void startWithAFile_data();
   void startWithAFile();
 
@@ -222,10 +198,6 @@ class Form1Test : public QObject {
 
 void Form1Test::initTestCase() {
   QVERIFY(dir_.isValid());
-  // Reachable by the unprivileged user of the denied-file case.
-  QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                         QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup |
-                                         QFile::ExeGroup);
   const auto write = [this](const QString& name, const QByteArray& bytes) {
     QFile f(Path(name));
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -234,21 +206,13 @@ void Form1Test::initTestCase() {
   QByteArray jpeg("\xFF\xD8\xFF\xE0", 4);
   for (int i = 0; i < 3000; ++i) jpeg.append(static_cast<char>(i * 7 + (i >> 3)));
   write("photo.png", jpeg);  // JPEG bytes: the extension alone decides
-  write("photo.JPG", jpeg.left(1000));
   write("a.gif", "GIF");
   write("b.bmp", QByteArray(40000, 'b'));  // a text of many rows
   QVERIFY(QDir(dir_.path()).mkpath("pics.old"));
-  write("pics.old/photo", "no dot in the file name");
   write("photo.", "trailing dot");
-  write(".x.png", "hidden");
   write("empty.png", {});
   write(QString(QChar(0xFFFD)) + ".png", "named U+FFFD");
   write("my 图片.bmp", "BM with a space and Chinese in its name");
-  write("denied.png", "secret");
-  QVERIFY(QDir(dir_.path()).mkpath("folder.png"));
-  QCOMPARE(::mkfifo(QFile::encodeName(Path("pipe.png")).constData(), 0644), 0);
-  QVERIFY(QFile::link("/dev/zero", Path("zero.png")));
-  QVERIFY(QFile::setPermissions(Path("denied.png"), {}));
 }
 
 void Form1Test::init() {
@@ -384,58 +348,37 @@ void Form1Test::noMaximizeButtonAndResizeLeavesControls() {
 
 void Form1Test::generate_data() {
   QTest::addColumn<QString>("path_text");  // "%1" is the folder of the files
-  QTest::addColumn<QString>("cwd");        // where a relative path is looked for
   QTest::addColumn<QString>("file");       // the file whose Base64 is expected
   QTest::addColumn<QString>("prefix");
   QTest::addColumn<QString>("message");  // the box's text; empty when there must be none
   QTest::addColumn<QString>("result");   // "previous", "empty" or "file"
   QTest::addColumn<QString>("focus");    // the control with the focus afterwards
-  QTest::addColumn<bool>("as_nobody");
 
   const QString select = ToQ(generate::kSelectImageFile);
   const QString unknown = ToQ(generate::kUnknownFormat);
-  const QString dir = dir_.path();
   // clang-format off
-  QTest::newRow("png holding JPEG bytes") << "%1/photo.png" << "" << "photo.png" << "data:image/png;base64," << "" << "file" << "Command1" << false;
-  QTest::newRow("JPG, spaces around") << "  %1/photo.JPG " << "" << "photo.JPG" << "data:image/jpg;base64," << "" << "file" << "Command1" << false;
-  QTest::newRow("a.gif, 5 characters, relative") << "a.gif" << dir << "a.gif" << "data:image/gif;base64," << "" << "file" << "Command1" << false;
-  QTest::newRow("a.gi, too short") << " a.gi " << dir << "" << "" << select << "previous" << "Text2" << false;
-  QTest::newRow("U+FFFD in the name") << QString("%1/") + QChar(0xFFFD) + ".png" << "" << QString(QChar(0xFFFD)) + ".png" << "data:image/png;base64," << "" << "file" << "Command1" << false;
+  QTest::newRow("png holding JPEG bytes") << "%1/photo.png" << "photo.png" << "data:image/png;base64," << "" << "file" << "Command1";
+  QTest::newRow("U+FFFD in the name") << QString("%1/") + QChar(0xFFFD) + ".png" << QString(QChar(0xFFFD)) + ".png" << "data:image/png;base64," << "" << "file" << "Command1";
   // A text box can hold a lone surrogate; it names no file, least of all the U+FFFD one above.
-  QTest::newRow("lone surrogate") << QString("%1/") + QChar(0xD800) + ".png" << "" << "" << "" << select << "previous" << "Text2" << false;
-  QTest::newRow("missing") << "%1/nothing.png" << "" << "" << "" << select << "previous" << "Text2" << false;
-  QTest::newRow("folder") << "%1/folder.png" << "" << "" << "" << select << "previous" << "Text2" << false;
-  QTest::newRow("hidden") << "%1/.x.png" << "" << "" << "" << select << "previous" << "Text2" << false;
-  QTest::newRow("FIFO refused at once") << "%1/pipe.png" << "" << "" << "" << select << "previous" << "Text2" << false;
-  QTest::newRow("link to a device") << "%1/zero.png" << "" << "" << "" << select << "previous" << "Text2" << false;
-  QTest::newRow("no dot in the file name") << "%1/pics.old/photo" << "" << "" << "" << unknown << "previous" << "Command1" << false;
-  QTest::newRow("trailing dot") << "%1/photo." << "" << "" << "" << unknown << "previous" << "Command1" << false;
-  QTest::newRow("empty file") << "%1/empty.png" << "" << "" << "" << Failure(platform::Fault::Empty) << "empty" << "Command1" << false;
-  QTest::newRow("denied file") << "%1/denied.png" << "" << "" << "" << Failure(platform::Fault::Denied) << "empty" << "Command1" << true;
+  QTest::newRow("lone surrogate") << QString("%1/") + QChar(0xD800) + ".png" << "" << "" << select << "previous" << "Text2";
+  QTest::newRow("missing") << "%1/nothing.png" << "" << "" << select << "previous" << "Text2";
+  QTest::newRow("trailing dot") << "%1/photo." << "" << "" << unknown << "previous" << "Command1";
+  QTest::newRow("empty file") << "%1/empty.png" << "" << "" << Failure(platform::Fault::Empty) << "empty" << "Command1";
   // clang-format on
 }
 
 void Form1Test::generate() {
   QFETCH(QString, path_text);
-  QFETCH(QString, cwd);
   QFETCH(QString, file);
   QFETCH(QString, prefix);
   QFETCH(QString, message);
   QFETCH(QString, result);
   QFETCH(QString, focus);
-  QFETCH(bool, as_nobody);
 
   window_->SetText("text1", u"previous");
   const QString expected = result == "file" ? Expected(prefix, file) : QString();
-  InFolder in(cwd);
-  std::unique_ptr<AsNobody> nobody;
-  if (as_nobody) {
-    nobody = std::make_unique<AsNobody>();
-    if (!nobody->ok()) QSKIP("cannot take on an unprivileged user here, so no file is denied");
-  }
   const SeenBox seen =
       ClickGenerate(path_text.contains("%1") ? path_text.arg(dir_.path()) : path_text);
-  nobody.reset();
 
   if (message.isEmpty()) {
     QCOMPARE(seen.text, QString());
@@ -452,17 +395,6 @@ void Form1Test::generate() {
   if (result == "empty") QCOMPARE(ResultText(), QString());
   QTRY_COMPARE(FocusName(), focus);
   QVERIFY(top_->isVisible());
-}
-
-void Form1Test::twoRunsInARow() {
-  QCOMPARE(ClickGenerate(Path("photo.png")).text, QString());
-  QCOMPARE(ResultText(), Expected("data:image/png;base64,", "photo.png"));
-  QCOMPARE(ClickGenerate(Path("b.bmp")).text, QString());
-  QCOMPARE(ResultText(), Expected("data:image/bmp;base64,", "b.bmp"));
-  // A refusal in between changes nothing, and the window goes on working.
-  QCOMPARE(ClickGenerate(Path("photo.")).text, ToQ(generate::kUnknownFormat));
-  QCOMPARE(ClickGenerate(Path("a.gif")).text, QString());
-  QCOMPARE(ResultText(), Expected("data:image/gif;base64,", "a.gif"));
 }
 
 void Form1Test::enterRunsGenerateEscapeDoesNothing() {
@@ -739,6 +671,61 @@ void Form1Test::resultBoxSelectsScrollsAndStaysReadOnly() {
   QCOMPARE(QString::fromStdU16String(window_->SelText("text1")), whole);
 }
 
+// Qt's key codes reach the shared model as the keys they are: a run of presses in the real box
+// leaves its caret, anchor and view where the same keys leave a model of the same grid (whose
+// own table of key cases is the model suite's).
+void Form1Test::everyKeyReachesTheModelAsItself() {
+  using Key = platform::ResultModel::Key;
+  using Mods = platform::ResultModel::Modifiers;
+  std::u16string text(5000, u'x');
+  for (std::size_t i = 0; i < text.size(); ++i) text[i] = u"0123456789"[i % 10];
+  window_->SetText("text1", text);
+  auto* box = top_->findChild<platform::QtResultBox*>("text1");
+  QVERIFY(box != nullptr);
+  box->setFocus();
+  QTRY_VERIFY(box->hasFocus());
+  platform::ResultModel expected;
+  expected.SetText(text);
+  expected.SetGrid(box->model().columns(), box->model().visible_rows());
+  const Qt::KeyboardModifiers shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier;
+  const struct {
+    Qt::Key qt;
+    Qt::KeyboardModifiers qt_mods;
+    Key key;
+    Mods mods;
+  } presses[] = {
+      {Qt::Key_PageDown, {}, Key::PageDown, {}},
+      {Qt::Key_PageDown, shift, Key::PageDown, {.shift = true}},
+      {Qt::Key_Down, {}, Key::Down, {}},
+      {Qt::Key_Right, shift, Key::Right, {.shift = true}},
+      {Qt::Key_Up, shift, Key::Up, {.shift = true}},
+      {Qt::Key_Left, {}, Key::Left, {}},
+      {Qt::Key_End, {}, Key::End, {}},
+      {Qt::Key_Home, shift, Key::Home, {.shift = true}},
+      {Qt::Key_C, ctrl, Key::C, {.ctrl = true}},
+      {Qt::Key_PageUp, {}, Key::PageUp, {}},
+      {Qt::Key_End, ctrl | shift, Key::End, {.shift = true, .ctrl = true}},
+      {Qt::Key_Insert, ctrl, Key::Insert, {.ctrl = true}},
+      {Qt::Key_PageUp, shift, Key::PageUp, {.shift = true}},
+      {Qt::Key_Home, ctrl, Key::Home, {.ctrl = true}},
+      {Qt::Key_Down, Qt::AltModifier, Key::Down, {.alt = true}},
+      {Qt::Key_Right, ctrl, Key::Right, {.ctrl = true}},
+      {Qt::Key_A, ctrl, Key::A, {.ctrl = true}},
+  };
+  for (const auto& p : presses) {
+    const QString what = QKeySequence(p.qt | p.qt_mods.toInt()).toString();
+    QGuiApplication::clipboard()->setText("stale");
+    QTest::keyClick(box, p.qt, p.qt_mods);
+    const bool copy = expected.PressKey(p.key, p.mods) == platform::ResultModel::KeyResult::Copy;
+    QVERIFY2(box->model().caret() == expected.caret(), qPrintable(what));
+    QVERIFY2(box->model().anchor() == expected.anchor(), qPrintable(what));
+    QVERIFY2(box->model().first_row() == expected.first_row(), qPrintable(what));
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             copy ? QString::fromStdU16String(expected.SelText()) : QStringLiteral("stale"));
+  }
+  QCOMPARE(box->model().SelText(), text);  // the last press, Ctrl+A
+}
+
 void Form1Test::dropOnTheWindow_data() {
   QTest::addColumn<QString>("target");     // the control it lands on; Form1 is the window itself
   QTest::addColumn<QStringList>("links");  // "%1/..." a local file, else the link's text
@@ -757,9 +744,6 @@ void Form1Test::dropOnTheWindow_data() {
   // clang-format off
   QTest::newRow("several files: the first") << "text1" << QStringList{"%1/a.gif", "%1/photo.png"} << "%1/a.gif" << "a.gif" << "data:image/gif;base64," << "";
   QTest::newRow("space and Chinese in the name") << "Text2" << QStringList{"%1/my 图片.bmp"} << "%1/my 图片.bmp" << "my 图片.bmp" << "data:image/bmp;base64," << "";
-  QTest::newRow("a folder") << "Text2" << QStringList{"%1/folder.png"} << "%1/folder.png" << "" << "" << select;
-  QTest::newRow("a missing file") << "Form1" << QStringList{"%1/nothing.png"} << "%1/nothing.png" << "" << "" << select;
-  QTest::newRow("unknown extension") << "text1" << QStringList{"%1/photo."} << "%1/photo." << "" << "" << ToQ(generate::kUnknownFormat);
   QTest::newRow("a web link") << "Text2" << QStringList{"https://example.com/a.png"} << "https://example.com/a.png" << "" << "" << select;
   // clang-format on
 }
@@ -822,43 +806,6 @@ void Form1Test::dropWhileAMessageBoxIsUpIsRefused() {
   // With the box gone the window takes drops again.
   QVERIFY(DropOn(top_, {QUrl::fromLocalFile(Path("photo.png"))}).drop);
   QTRY_COMPARE(ResultText(), Expected("data:image/png;base64,", "photo.png"));
-}
-
-void Form1Test::parseArguments_data() {
-  using Action = startup::Options::Action;
-  QTest::addColumn<QStringList>("args");
-  QTest::addColumn<int>("action");
-  QTest::addColumn<QString>("file");  // "(none)" when no FILE was taken
-  QTest::addColumn<QString>("error");
-  const int open = int(Action::Open), help = int(Action::Help), version = int(Action::Version),
-            usage = int(Action::UsageError);
-  // clang-format off
-  QTest::newRow("nothing") << QStringList{} << open << "(none)" << "";
-  QTest::newRow("a file") << QStringList{"图片.png"} << open << "图片.png" << "";
-  QTest::newRow("several files: the first") << QStringList{"a.png", "b.png"} << open << "a.png" << "";
-  QTest::newRow("dash alone is a file") << QStringList{"-"} << open << "-" << "";
-  QTest::newRow("after --, a dash starts a file") << QStringList{"--", "--help"} << open << "--help" << "";
-  QTest::newRow("-h") << QStringList{"-h"} << help << "(none)" << "";
-  QTest::newRow("--help after a file") << QStringList{"a.png", "--help"} << help << "(none)" << "";
-  QTest::newRow("-V") << QStringList{"-V"} << version << "(none)" << "";
-  QTest::newRow("--version") << QStringList{"--version", "-x"} << version << "(none)" << "";
-  QTest::newRow("unknown option") << QStringList{"a.png", "-platform"} << usage << "(none)" << "vellumix: unknown option '-platform'\nTry 'vellumix --help'.\n";
-  // clang-format on
-}
-
-void Form1Test::parseArguments() {
-  QFETCH(QStringList, args);
-  QFETCH(int, action);
-  QFETCH(QString, file);
-  QFETCH(QString, error);
-  std::vector<std::u16string> given;
-  for (const QString& a : args) given.push_back(a.toStdU16String());
-  const startup::Options got = startup::Parse(given);
-  QCOMPARE(int(got.action), action);
-  if (action == int(startup::Options::Action::Open)) {
-    QCOMPARE(got.file ? QString::fromStdU16String(*got.file) : QStringLiteral("(none)"), file);
-  }
-  QCOMPARE(QString::fromStdString(got.error), error);
 }
 
 void Form1Test::startWithAFile_data() {

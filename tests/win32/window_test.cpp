@@ -259,12 +259,13 @@ class Win32Window : public ::testing::Test {
                  reinterpret_cast<LPARAM>(control));
     Pump();
   }
-  // A key through the dialog manager, with Shift and Ctrl held as asked.
-  void Key(UINT vk, bool shift = false, bool ctrl = false) {
+  // A key through the dialog manager, with Shift, Ctrl and Alt held as asked.
+  void Key(UINT vk, bool shift = false, bool ctrl = false, bool alt = false) {
     BYTE state[256];
     GetKeyboardState(state);
     state[VK_SHIFT] = shift ? 0x80 : 0;
     state[VK_CONTROL] = ctrl ? 0x80 : 0;
+    state[VK_MENU] = alt ? 0x80 : 0;
     SetKeyboardState(state);
     MSG msg{};
     msg.hwnd = GetFocus();
@@ -276,7 +277,7 @@ class Win32Window : public ::testing::Test {
       DispatchMessageW(&msg);
     }
     Pump();
-    state[VK_SHIFT] = state[VK_CONTROL] = 0;
+    state[VK_SHIFT] = state[VK_CONTROL] = state[VK_MENU] = 0;
     SetKeyboardState(state);
   }
   void TypePath(const std::wstring& text) { SetWindowTextW(Hwnd("Text2"), text.c_str()); }
@@ -381,21 +382,14 @@ TEST_F(Win32Window, ResizingLeavesTheControlsInPlace) {
   EXPECT_EQ(before.bottom - before.top, after.bottom - after.top);
 }
 
-// Generate over real files: the result box's text, or the message box and where the focus went.
+// Generate over real files, one row per kind of outcome: the result box's text, or the message
+// box and where the focus went. Which paths give which outcome is the Generate suite's.
 TEST_F(Win32Window, GenerateOverRealFiles) {
   ScratchDir files(L"窗口");
-  const std::string png = Bytes(100003, 1), jpg = Bytes(3, 2), gif = Bytes(1, 3),
-                    big = Bytes(3 << 20, 4);
+  const std::string png = Bytes(100003, 1);
   files.Write(L"图片.png", png);
-  files.Write(L"photo.JPG", jpg);
-  files.Write(L"图 片.gif", gif);
-  files.Write(L"大图.tiff", big);
   files.Write(L"notes.txt", "x");
-  files.Write(L"hidden.png", "x", FILE_ATTRIBUTE_HIDDEN);
   files.Write(L"空.bmp", "");
-  files.Folder(L"文件夹.png");
-  files.Folder(L"pics.old");
-  files.Write(L"pics.old\\photo", "x");
   struct Case {
     const char* what;
     std::wstring path_text;
@@ -407,21 +401,8 @@ TEST_F(Win32Window, GenerateOverRealFiles) {
   const Case cases[] = {
       {"png, Chinese name", files.Native(L"图片.png"), DataUri(u"data:image/png;base64,", png),
        u""},
-      {"JPG upper case", files.Native(L"photo.JPG"), DataUri(u"data:image/jpg;base64,", jpg), u""},
-      {"spaces around the path", L"  " + files.Native(L"图 片.gif") + L"  ",
-       DataUri(u"data:image/gif;base64,", gif), u""},
-      {"3 MB tiff", files.Native(L"大图.tiff"), DataUri(u"data:image/tiff;base64,", big), u""},
       {"unknown extension", files.Native(L"notes.txt"), kept, u"未知的图像格式!"},
-      {"no dot in the file name", files.Native(L"pics.old\\photo"), kept, u"未知的图像格式!"},
       {"missing", files.Native(L"无.png"), kept, u"请选择图像文件", true},
-      {"hidden", files.Native(L"hidden.png"), kept, u"请选择图像文件", true},
-      {"folder", files.Native(L"文件夹.png"), kept, u"请选择图像文件", true},
-      {"pattern", files.Native(L"*.png"), kept, u"请选择图像文件", true},
-      {"device name in a folder", files.Native(L"aux.png"), kept, u"请选择图像文件", true},
-      {"device name alone", L"con.png", kept, u"请选择图像文件", true},
-      {"device name, two extensions", L"C:\\nul.txt.png", kept, u"请选择图像文件", true},
-      {"four characters", L"a.gi", kept, u"请选择图像文件", true},
-      {"empty", L"", kept, u"请选择图像文件", true},
       {"empty file", files.Native(L"空.bmp"), u"",
        std::u16string(generate::FailureMessage(platform::Fault::Empty))},
   };
@@ -575,6 +556,57 @@ TEST_F(Win32Window, ResultBoxSelectsByKeysMouseAndCtrlA) {
   EXPECT_EQ(si.nPos, 3);
 }
 
+// Virtual-key codes reach the shared model as the keys they are: a run of presses in the real
+// box leaves its caret, anchor and view where the same keys leave a model of the same grid
+// (whose own table of key cases is the model suite's), and a copy key fills the clipboard.
+TEST_F(Win32Window, EveryKeyReachesTheModelAsItself) {
+  using K = platform::ResultModel::Key;
+  using Mods = platform::ResultModel::Modifiers;
+  std::u16string text(5000, u'x');
+  for (std::size_t i = 0; i < text.size(); ++i) text[i] = u"0123456789"[i % 10];
+  window_->SetText("text1", text);
+  const HWND box = Hwnd("text1");
+  SetFocus(box);
+  const platform::ResultModel& real = w32::ResultBoxModel(box);
+  platform::ResultModel expected;
+  expected.SetText(text);
+  expected.SetGrid(real.columns(), real.visible_rows());
+  const struct {
+    UINT vk;
+    K key;
+    Mods mods;
+  } presses[] = {
+      {VK_NEXT, K::PageDown, {}},
+      {VK_NEXT, K::PageDown, {.shift = true}},
+      {VK_DOWN, K::Down, {}},
+      {VK_RIGHT, K::Right, {.shift = true}},
+      {VK_UP, K::Up, {.shift = true}},
+      {VK_LEFT, K::Left, {}},
+      {VK_END, K::End, {}},
+      {VK_HOME, K::Home, {.shift = true}},
+      {'C', K::C, {.ctrl = true}},
+      {VK_PRIOR, K::PageUp, {}},
+      {VK_END, K::End, {.shift = true, .ctrl = true}},
+      {VK_INSERT, K::Insert, {.ctrl = true}},
+      {VK_PRIOR, K::PageUp, {.shift = true}},
+      {VK_HOME, K::Home, {.ctrl = true}},
+      {VK_DOWN, K::Down, {.ctrl = true, .alt = true}},  // AltGr
+      {VK_RIGHT, K::Right, {.ctrl = true}},
+      {'A', K::A, {.ctrl = true}},  // comes to the box as the character 1
+  };
+  for (const auto& p : presses) {
+    SCOPED_TRACE(p.vk);
+    PutOnClipboard(L"stale");
+    Key(p.vk, p.mods.shift, p.mods.ctrl, p.mods.alt);
+    const bool copy = expected.PressKey(p.key, p.mods) == platform::ResultModel::KeyResult::Copy;
+    EXPECT_EQ(real.caret(), expected.caret());
+    EXPECT_EQ(real.anchor(), expected.anchor());
+    EXPECT_EQ(real.first_row(), expected.first_row());
+    EXPECT_EQ(ClipboardText(), copy ? expected.SelText() : u"stale");
+  }
+  EXPECT_EQ(real.SelText(), text);  // the last press, Ctrl+A
+}
+
 // A 100 MiB picture: 140 MB of Base64 shown at once, copied whole and read back in both text
 // formats, with the box still scrolling and painting (it draws only the rows in view).
 TEST_F(Win32Window, HundredMegabyteResult) {
@@ -690,32 +722,27 @@ TEST_F(Win32Window, OutOfMemoryIsReportedAndTheWindowStaysUsable) {
 }
 
 // Files dropped on any part of the window: the first one's path goes into the path box and
-// Generate runs on it, with the same checks and messages as a typed path.
+// Generate runs on it (what Generate then says is the Form1 and Generate suites' business).
 TEST_F(Win32Window, DroppedFilesGenerate) {
   ScratchDir files(L"拖放");
   const std::string png = Bytes(1000, 6), gif = Bytes(2, 7);
   const std::wstring first = W(files.Write(L"图 片.png", png));
   const std::wstring second = W(files.Write(L"第二.gif", gif));
-  const std::wstring folder = W(files.Folder(L"文件夹.png"));
   struct Case {
     const char* what;
     std::string_view control;  // empty: the form itself
     std::vector<std::wstring> paths;
     std::u16string result;  // the result box afterwards
-    std::u16string message;
   };
   const std::u16string kept = u"(kept)";
   const std::u16string png_uri = DataUri(u"data:image/png;base64,", png);
   std::vector<Case> cases;
   for (const char* control : {"Text2", "text1", "Command1", "Command2", "Command4", "Label1", ""})
-    cases.push_back({control, control, {first}, png_uri, u""});
+    cases.push_back({control, control, {first}, png_uri});
   cases.push_back({"several files: the first",
                    "text1",
                    {second, first},
-                   DataUri(u"data:image/gif;base64,", gif),
-                   u""});
-  cases.push_back({"a folder", "Text2", {folder}, kept, u"请选择图像文件"});
-  cases.push_back({"a missing file", "", {files.Native(L"无.png")}, kept, u"请选择图像文件"});
+                   DataUri(u"data:image/gif;base64,", gif)});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     window_->SetText("text1", kept);
@@ -725,14 +752,7 @@ TEST_F(Win32Window, DroppedFilesGenerate) {
     Pump();
     EXPECT_EQ(PathBox(), U(c.paths[0]));
     EXPECT_EQ(Result(), c.result);
-    if (c.message.empty()) {
-      EXPECT_TRUE(boxes_.empty());
-    } else {
-      ASSERT_EQ(boxes_.size(), 1u);
-      EXPECT_EQ(boxes_[0].caption, u"提示");
-      EXPECT_EQ(boxes_[0].text, c.message);
-      EXPECT_TRUE(boxes_[0].stop_icon);
-    }
+    EXPECT_TRUE(boxes_.empty());
   }
 }
 
