@@ -28,6 +28,8 @@ class Recorder final : public generate::Host {
   void SetResultText(const platform::SharedBytes& text) override {
     result = std::u16string(text.begin(), text.end());
     shown = text;  // held as the result box holds it
+    // Whether modBase64 still held a text when the box was emptied.
+    if (text.empty()) held_at_clear = !modBase64::pbResult.empty();
     calls.push_back(result.empty() ? "clear" : "result");
   }
   void ShowMessage(std::u16string_view text) override {
@@ -42,6 +44,7 @@ class Recorder final : public generate::Host {
   std::u16string message;
   platform::SharedBytes shown;
   std::size_t in_use_at_message = 0;
+  bool held_at_clear = false;
 
  private:
   std::u16string path_text_;
@@ -210,6 +213,9 @@ TEST_F(GenerateTest, EachRunReplacesTheStateWithANewEncoder) {
   EXPECT_EQ(modBase64::pbResult.view(), "data:image/png;base64," + Base64(jpeg_));
   EXPECT_EQ(modBase64::strEncoded.data(), modBase64::pbResult.data() + 22);
   EXPECT_EQ(second.shown.data(), modBase64::pbResult.data());
+  // The first text left modBase64 before the box let it go: the box's letting go leaves it to
+  // the clipboard alone, which may then pack it before this run's text is made.
+  EXPECT_FALSE(second.held_at_clear);
 
   // A refused path touches none of it.
   Recorder refused(P("pics.old/photo"));
