@@ -1,5 +1,6 @@
 #include "encoder/clsB64.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "encoder/kernels.h"
@@ -17,6 +18,41 @@ template <class Array>
 void ResizeDiscarding(Array& out, std::size_t n) {
   if (out.capacity() < n || out.capacity() / 2 > n) Array().swap(out);
   out.resize(n);
+}
+
+// A character's 6 bits, shifted to where they go in its group's 24 bits, for each of the four
+// places in a group; kBad (above the 24 bits) for a character outside the alphabet.
+constexpr std::uint32_t kBad = 1u << 24;
+struct DecodeTables {
+  std::uint32_t at[4][256];
+  constexpr DecodeTables() : at{} {
+    constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int place = 0; place < 4; ++place) {
+      for (int c = 0; c < 256; ++c) at[place][c] = kBad;
+      for (std::uint32_t v = 0; v < 64; ++v) {
+        at[place][static_cast<unsigned char>(kAlphabet[v])] = v << (18 - 6 * place);
+      }
+    }
+  }
+};
+constexpr DecodeTables kDecode;
+
+// The 24 bits of a group of four characters, with kBad set when one is outside the alphabet.
+inline std::uint32_t GroupBits(const std::uint8_t* t) {
+  return kDecode.at[0][t[0]] | kDecode.at[1][t[1]] | kDecode.at[2][t[2]] | kDecode.at[3][t[3]];
+}
+
+// Encodes groups [0, groups) back over their decoded bytes, last group first (each group's
+// characters only cover bytes of its own and later groups, which are done by then).
+void Reencode(std::uint8_t* text, std::size_t groups, const std::array<std::uint8_t, 64>& table) {
+  for (std::size_t g = groups; g-- > 0;) {
+    const std::uint8_t b0 = text[3 * g], b1 = text[3 * g + 1], b2 = text[3 * g + 2];
+    std::uint8_t* out = text + 4 * g;
+    out[0] = table[b0 >> 2];
+    out[1] = table[((b0 & 3) << 4) | (b1 >> 4)];
+    out[2] = table[((b1 & 15) << 2) | (b2 >> 6)];
+    out[3] = table[b2 & 63];
+  }
 }
 
 }  // namespace
@@ -47,6 +83,64 @@ void clsB64::Load(std::u16string_view strPathName, ByteArray& pbArrayOutput) {
   platform::InputFile file(strPathName);
   if (file.Length() != n) throw Failure(Fault::Changed);
   file.ReadExactly(pbArrayOutput.data(), pbArrayOutput.size());
+}
+
+void clsB64::LoadEncoded(std::u16string_view strPathName, std::string_view prefix,
+                         platform::SharedBytes& pbArrayOutput) {
+  const std::int64_t n = platform::FileLength(strPathName);
+  const auto length = static_cast<std::size_t>(EncodedLength(n));  // refused before reading
+  if (n == 0) throw Failure(Fault::Empty);
+  platform::InputFile file(strPathName);
+  if (file.Length() != n) throw Failure(Fault::Changed);
+  ByteArray piece(std::min(kPieceBytes, static_cast<std::size_t>(n)));
+  platform::SharedBytes result = platform::SharedBytes::Allocate(prefix.size() + length);
+  std::copy(prefix.begin(), prefix.end(), result.data());
+  auto* out = reinterpret_cast<std::uint8_t*>(result.data() + prefix.size());
+  for (auto left = static_cast<std::size_t>(n); left > 0;) {
+    const std::size_t want = std::min(piece.size(), left);
+    if (file.ReadFull(piece.data(), want) != want) file.ThrowNotWhole();
+    left -= want;
+    if (left == 0) file.ExpectEnd();  // before the last piece: all or nothing
+    out += EncodeInto(piece.data(), want, out);
+  }
+  pbArrayOutput = std::move(result);
+}
+
+std::size_t clsB64::DecodeInPlace(std::uint8_t* text, std::size_t n) {
+  if (n % 4 != 0) return SIZE_MAX;
+  if (n == 0) return 0;
+  const std::size_t groups = n / 4 - 1;  // the last one may be padded: it comes after
+  // Writes of group g land on bytes 3g..3g+2, always before the characters still to be read.
+  for (std::size_t g = 0; g < groups; ++g) {
+    const std::uint32_t bits = GroupBits(text + 4 * g);
+    if (bits & kBad) {
+      Reencode(text, g, clsB64().table_);
+      return SIZE_MAX;
+    }
+    text[3 * g] = static_cast<std::uint8_t>(bits >> 16);
+    text[3 * g + 1] = static_cast<std::uint8_t>(bits >> 8);
+    text[3 * g + 2] = static_cast<std::uint8_t>(bits);
+  }
+  const std::uint8_t* last = text + 4 * groups;
+  std::size_t tail = 3;
+  std::uint8_t t[4] = {last[0], last[1], last[2], last[3]};
+  if (t[3] == '=') {
+    tail = t[2] == '=' ? 1 : 2;
+    t[3] = 'A';
+    if (tail == 1) t[2] = 'A';
+  }
+  const std::uint32_t bits = GroupBits(t);
+  // Under padding the unused low bits must be zero, or the text would not come back as it was.
+  const std::uint32_t unused = tail == 1 ? 0xFFFF : tail == 2 ? 0xFF : 0;
+  if ((bits & kBad) || (bits & unused) != 0) {
+    Reencode(text, groups, clsB64().table_);
+    return SIZE_MAX;
+  }
+  const std::uint8_t decoded[3] = {static_cast<std::uint8_t>(bits >> 16),
+                                   static_cast<std::uint8_t>(bits >> 8),
+                                   static_cast<std::uint8_t>(bits)};
+  std::copy(decoded, decoded + tail, text + 3 * groups);
+  return 3 * groups + tail;
 }
 
 void clsB64::Encode(const ByteArray& pbArrayInput, ByteArray& pbArrayOutput) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "encoder/byte_array.h"
+#include "platform/shared_bytes.h"
 
 class clsB64 {
  public:
@@ -21,6 +22,17 @@ class clsB64 {
   // length said.
   void Load(std::u16string_view strPathName, ByteArray& pbArrayOutput);
 
+  // Load and Encode in one pass, without the whole file in memory: reads the file at
+  // strPathName in pieces into one reused buffer and encodes each piece straight behind prefix
+  // (ASCII) in a new block, which pbArrayOutput receives once the file has been read whole and
+  // found unchanged. Throws as Load does, before anything is read for the size cap and an empty
+  // file; std::bad_alloc when there is no room. On any failure pbArrayOutput is left as it was.
+  void LoadEncoded(std::u16string_view strPathName, std::string_view prefix,
+                   platform::SharedBytes& pbArrayOutput);
+  // Bytes read per piece by LoadEncoded: whole 3-byte groups, so every piece but the last
+  // encodes without padding.
+  static constexpr std::size_t kPieceBytes = std::size_t{3} << 16;
+
   // One character per byte of pbArrayInput, each byte taken as the code of the character.
   void ByteArrayToString(const ByteArray& pbArrayInput, Text& strOut);
 
@@ -34,6 +46,12 @@ class clsB64 {
   // Writes the padded Base64 of in[0..n) to out, which has room for 4 * ceil(n / 3) bytes;
   // returns the count written. For a stream, every piece but the last must be a multiple of 3.
   std::size_t EncodeInto(const std::uint8_t* in, std::size_t n, std::uint8_t* out) const;
+
+  // Decodes the padded Base64 in text[0..n) into its bytes in place, front to back; the count of
+  // bytes. Only text this encoder writes is taken (standard alphabet, whole 4-character groups,
+  // "=" only as padding, no stray bits under it), so encoding the bytes gives text back exactly;
+  // for any other text returns SIZE_MAX with text as it was.
+  static std::size_t DecodeInPlace(std::uint8_t* text, std::size_t n);
 
   // 4 * ceil(n / 3) in checked signed 32-bit arithmetic; throws Failure(Overflow).
   static std::int32_t EncodedLength(std::int64_t n);

@@ -89,6 +89,21 @@ Check CheckPath(std::u16string_view path_text) {
 
 namespace {
 
+// The Base64 of a result packs back into the file's bytes.
+std::size_t PackBase64(char* text, std::size_t n) {
+  return clsB64::DecodeInPlace(reinterpret_cast<std::uint8_t*>(text), n);
+}
+
+// The Base64 of packed bytes.
+std::size_t UnpackBase64(const char* packed, std::size_t n, char* out) {
+  static const clsB64 encoder;
+  return encoder.EncodeInto(reinterpret_cast<const std::uint8_t*>(packed), n,
+                            reinterpret_cast<std::uint8_t*>(out));
+}
+
+// How a result the clipboard alone still holds keeps its text in the file's size.
+constexpr platform::SharedBytes::Packing kResultPacking{&PackBase64, &UnpackBase64, 3, 4};
+
 // Runs a step of the encoder; on any failure empties modBase64 and returns the fault.
 template <class Step>
 std::optional<platform::Fault> Guarded(Step&& step) {
@@ -114,17 +129,13 @@ std::optional<platform::Fault> LoadAndEncode(const std::u16string& path,
   modBase64::Reset();
   return Guarded([&] {
     modBase64::NewEncoder();
-    modBase64::objB64->Load(path, modBase64::pbFileData);
-    const auto length = static_cast<std::size_t>(
-        clsB64::EncodedLength(static_cast<std::int64_t>(modBase64::pbFileData.size())));
     // The prefix goes in front of the Base64 once, in the block that is shown and copied.
-    modBase64::pbResult = platform::SharedBytes::Allocate(prefix.size() + length);
-    char* out = modBase64::pbResult.data();
-    for (const char16_t c : prefix) *out++ = static_cast<char>(c);
-    modBase64::objB64->EncodeInto(modBase64::pbFileData, reinterpret_cast<std::uint8_t*>(out));
-    modBase64::pbEncoded = modBase64::pbResult.Part(prefix.size(), length);
+    const std::string narrow(prefix.begin(), prefix.end());
+    modBase64::objB64->LoadEncoded(path, narrow, modBase64::pbResult);
+    modBase64::pbResult.SetPacking(&kResultPacking, prefix.size());
+    modBase64::pbEncoded =
+        modBase64::pbResult.Part(prefix.size(), modBase64::pbResult.size() - prefix.size());
     modBase64::strEncoded = modBase64::pbEncoded.view();
-    ByteArray().swap(modBase64::pbFileData);  // encoded: the text is all that is needed now
   });
 }
 
@@ -136,6 +147,9 @@ void Run(Host& host) {
     if (check.focus_path) host.FocusPath();
     return;
   }
+  // modBase64 lets go of the last text before the box does, so that once the box lets go too
+  // the clipboard is its only holder and may keep it packed.
+  modBase64::Reset();
   host.SetResultText({});
   // On failure modBase64 has let go of everything before the message opens, so the message
   // box itself has room to show.

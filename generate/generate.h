@@ -57,9 +57,9 @@ Check CheckPath(std::u16string_view path_text);
 Check CheckFile(std::u16string_view path_text);
 
 // Runs the encoder on a path that passed CheckPath: the last run's buffers let go, a new
-// encoder, Load into pbFileData, Encode into pbResult behind the prefix (pbEncoded and
-// strEncoded view the Base64 in it), pbFileData let go. On failure modBase64 is emptied and the
-// failure is returned.
+// encoder, the file read in pieces and encoded into pbResult behind the prefix (pbEncoded and
+// strEncoded view the Base64 in it; pbFileData stays empty). On failure modBase64 is emptied
+// and the failure is returned.
 std::optional<platform::Fault> LoadAndEncode(const std::u16string& path,
                                              std::u16string_view prefix = {});
 

@@ -11,8 +11,8 @@
 namespace modBase64 {
 
 extern std::unique_ptr<clsB64> objB64;  // the encoder of the current or last run
-// The file's bytes while they are encoded; let go once the text is made, so a finished run
-// holds the text alone.
+// Empty: Generate reads the file piece by piece straight into pbResult's Base64, so the whole
+// file is never held (kept for the encoder's Load and Encode).
 extern ByteArray pbFileData;
 // The data URI, prefix and Base64 in one block: the result box and the clipboard share it.
 extern platform::SharedBytes pbResult;

@@ -8,6 +8,9 @@ namespace platform {
 // Returns at least n bytes, uninitialised, or nullptr when the system has none to give.
 void* AllocateLarge(std::size_t n) noexcept;
 void FreeLarge(void* p, std::size_t n) noexcept;
+// Gives the system back the whole pages of bytes offset to n of a buffer from AllocateLarge(n):
+// they are never read again, and cost no memory until the buffer is freed with FreeLarge.
+void ReleaseLarge(void* p, std::size_t n, std::size_t offset) noexcept;
 
 // A cap on the bytes of large buffers alive at once, so that tests can run out of memory at a
 // chosen point as a full address space would; SIZE_MAX (the default) lifts it.

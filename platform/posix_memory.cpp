@@ -1,6 +1,7 @@
 // Large buffers on Linux: anonymous mappings that may use transparent huge pages.
 #include <sys/mman.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/memory.h"
@@ -41,6 +42,14 @@ void FreeLarge(void* p, std::size_t n) noexcept {
   } else {
     ::munmap(p, n);
   }
+}
+
+void ReleaseLarge(void* p, std::size_t n, std::size_t offset) noexcept {
+  // Whole pages only: the page the kept bytes end in stays.
+  const auto begin = (reinterpret_cast<std::uintptr_t>(p) + offset + kPage - 1) & ~(kPage - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(p) + n) & ~(kPage - 1);
+  // The mapping stays (FreeLarge unmaps it whole); its pages read as zeros if ever touched.
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
 }
 
 }  // namespace platform

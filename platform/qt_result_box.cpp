@@ -1,5 +1,6 @@
 #include "platform/qt_result_box.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QClipboard>
 #include <QFocusEvent>
@@ -93,8 +94,73 @@ struct QtBlock final : SharedBytes::Block {
   ~QtBlock() override {
     RefundLarge(charged);
   }
+  // A QByteArray handed out (an X transfer still sending it) shares the bytes.
+  bool ReadElsewhere() const override {
+    return !bytes.isDetached();
+  }
+  void Release(std::size_t offset) noexcept override {
+#ifdef __linux__
+    // The pages from offset on read as zeros if touched again; the QByteArray frees them whole.
+    constexpr std::uintptr_t kPage = 4096;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + offset + kPage - 1) & ~(kPage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kPage - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+#else
+    (void)offset;
+#endif
+  }
   QByteArray bytes;
   std::size_t charged = 0;
+};
+
+// Tells the user, once the paste that needed it is over, that the text could not be made.
+void ReportPasteFailure() {
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [] {
+        const std::u16string_view text = CopyFailureMessage(CopyOutcome::OutOfMemory);
+        QMessageBox box(QMessageBox::Critical,
+                        QString(reinterpret_cast<const QChar*>(kCopyMessageTitle.data()),
+                                static_cast<qsizetype>(kCopyMessageTitle.size())),
+                        QString(reinterpret_cast<const QChar*>(text.data()),
+                                static_cast<qsizetype>(text.size())),
+                        QMessageBox::Ok, QApplication::activeWindow());
+        box.exec();
+      },
+      Qt::QueuedConnection);
+}
+
+// The whole result on the clipboard: its bytes are offered as they are (shared, not copied)
+// while the result box shows them, and once only the clipboard holds them they are packed
+// and the text is made again for each paste, then dropped.
+class ResultMime final : public QMimeData {
+ public:
+  explicit ResultMime(SharedBytes text) : text_(std::move(text)) {}
+  QStringList formats() const override {
+    // ASCII is its own UTF-8: X programs asking for UTF8_STRING or text/plain get these bytes.
+    return {QStringLiteral("text/plain"), QStringLiteral("text/plain;charset=utf-8")};
+  }
+  bool hasFormat(const QString& type) const override { return formats().contains(type); }
+  // Packs the text when nothing but the clipboard holds it any more.
+  void Pack() { text_.Pack(); }
+
+ protected:
+  QVariant retrieveData(const QString& type, QMetaType /*preferred*/) const override {
+    if (!hasFormat(type)) return {};
+    const auto* block = dynamic_cast<const QtBlock*>(text_.block());
+    if (!text_.packed() && block != nullptr && text_.whole()) return block->bytes;
+    try {
+      QByteArray made(static_cast<qsizetype>(text_.size()), Qt::Uninitialized);
+      text_.CopyText(0, text_.size(), made.data());
+      return made;
+    } catch (const std::bad_alloc&) {
+      ReportPasteFailure();
+      return {};
+    }
+  }
+
+ private:
+  SharedBytes text_;
 };
 
 }  // namespace
@@ -107,16 +173,16 @@ CopyOutcome PutOnClipboard(const ResultModel& model, bool selection_only) {
   const std::size_t begin = selection_only ? model.sel_start() : 0;
   const std::size_t end = selection_only ? model.sel_end() : model.size();
   try {
+    const SharedBytes& text = model.bytes();
+    if (model.ascii() && text.whole() && begin == 0 && end == text.size()) {
+      // The whole block: shared, not copied.
+      QGuiApplication::clipboard()->setMimeData(new ResultMime(text));
+      return CopyOutcome::Done;
+    }
     auto mime = std::make_unique<QMimeData>();
     if (model.ascii()) {
-      const SharedBytes& text = model.bytes();
-      const auto* block = dynamic_cast<const QtBlock*>(text.block());
       QByteArray bytes;
-      if (block != nullptr && text.whole() && begin == 0 && end == text.size()) {
-        bytes = block->bytes;  // shared: no copy of the text
-      } else if (end > begin) {
-        bytes = QByteArray(text.data() + begin, static_cast<qsizetype>(end - begin));
-      }
+      if (end > begin) bytes = QByteArray(text.data() + begin, static_cast<qsizetype>(end - begin));
       // ASCII is its own UTF-8: X programs asking for UTF8_STRING or text/plain get these bytes.
       mime->setData(QStringLiteral("text/plain"), bytes);
       mime->setData(QStringLiteral("text/plain;charset=utf-8"), bytes);
@@ -130,6 +196,14 @@ CopyOutcome PutOnClipboard(const ResultModel& model, bool selection_only) {
     return CopyOutcome::OutOfMemory;
   }
   return CopyOutcome::Done;
+}
+
+void PackClipboard() {
+  // Only what this program put there is its own QMimeData (another owner's comes as a copy).
+  if (auto* mime = dynamic_cast<ResultMime*>(
+          const_cast<QMimeData*>(QGuiApplication::clipboard()->mimeData()))) {
+    mime->Pack();
+  }
 }
 
 QtResultBox::QtResultBox(QWidget* parent) : QAbstractScrollArea(parent) {

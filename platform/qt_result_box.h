@@ -23,6 +23,10 @@ std::shared_ptr<SharedBytes::Block> MakeQtBlock(std::size_t n);
 // QString.
 CopyOutcome PutOnClipboard(const ResultModel& model, bool selection_only);
 
+// Lets the whole result the clipboard holds shrink to the file's size once nothing else holds
+// it (the result box has moved on); a paste then gets the same text, made again.
+void PackClipboard();
+
 class QtResultBox final : public QAbstractScrollArea {
   Q_OBJECT
 

@@ -259,7 +259,10 @@ bool QtFormWindow::SetText(std::string_view control, std::u16string_view head,
 }
 
 void QtFormWindow::SetSharedText(std::string_view control, const SharedBytes& text) {
-  if (auto* box = qobject_cast<QtResultBox*>(Control(control))) box->SetText(text);
+  if (auto* box = qobject_cast<QtResultBox*>(Control(control))) {
+    box->SetText(text);
+    PackClipboard();  // the box's old text may now be the clipboard's alone
+  }
 }
 
 std::u16string QtFormWindow::SelText(std::string_view control) {

@@ -1,6 +1,9 @@
 #include "platform/shared_bytes.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
+#include <vector>
 
 #include "platform/memory.h"
 
@@ -15,7 +18,11 @@ struct LargeBlock final : SharedBytes::Block {
     size = n;
   }
   ~LargeBlock() override { FreeLarge(data, size); }
+  void Release(std::size_t offset) noexcept override { ReleaseLarge(data, size, offset); }
 };
+
+// Packed units expanded per piece when a part of a packed text is made again.
+constexpr std::size_t kUnitsPerPiece = 16384;
 
 SharedBytes::BlockMaker g_maker = nullptr;
 
@@ -47,6 +54,62 @@ void SharedBytes::reset() {
   block_.reset();
   data_ = nullptr;
   size_ = 0;
+}
+
+void SharedBytes::SetPacking(const Packing* packing, std::size_t offset) const {
+  if (block_ == nullptr || packed()) return;
+  block_->packing = packing;
+  block_->packed_from = offset;
+}
+
+bool SharedBytes::Pack() {
+  if (packed()) return true;
+  // Anyone else holding the block may still read it as text.
+  if (!whole() || block_.use_count() != 1 || block_->ReadElsewhere()) return false;
+  Block& b = *block_;
+  if (b.packing == nullptr || b.packed_from > b.size) return false;
+  const std::size_t n = b.packing->pack(b.data + b.packed_from, b.size - b.packed_from);
+  if (n == SIZE_MAX) return false;
+  b.packed_size = n;
+  b.Release(b.packed_from + n);
+  return true;
+}
+
+void SharedBytes::CopyText(std::size_t offset, std::size_t n, char* out) const {
+  if (!packed()) {
+    if (n > 0) std::memcpy(out, data_ + offset, n);
+    return;
+  }
+  const Block& b = *block_;
+  const Packing& p = *b.packing;
+  std::size_t at = offset;
+  const std::size_t end = offset + n;
+  if (at < b.packed_from) {
+    const std::size_t head = std::min(end, b.packed_from) - at;
+    std::memcpy(out, b.data + at, head);
+    out += head;
+    at += head;
+  }
+  std::vector<char> scratch;
+  while (at < end) {
+    const std::size_t unit = (at - b.packed_from) / p.text_unit;
+    const std::size_t skip = (at - b.packed_from) % p.text_unit;
+    const std::size_t packed_at = unit * p.packed_unit;
+    const std::size_t packed_n =
+        std::min(kUnitsPerPiece * p.packed_unit, b.packed_size - packed_at);
+    const std::size_t text_n = std::min(kUnitsPerPiece * p.text_unit, b.size - (at - skip));
+    const std::size_t take = std::min(text_n - skip, end - at);
+    if (skip == 0 && take == text_n) {
+      p.unpack(b.data + b.packed_from + packed_at, packed_n, out);  // straight into place
+    } else {
+      // A piece cut by either end of the range goes through a buffer of its own.
+      scratch.resize(kUnitsPerPiece * p.text_unit);
+      p.unpack(b.data + b.packed_from + packed_at, packed_n, scratch.data());
+      std::memcpy(out, scratch.data() + skip, take);
+    }
+    out += take;
+    at += take;
+  }
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -10,12 +11,33 @@ namespace platform {
 
 class SharedBytes {
  public:
+  // How the text from some offset on can be held in fewer bytes and made again exactly: the
+  // Base64 of a result packs back into the file's bytes. Text comes in units of text_unit
+  // characters, each packed into packed_unit bytes (the last unit may pack into fewer).
+  struct Packing {
+    // Rewrites text[0, n) in place, front to back, as its packed form; the packed length. When
+    // the text is not one that unpacks back to itself exactly, SIZE_MAX, with text as it was.
+    std::size_t (*pack)(char* text, std::size_t n);
+    // Writes the text of packed[0, n) to out; the count written. n is a whole number of
+    // units, except at the end of the packed bytes.
+    std::size_t (*unpack)(const char* packed, std::size_t n, char* out);
+    std::size_t packed_unit, text_unit;
+  };
+
   // The storage. A backend may make its own kind (Qt's holds a QByteArray, which the clipboard
   // then shares as it is).
   struct Block {
     virtual ~Block() = default;
+    // True while something outside the SharedBytes that hold the block reads its bytes (say, a
+    // toolkit's own handle on them); the block is not packed meanwhile.
+    virtual bool ReadElsewhere() const { return false; }
+    // Gives the system back the memory of the bytes from offset on, which are never read again.
+    virtual void Release(std::size_t /*offset*/) noexcept {}
     char* data = nullptr;
     std::size_t size = 0;
+    const Packing* packing = nullptr;  // how bytes from packed_from on may be packed
+    std::size_t packed_from = 0;
+    std::size_t packed_size = SIZE_MAX;  // their packed length once packed, else SIZE_MAX
   };
   // Makes a block of n uninitialised bytes; throws std::bad_alloc when there is no room.
   using BlockMaker = std::shared_ptr<Block> (*)(std::size_t n);
@@ -42,6 +64,17 @@ class SharedBytes {
   bool whole() const { return block_ != nullptr && data_ == block_->data && size_ == block_->size; }
   // Lets go of the block (freed if no one else holds it).
   void reset();
+
+  // Says how the block's bytes from offset on may be packed once only one holder is left.
+  void SetPacking(const Packing* packing, std::size_t offset) const;
+  // Packs the block's text when this holds the whole of it and nothing else does, and gives
+  // back the memory that frees; true when the text is packed now. A packed block's bytes are
+  // no longer its text: read it with CopyText only.
+  bool Pack();
+  bool packed() const { return block_ != nullptr && block_->packed_size != SIZE_MAX; }
+  // Copies characters offset to offset + n of the text (within size()) to out, making them
+  // from the packed bytes when the block is packed.
+  void CopyText(std::size_t offset, std::size_t n, char* out) const;
 
  private:
   std::shared_ptr<Block> block_;

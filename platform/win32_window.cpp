@@ -88,6 +88,33 @@ HGLOBAL GlobalAscii(const char* ascii, std::size_t n, UINT format) {
   return mem;
 }
 
+// A whole shared text as a global block in the format, made from its packed form if it is
+// packed (a piece at a time for CF_UNICODETEXT); nullptr when there is no room.
+HGLOBAL GlobalShared(const SharedBytes& text, UINT format) {
+  if (!text.packed()) return GlobalAscii(text.data(), text.size(), format);
+  const std::size_t n = text.size();
+  const std::size_t unit = format == CF_UNICODETEXT ? sizeof(wchar_t) : 1;
+  if (n >= static_cast<std::size_t>(-1) / unit - 1) return nullptr;
+  const HGLOBAL mem = GlobalBlock((n + 1) * unit);
+  if (mem == nullptr) return nullptr;
+  void* dst = GlobalLock(mem);
+  if (format == CF_UNICODETEXT) {
+    auto* wide = static_cast<wchar_t*>(dst);
+    char piece[1 << 14];
+    for (std::size_t at = 0; at < n; at += sizeof piece) {
+      const std::size_t k = std::min(sizeof piece, n - at);
+      text.CopyText(at, k, piece);
+      for (std::size_t i = 0; i < k; ++i) wide[at + i] = static_cast<unsigned char>(piece[i]);
+    }
+    wide[n] = 0;
+  } else {
+    text.CopyText(0, n, static_cast<char*>(dst));
+    static_cast<char*>(dst)[n] = 0;
+  }
+  GlobalUnlock(mem);
+  return mem;
+}
+
 // Characters begin to end of the model as a global block in the format (CF_UNICODETEXT or
 // CF_TEXT); nullptr when there is no room. Only ASCII goes byte for byte into CF_TEXT; any
 // other text is converted to the ANSI code page.
@@ -389,8 +416,11 @@ bool Win32Form::SetText(std::string_view control, std::u16string_view head,
 
 void Win32Form::SetSharedText(std::string_view control, const SharedBytes& text) {
   const Control* c = Find(control);
-  if (c != nullptr && c->hwnd != nullptr && c->layout->kind == ControlKind::ResultBox)
+  if (c != nullptr && c->hwnd != nullptr && c->layout->kind == ControlKind::ResultBox) {
     ResultBoxSetShared(c->hwnd, text);
+    // The box's old text may now be held only for the clipboard, which can keep it packed.
+    delayed_.Pack();
+  }
 }
 
 CopyOutcome Win32Form::ClipboardSetResult(std::string_view control, bool selection_only) {
@@ -421,7 +451,7 @@ CopyOutcome Win32Form::ClipboardSetResult(std::string_view control, bool selecti
 
 void Win32Form::RenderDelayed(UINT format) {
   if (delayed_.empty()) return;
-  const HGLOBAL mem = GlobalAscii(delayed_.data(), delayed_.size(), format);
+  const HGLOBAL mem = GlobalShared(delayed_, format);
   if (mem == nullptr) {
     PostMessageW(hwnd_, kCopyFailed, 0, 0);
     return;

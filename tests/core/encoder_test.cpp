@@ -5,16 +5,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "encoder/clsB64.h"
 #include "encoder/kernels.h"
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "platform/memory.h"
+#include "platform/shared_bytes.h"
 #include "tests/support/reference_b64.h"
 #include "tests/support/temp_dir.h"
 
@@ -260,6 +264,133 @@ TEST(Load, RefusesWhatItCannotReadWhole) {
   clsB64 b64;
   ByteArray out;
   EXPECT_EQ(FaultOf([&] { b64.Load(u"/dev/zero", out); }), Fault::NotOrdinary);
+}
+
+// Every length from 0 to 300, so every tail (none, "==", "=") at every group count: the text
+// decodes in place to the bytes it was made from, and those encode back to the same text.
+TEST(DecodeInPlace, GivesBackTheBytesAtEveryLength) {
+  std::mt19937 rng(3);
+  for (std::size_t n = 0; n <= 300; ++n) {
+    std::string bytes(n, '\0');
+    for (auto& c : bytes) c = static_cast<char>(rng());
+    std::string text = Encoded(bytes);
+    const std::string original = text;
+    const std::size_t got =
+        clsB64::DecodeInPlace(reinterpret_cast<std::uint8_t*>(text.data()), text.size());
+    ASSERT_EQ(got, n) << "length " << n;
+    EXPECT_EQ(text.substr(0, n), bytes) << "length " << n;
+    text.resize(n);
+    EXPECT_EQ(Encoded(text), original) << "length " << n;
+  }
+}
+
+// Text this encoder would not write is refused and left exactly as it was, wherever the fault
+// lies (a refusal late in the text must undo the groups already decoded).
+TEST(DecodeInPlace, RefusesOtherTextAndLeavesItAsItWas) {
+  const std::string good = Encoded("any carnal pleasure.");  // 20 bytes: ends in one "="
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"not whole groups", good.substr(0, good.size() - 1)},
+      {"outside the alphabet, first group", "-" + good.substr(1)},
+      {"outside the alphabet, middle", good.substr(0, 9) + "_" + good.substr(10)},
+      {"outside the alphabet, last group", good.substr(0, good.size() - 2) + "\n="},
+      {"padding in the middle", good.substr(0, 6) + "==" + good.substr(8)},
+      {"padding not at the end", good.substr(0, good.size() - 4) + "Q=Q="},
+      {"three padding characters", good.substr(0, good.size() - 4) + "Q==="},
+      {"stray bits under ==", good.substr(0, good.size() - 4) + "QR=="},
+      {"stray bits under =", good.substr(0, good.size() - 4) + "QRR="},
+      {"URL-safe alphabet", "-_8="},  // "+/8=" in the other alphabet
+  };
+  for (const auto& c : cases) {
+    std::string text = c.text;
+    const std::string before = text;
+    EXPECT_EQ(clsB64::DecodeInPlace(reinterpret_cast<std::uint8_t*>(text.data()), text.size()),
+              SIZE_MAX)
+        << c.name;
+    EXPECT_EQ(text, before) << c.name;
+  }
+}
+
+// The fused read: the prefix, then the Base64 of every byte, across piece boundaries.
+TEST(LoadEncoded, ReadsInPiecesBehindThePrefix) {
+  TempDir dir;
+  for (const std::size_t n :
+       {std::size_t{1}, std::size_t{2}, clsB64::kPieceBytes, 3 * clsB64::kPieceBytes + 2}) {
+    std::string bytes(n, '\0');
+    for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>(i * 2654435761u >> 11);
+    dir.Write("图片 one.png", bytes);
+    clsB64 b64;
+    platform::SharedBytes out;
+    b64.LoadEncoded(dir.U16("图片 one.png"), "data:x,", out);
+    EXPECT_EQ(out.view(), "data:x," + Encoded(bytes)) << n;
+  }
+}
+
+// Every refusal Load makes, made by the fused read too, and nothing is handed over: the
+// caller's block stays as it was, and no text was allocated for a file refused by its size.
+TEST(LoadEncoded, RefusesWhatItCannotReadWholeAndHandsOverNothing) {
+  TempDir dir;
+  dir.Write("empty.png", "");
+  std::filesystem::create_directories(dir.path() / "folder.png");
+  const auto make_sparse = [&](const char* name, off_t size) {
+    const auto p = dir.Write(name, "");
+    ASSERT_EQ(::truncate(p.c_str(), size), 0);
+  };
+  make_sparse("limit.png", clsB64::kMaxInput + 1LL);
+  make_sparse("huge.png", off_t{3} << 30);
+  // A file that reports more than it holds (as /sys files do): unreadable, not changed.
+  const char* pseudo = "/sys/kernel/mm/transparent_hugepage/enabled";
+  struct stat st {};
+  const bool have_pseudo = ::stat(pseudo, &st) == 0 && st.st_size > 200;
+  if (have_pseudo) std::filesystem::create_symlink(pseudo, dir.path() / "pseudo.png");
+  const struct {
+    const char* name;
+    Fault fault;
+  } cases[] = {
+      {"empty.png", Fault::Empty},        {"missing.png", Fault::NotFound},
+      {"folder.png", Fault::NotOrdinary}, {"limit.png", Fault::Overflow},
+      {"huge.png", Fault::Overflow},      {"pseudo.png", Fault::Unreadable},
+  };
+  platform::SharedBytes before = platform::SharedBytes::Allocate(3);
+  std::copy_n("old", 3, before.data());
+  for (const auto& c : cases) {
+    if (std::string_view(c.name) == "pseudo.png" && !have_pseudo) continue;
+    clsB64 b64;
+    platform::SharedBytes out = before;
+    const std::size_t in_use = platform::LargeInUse();
+    EXPECT_EQ(FaultOf([&] { b64.LoadEncoded(dir.U16(c.name), "data:x,", out); }), c.fault)
+        << c.name;
+    EXPECT_EQ(out.view(), "old") << c.name;
+    EXPECT_EQ(platform::LargeInUse(), in_use) << c.name;
+  }
+  if (!have_pseudo) std::printf("no /sys file that reports more than it holds: case skipped\n");
+}
+
+// A file rewritten while it is read in pieces (its times moved, as any write moves them) is
+// refused at its end, and the text made so far is not handed over.
+TEST(LoadEncoded, AFileChangedWhileReadIsRefused) {
+  TempDir dir;
+  const std::string path = dir.Write("moving.png", std::string(64 << 20, 'm')).string();
+  std::atomic<bool> done{false};
+  std::atomic<long> touches{0};
+  std::thread toucher([&] {
+    for (long i = 1; !done; ++i) {
+      const timespec times[2] = {{1'000'000'000, i % 1'000'000'000},
+                                 {1'000'000'000, i % 1'000'000'000}};
+      ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+      ++touches;
+    }
+  });
+  while (touches == 0) std::this_thread::yield();
+  clsB64 b64;
+  platform::SharedBytes out;
+  const Fault fault = FaultOf([&] { b64.LoadEncoded(dir.U16("moving.png"), "data:x,", out); });
+  done = true;
+  toucher.join();
+  EXPECT_EQ(fault, Fault::Changed);
+  EXPECT_TRUE(out.empty());
 }
 
 TEST(InputFile, ReadsTheFileWholeAndAsItWasOpened) {

@@ -28,6 +28,8 @@ class Recorder final : public generate::Host {
   void SetResultText(const platform::SharedBytes& text) override {
     result = std::u16string(text.begin(), text.end());
     shown = text;  // held as the result box holds it
+    // Whether modBase64 still held a text when the box was emptied.
+    if (text.empty()) held_at_clear = !modBase64::pbResult.empty();
     calls.push_back(result.empty() ? "clear" : "result");
   }
   void ShowMessage(std::u16string_view text) override {
@@ -42,6 +44,7 @@ class Recorder final : public generate::Host {
   std::u16string message;
   platform::SharedBytes shown;
   std::size_t in_use_at_message = 0;
+  bool held_at_clear = false;
 
  private:
   std::u16string path_text_;
@@ -210,6 +213,9 @@ TEST_F(GenerateTest, EachRunReplacesTheStateWithANewEncoder) {
   EXPECT_EQ(modBase64::pbResult.view(), "data:image/png;base64," + Base64(jpeg_));
   EXPECT_EQ(modBase64::strEncoded.data(), modBase64::pbResult.data() + 22);
   EXPECT_EQ(second.shown.data(), modBase64::pbResult.data());
+  // The first text left modBase64 before the box let it go: the box's letting go leaves it to
+  // the clipboard alone, which may then pack it before this run's text is made.
+  EXPECT_FALSE(second.held_at_clear);
 
   // A refused path touches none of it.
   Recorder refused(P("pics.old/photo"));
@@ -288,6 +294,53 @@ TEST_F(GenerateTest, AnAddressSpaceLimitEndsInTheMessage) {
   ASSERT_TRUE(WIFEXITED(status)) << "the run did not end normally";
   if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "cannot limit the address space here";
   EXPECT_EQ(WEXITSTATUS(status), 0) << "no room for the text was not reported as such";
+}
+
+// The result packs into the file's bytes only once nothing but one holder (the clipboard) is
+// left; any part of it then comes back exactly, across the prefix and the pieces it is made in.
+TEST_F(GenerateTest, AResultHeldOnlyByTheClipboardPacksAndGivesItsTextBack) {
+  std::string bytes(200'000 + 2, '\0');  // more than one piece of the text, and a padded end
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 40503u >> 5);
+  dir_.Write("pack.png", bytes);
+  const std::string uri = "data:image/png;base64," + Base64(bytes);
+  Recorder host(P("pack.png"));
+  generate::Run(host);
+  ASSERT_EQ(host.calls, kDone);
+  platform::SharedBytes clipboard = host.shown;
+  EXPECT_FALSE(clipboard.Pack()) << "packed while the box and modBase64 still show it";
+  host.shown.reset();
+  EXPECT_FALSE(clipboard.Pack()) << "packed while modBase64 still views it";
+  modBase64::Reset();
+  ASSERT_TRUE(clipboard.Pack());
+  EXPECT_TRUE(clipboard.packed());
+  EXPECT_EQ(clipboard.size(), uri.size());
+  const std::size_t piece = 65536;  // text made per piece
+  const struct {
+    std::size_t offset, n;
+  } ranges[] = {
+      {0, uri.size()},
+      {0, 0},
+      {0, 10},
+      {5, 30},
+      {21, 2},
+      {22, 4},
+      {23, 5},
+      {22 + piece - 3, 9},
+      {22 + piece, piece},
+      {uri.size() - 5, 5},
+      {uri.size() - 1, 1},
+      {1, uri.size() - 1},
+  };
+  for (const auto& r : ranges) {
+    std::string out(r.n, '?');
+    clipboard.CopyText(r.offset, r.n, out.data());
+    EXPECT_EQ(out, uri.substr(r.offset, r.n)) << r.offset << "+" << r.n;
+  }
+  // A second holder of a packed block reads the same text.
+  const platform::SharedBytes again = clipboard;
+  std::string out(uri.size(), '?');
+  again.CopyText(0, uri.size(), out.data());
+  EXPECT_EQ(out, uri);
 }
 
 TEST_F(GenerateTest, ResultLengthIsPrefixPlusFourPerThreeBytes) {

@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -161,6 +162,7 @@ class Form1Test : public QObject {
   void selectAllThenCopyGivesWhatCopyCodeGives();
   void copyOnEmptyBoxAndEmptySelection();
   void copiesShareTheResultsBytes();
+  void pasteAfterTheNextGenerateGivesTheCopiedText();
   void outOfMemoryIsReportedAndTheWindowStaysUsable();
   void browse();
   void resultBoxSelectsScrollsAndStaysReadOnly();
@@ -523,6 +525,59 @@ void Form1Test::copiesShareTheResultsBytes() {
   // The next Generate lets its own hold go; the clipboard keeps the text it was given.
   QCOMPARE(ClickGenerate(Path("a.gif")).text, QString());
   QCOMPARE(clipboard->text(), whole);
+}
+
+// What another program pastes: on X, xclip reading the real clipboard while the window answers
+// it; in-process, the clipboard's text and both of its byte formats, which must agree.
+QByteArray Pasted() {
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-o"});
+    if (!xclip.waitForStarted()) return "xclip did not start";
+    while (xclip.state() != QProcess::NotRunning)
+      QApplication::processEvents(QEventLoop::AllEvents, 2);
+    return xclip.readAllStandardOutput();
+  }
+  const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+  if (mime == nullptr) return "no clipboard";
+  const QByteArray plain = mime->data("text/plain");
+  if (mime->data("text/plain;charset=utf-8") != plain) return "the two formats differ";
+  if (QGuiApplication::clipboard()->text().toLatin1() != plain) return "text() differs";
+  return plain;
+}
+
+// Copy code on one picture, then Generate on another: the clipboard still gives the first
+// picture's URI, paste after paste, until the user copies again. Meanwhile it holds that text
+// packed (a paste gets it made anew, not the old bytes).
+void Form1Test::pasteAfterTheNextGenerateGivesTheCopiedText() {
+  QByteArray a(3 << 19, '\0'), b(1 << 20, '\0');
+  for (qsizetype i = 0; i < a.size(); ++i) a[i] = static_cast<char>(i * 2654435761u >> 15);
+  for (qsizetype i = 0; i < b.size(); ++i) b[i] = static_cast<char>(i * 40503u >> 7);
+  a.append("\x01", 1);  // a padded end
+  for (const auto& [name, bytes] : {std::pair{"paste-a.png", a}, std::pair{"paste-b.gif", b}}) {
+    QFile f(Path(name));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+  }
+  const QByteArray uri_a = "data:image/png;base64," + a.toBase64();
+  const QByteArray uri_b = "data:image/gif;base64," + b.toBase64();
+  auto* copy = Child<QPushButton>("Command4");
+
+  QCOMPARE(ClickGenerate(Path("paste-a.png")).text, QString());
+  const void* a_block = modBase64::pbResult.data();
+  QTest::mouseClick(copy, Qt::LeftButton);
+  QCOMPARE(Pasted(), uri_a);
+
+  QCOMPARE(ClickGenerate(Path("paste-b.gif")).text, QString());
+  QCOMPARE(ResultText().toLatin1(), uri_b);
+  const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+  QVERIFY(mime != nullptr);
+  QVERIFY(mime->data("text/plain").constData() != a_block);
+  QCOMPARE(Pasted(), uri_a);
+  QCOMPARE(Pasted(), uri_a);
+
+  QTest::mouseClick(copy, Qt::LeftButton);
+  QCOMPARE(Pasted(), uri_b);
 }
 
 void Form1Test::outOfMemoryIsReportedAndTheWindowStaysUsable() {

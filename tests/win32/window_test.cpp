@@ -676,6 +676,30 @@ TEST_F(Win32Window, CopyAfterCopyCodeLeavesNoStaleTextInAnyFormat) {
   EXPECT_EQ(ClipboardText(), second_uri);
 }
 
+// Copy code on one picture, then Generate on another before anything pastes: the promised text
+// is kept packed meanwhile, and a paste in either format still gets the first picture's URI
+// exactly, until Copy code again hands over the second one.
+TEST_F(Win32Window, PasteAfterTheNextGenerateGivesTheCopiedText) {
+  ScratchDir files(L"窗口");
+  // Large enough that its pages come from VirtualAlloc and the packed tail is given back.
+  const std::string first = Bytes((5 << 20) + 1, 13), second = Bytes(3000, 14);
+  const std::wstring one = W(files.Write(L"一.png", first)),
+                     two = W(files.Write(L"二.gif", second));
+  const std::u16string first_uri = DataUri(u"data:image/png;base64,", first),
+                       second_uri = DataUri(u"data:image/gif;base64,", second);
+  TypePath(one);
+  Command("Command1");
+  Command("Command4");
+  TypePath(two);
+  Command("Command1");
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_EQ(ClipboardNarrow(CF_TEXT), Narrow(first_uri));
+  EXPECT_EQ(ClipboardText(), first_uri);
+  Command("Command4");
+  EXPECT_EQ(ClipboardText(), second_uri);
+  EXPECT_EQ(ClipboardNarrow(CF_TEXT), Narrow(second_uri));
+}
+
 // Out of memory on the way: Generate says so and the window goes on working; a Copy that has
 // no room says so and leaves the clipboard as it was; a paste of the text Copy code promised
 // that has no room gets nothing, and the window says so once the paste is answered.
