@@ -80,6 +80,18 @@ for args in "$tmp/photo.PNG" "$tmp/mid.bmp" "$tmp/long.gif" --help --version; do
 done
 "$cli" --version >&- 2>"$tmp/err"
 check "closed output exit 1" test $? -eq 1
+# A reader that goes away (vellumix-cli big.png | head -c 10): the program dies of SIGPIPE as
+# any filter does, or, where SIGPIPE is ignored (as some parents start their children, and as
+# Windows has no such signal), exits 1 and tells the write error; never exit 0 with a cut result.
+# Each output is longer than a pipe holds, so the reader is gone before the last write.
+for file in "$tmp/mid.bmp" "$tmp/long.gif"; do
+  "$cli" "$file" 2>/dev/null | head -c 10 >/dev/null
+  rc=${PIPESTATUS[0]}
+  check "reader gone: SIGPIPE or exit 1: $file" test "$rc" -eq 1 -o "$rc" -eq $((128 + 13))
+  (trap '' PIPE; "$cli" "$file" 2>"$tmp/err" | head -c 10 >/dev/null; exit "${PIPESTATUS[0]}")
+  check "reader gone, SIGPIPE ignored: exit 1: $file" test $? -eq 1
+  check "reader gone, SIGPIPE ignored: told: $file" grep -q "写入错误" "$tmp/err"
+done
 
 # Usage.
 "$cli" >/dev/null 2>"$tmp/err"
