@@ -11,12 +11,7 @@ export LANGUAGE=zh_CN
 [ "$wine" = 1 ] || export LC_ALL=zh_CN.UTF-8 2>/dev/null
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-pass=0 fail=0
-check() {  # check NAME CONDITION...
-  local name=$1
-  shift
-  if "$@"; then pass=$((pass + 1)); else fail=$((fail + 1)); echo "FAIL: $name"; fi
-}
+source "$(dirname "$0")/../support/harness.sh"
 
 head -c 100003 /dev/urandom >"$tmp/photo.PNG"
 printf 'GIF89a' >"$tmp/图 片.gif"
@@ -295,5 +290,4 @@ both  en LC_ALL=C.UTF-8 LANGUAGE=en
 TABLE
 check "English empty file" bash -c "env LC_ALL=C LANGUAGE=en '$cli' '$tmp/empty.jpg' 2>&1 | grep -qF 'empty.jpg: the file is empty'"
 
-echo "cli: $pass passed, $fail failed"
-[ "$fail" -eq 0 ]
+finish "cli"
