@@ -28,20 +28,17 @@ case $target in
     ;;
 esac
 
-work=$(mktemp -d)
 pids=()
 cleanup() {
   if [ "$target" = win32 ]; then WINEPREFIX="$prefix-display" wineserver -k 2>/dev/null || true; fi
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
+  xvfb_stop
 }
 trap cleanup EXIT
 
 # A private X server on the first free display; 96 DPI, so 15 twips are one pixel.
-Xvfb -displayfd 3 -screen 0 800x600x24 -dpi 96 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$work/display")"
+source tests/support/xvfb.sh
+xvfb_start 800x600x24 96
 
 if [ "$target" = win32 ]; then
   # wine-run makes the prefix on first use, with the font mapping for 微软雅黑 and Courier New.

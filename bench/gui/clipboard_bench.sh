@@ -5,4 +5,4 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 bench=$1
 shift
-QT_QPA_PLATFORM=xcb exec bash "$here/../../tests/qt/with_xvfb.sh" "$bench" --clipboard "$@"
+QT_QPA_PLATFORM=xcb exec bash "$here/../../tests/support/xvfb.sh" --dpi=96 "$bench" --clipboard "$@"

@@ -11,12 +11,7 @@ export LANGUAGE=zh_CN
 [ "$wine" = 1 ] || export LC_ALL=zh_CN.UTF-8 2>/dev/null
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-pass=0 fail=0
-check() {  # check NAME CONDITION...
-  local name=$1
-  shift
-  if "$@"; then pass=$((pass + 1)); else fail=$((fail + 1)); echo "FAIL: $name"; fi
-}
+source "$(dirname "$0")/../support/harness.sh"
 
 head -c 100003 /dev/urandom >"$tmp/photo.PNG"
 printf 'GIF89a' >"$tmp/图 片.gif"
@@ -80,6 +75,18 @@ for args in "$tmp/photo.PNG" "$tmp/mid.bmp" "$tmp/long.gif" --help --version; do
 done
 "$cli" --version >&- 2>"$tmp/err"
 check "closed output exit 1" test $? -eq 1
+# A reader that goes away (vellumix-cli big.png | head -c 10): the program dies of SIGPIPE as
+# any filter does, or, where SIGPIPE is ignored (as some parents start their children, and as
+# Windows has no such signal), exits 1 and tells the write error; never exit 0 with a cut result.
+# Each output is longer than a pipe holds, so the reader is gone before the last write.
+for file in "$tmp/mid.bmp" "$tmp/long.gif"; do
+  "$cli" "$file" 2>/dev/null | head -c 10 >/dev/null
+  rc=${PIPESTATUS[0]}
+  check "reader gone: SIGPIPE or exit 1: $file" test "$rc" -eq 1 -o "$rc" -eq $((128 + 13))
+  (trap '' PIPE; "$cli" "$file" 2>"$tmp/err" | head -c 10 >/dev/null; exit "${PIPESTATUS[0]}")
+  check "reader gone, SIGPIPE ignored: exit 1: $file" test $? -eq 1
+  check "reader gone, SIGPIPE ignored: told: $file" grep -q "写入错误" "$tmp/err"
+done
 
 # Usage.
 "$cli" >/dev/null 2>"$tmp/err"
@@ -283,5 +290,4 @@ both  en LC_ALL=C.UTF-8 LANGUAGE=en
 TABLE
 check "English empty file" bash -c "env LC_ALL=C LANGUAGE=en '$cli' '$tmp/empty.jpg' 2>&1 | grep -qF 'empty.jpg: the file is empty'"
 
-echo "cli: $pass passed, $fail failed"
-[ "$fail" -eq 0 ]
+finish "cli"

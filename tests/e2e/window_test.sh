@@ -4,6 +4,8 @@
 # up the message box titled 提示, and the window must go on working after it.
 #   window_test.sh PROGRAM
 set -euo pipefail
+source "$(dirname "$0")/../support/harness.sh"
+source "$(dirname "$0")/../support/xvfb.sh"
 # xdotool matches window titles such as 提示 as UTF-8 only under a UTF-8 locale.
 export LC_ALL=C.UTF-8
 program=$1
@@ -12,20 +14,13 @@ work=$(mktemp -d)
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  xvfb_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
 
 # A private server on the first free display, at 96 DPI: 15 twips to the pixel.
-Xvfb -displayfd 3 -screen 0 800x600x24 -dpi 96 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(cat "$work/display")"
+xvfb_start 800x600x24 96 || exit 1
 
 file="$work/my photo.PNG"
 head -c 200000 /dev/urandom >"$file"
@@ -35,7 +30,7 @@ expected="data:image/png;base64,$(base64 -w0 "$file")"
 program_pid=$!
 pids+=("$program_pid")
 wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vellumix$' | head -1) ||
-  fail "no window titled Vellumix"
+  fail_now "no window titled Vellumix"
 
 # Centres of the controls, from their places in twips (left + width / 2, top + height / 2) / 15.
 click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
@@ -55,7 +50,7 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ "$got" = "$expected" ] ||
-  fail "clipboard holds ${#got} characters (${got:0:40}...), expected ${#expected}"
+  fail_now "clipboard holds ${#got} characters (${got:0:40}...), expected ${#expected}"
 
 # A path that names nothing: the message box comes up over the window.
 path_box
@@ -63,15 +58,15 @@ xdotool key ctrl+a BackSpace
 xdotool type --delay 1 "$work/nothing.png"
 generate
 box=$(timeout 10 xdotool search --sync --onlyvisible --name '^提示$' | head -1) ||
-  fail "no message box titled 提示"
+  fail_now "no message box titled 提示"
 xdotool windowfocus --sync "$box" 2>/dev/null || true
 xdotool key Return
 for _ in $(seq 100); do
   xdotool search --onlyvisible --name '^提示$' >/dev/null 2>&1 || break
   sleep 0.05
 done
-xdotool search --onlyvisible --name '^提示$' >/dev/null 2>&1 && fail "the message box did not close"
-kill -0 "$program_pid" 2>/dev/null || fail "the program ended: $(cat "$work/program.log")"
+xdotool search --onlyvisible --name '^提示$' >/dev/null 2>&1 && fail_now "the message box did not close"
+kill -0 "$program_pid" 2>/dev/null || fail_now "the program ended: $(cat "$work/program.log")"
 
 # And the window still works: the same file again, copied again.
 path_box
@@ -85,5 +80,5 @@ for _ in $(seq 100); do
   [ "$got" = "$expected" ] && break
   sleep 0.1
 done
-[ "$got" = "$expected" ] || fail "after the message box, the clipboard holds ${#got} characters"
+[ "$got" = "$expected" ] || fail_now "after the message box, the clipboard holds ${#got} characters"
 echo "ok"

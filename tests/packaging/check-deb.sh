@@ -9,19 +9,11 @@ set -u
 cpack=$1 build=$2 work=$3 id=$4 gui=$5
 shift 5
 extra_files=("$@")
-pass=0 fail=0
 # Verdicts go to fd 9, the test's own output, even when a checked command's output is sent to a log.
 exec 9>&1
-check() {  # check NAME COMMAND...
-  local name=$1
-  shift
-  if "$@"; then pass=$((pass + 1)); else fail=$((fail + 1)); echo "FAIL: $name" >&9; fi
-}
-finish() {
-  echo "$pass passed, $fail failed"
-  [ $fail -eq 0 ]
-  exit
-}
+harness_fd=9
+source "$(dirname "$0")/../support/harness.sh"
+source "$(dirname "$0")/../support/xvfb.sh"
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -162,19 +154,13 @@ if [ "$gui" = 1 ]; then
   check "every library of vellumix found" bash -c '! ldd "$1" | grep -q "not found"' _ "$root/usr/bin/vellumix"
 
   # Start the installed program as the menu would (no arguments) on a private X server and
-  # wait for its window. -displayfd lets the server pick a free display, so parallel tests that
-  # also start servers cannot collide.
+  # wait for its window.
   if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
-    exec 3<> <(:)
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    xvfb=$!
-    read -r -t 20 display <&3
-    exec 3<&-
-    if [ -n "${display:-}" ]; then
-      DISPLAY=:$display "$root/usr/bin/vellumix" </dev/null >"$work/vellumix.log" 2>&1 &
+    if xvfb_start 1024x768x24; then
+      "$root/usr/bin/vellumix" </dev/null >"$work/vellumix.log" 2>&1 &
       app=$!
       check "installed vellumix opens its window" \
-        env DISPLAY=:$display timeout 30 xdotool search --sync --onlyvisible --name '^Vellumix$' >/dev/null
+        timeout 30 xdotool search --sync --onlyvisible --name '^Vellumix$' >/dev/null
       check "installed vellumix still running" kill -0 "$app"
       kill "$app" 2>/dev/null
       wait "$app" 2>/dev/null
@@ -182,8 +168,7 @@ if [ "$gui" = 1 ]; then
     else
       check "Xvfb started" false
     fi
-    kill "$xvfb" 2>/dev/null
-    wait "$xvfb" 2>/dev/null
+    xvfb_stop
   else
     echo "skip: no Xvfb/xdotool, window start not tried"
   fi

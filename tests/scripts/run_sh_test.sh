@@ -8,12 +8,7 @@ set -u
 repo=$1 build=$2
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-pass=0 fail=0
-check() {  # check NAME COMMAND...
-  local name=$1
-  shift
-  if "$@"; then pass=$((pass + 1)); else fail=$((fail + 1)); echo "FAIL: $name"; fi
-}
+source "$(dirname "$0")/../support/harness.sh"
 uri() { printf 'data:image/%s;base64,' "$1"; base64 -w0 "$2"; echo; }
 
 cd "$tmp"
@@ -51,5 +46,4 @@ check "repository-relative name refused" test $rc -ne 0
 check "refused: nothing on stdout" test ! -s out
 check "refused: the message names the file" grep -qF "resources/sample.png: 请选择图像文件" err
 
-echo "run.sh: $pass passed, $fail failed"
-[ $fail -eq 0 ]
+finish "run.sh"

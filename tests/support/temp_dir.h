@@ -1,10 +1,14 @@
-// A scratch folder for tests that need real files, removed with everything in it at the end.
+// A scratch folder of real files under the system's temporary folder, with a Chinese name so
+// that every path through it is a wide one, removed with everything in it at the end. The same
+// on POSIX and on Windows: names are given as UTF-8 (on POSIX, as the bytes of the name, which
+// need not be UTF-8), paths come back as the UTF-16 text the core takes.
 #pragma once
 
-#include <sys/stat.h>
-
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -13,29 +17,59 @@
 class TempDir {
  public:
   TempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "vellumix-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    static std::atomic<unsigned> serial{0};
+    const auto base = std::filesystem::temp_directory_path();
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const auto name = "vellumix 测试 " + std::to_string(stamp) + "-" + std::to_string(serial++);
+      path_ = base / std::filesystem::u8path(name);
+      if (std::filesystem::create_directory(path_)) break;
+      path_.clear();
+    }
+    if (path_.empty()) throw std::runtime_error("no scratch folder");
+#ifndef _WIN32
     // Readable by everyone, so a child process that drops its privileges can reach the files.
-    ::chmod(path_.c_str(), 0755);
+    std::filesystem::permissions(path_, std::filesystem::perms(0755));
+#endif
   }
   ~TempDir() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
   }
-  const std::filesystem::path& path() const { return path_; }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
 
-  // Writes a file under the folder and returns its full path.
+  const std::filesystem::path& path() const {
+    return path_;
+  }
+
+  // The full path of a name under the folder, as the system takes it.
+  std::filesystem::path Native(std::string_view name) const {
+    return path_ / std::filesystem::u8path(name);
+  }
+
+  // Writes a file under the folder (making the folders on its way) and returns its full path.
   std::filesystem::path Write(std::string_view name, std::string_view bytes) const {
-    const auto p = path_ / std::filesystem::u8path(name);
+    const auto p = Native(name);
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return p;
   }
+
+  // The full path of a name under the folder as the core takes it ("" gives the
+  // folder with a separator at its end).
   std::u16string U16(std::string_view name) const {
-    return platform::FromUtf8((path_ / std::filesystem::u8path(name)).string());
+    return PathText(Native(name));
+  }
+  // Any path as the core takes it.
+  static std::u16string PathText(const std::filesystem::path& p) {
+#ifdef _WIN32
+    const std::wstring& wide = p.native();
+    return std::u16string(wide.begin(), wide.end());
+#else
+    return platform::FromUtf8(p.native());
+#endif
   }
 
  private:

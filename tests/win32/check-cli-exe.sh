@@ -5,12 +5,7 @@ set -u
 exe=$1
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-pass=0 fail=0
-check() {  # check NAME CONDITION...
-  local name=$1
-  shift
-  if "$@"; then pass=$((pass + 1)); else fail=$((fail + 1)); echo "FAIL: $name"; fi
-}
+source "$(dirname "$0")/../support/harness.sh"
 hex() { od -An -tx1 -v "$1" | tr -d ' \n'; }
 
 check "PE32 console i386" bash -c "file -b '$exe' | grep -q '^PE32 executable (console) Intel 80386'"
@@ -36,5 +31,4 @@ check "manifest UTF-8 code page" grep -qE '<activeCodePage [^>]*>UTF-8</activeCo
 check "manifest long paths" grep -qE '<longPathAware [^>]*>true</longPathAware>' "$tmp/manifest.xml"
 check "manifest as invoker" grep -q 'level="asInvoker"' "$tmp/manifest.xml"
 
-echo "cli exe: $pass passed, $fail failed"
-[ "$fail" -eq 0 ]
+finish "cli exe"

@@ -5,12 +5,7 @@ set -u
 exe=$1
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-pass=0 fail=0
-check() {  # check NAME CONDITION...
-  local name=$1
-  shift
-  if "$@"; then pass=$((pass + 1)); else fail=$((fail + 1)); echo "FAIL: $name"; fi
-}
+source "$(dirname "$0")/../support/harness.sh"
 hex() { od -An -tx1 -v "$1" | tr -d ' \n'; }
 
 check "PE32 GUI i386" bash -c "file -b '$exe' | grep -q '^PE32 executable (GUI) Intel 80386'"
@@ -53,5 +48,4 @@ check "window icon 16 colours" bash -c "icotool -l '$tmp/window.ico' | tail -1 |
 # The large image is stored as PNG: its entry begins with the PNG signature.
 check "256x256 stored as PNG" grep -q '89504e470d0a1a0a' <<<"$(hex "$tmp/program.ico")"
 
-echo "exe: $pass passed, $fail failed"
-[ "$fail" -eq 0 ]
+finish "exe"

@@ -9,17 +9,8 @@
 set -u
 cpack=$1 build=$2 work=$3 wine_run=$4
 version=1.00
-pass=0 fail=0
-check() {  # check NAME COMMAND...
-  local name=$1
-  shift
-  if "$@"; then pass=$((pass + 1)); else fail=$((fail + 1)); echo "FAIL: $name"; fi
-}
-finish() {
-  echo "installer: $pass passed, $fail failed"
-  [ $fail -eq 0 ]
-  exit
-}
+source "$(dirname "$0")/../support/harness.sh"
+source "$(dirname "$0")/../support/xvfb.sh"
 export LC_ALL=C.UTF-8 WINEDEBUG=-all
 
 rm -rf "$work"
@@ -33,7 +24,7 @@ setup=$work/out/Vellumix-$version-win32-setup.exe
 zip=$work/out/Vellumix-$version-win32.zip
 check "installer Vellumix-$version-win32-setup.exe" test -f "$setup"
 check "zip Vellumix-$version-win32.zip" test -f "$zip"
-[ -f "$setup" ] && [ -f "$zip" ] || finish
+[ -f "$setup" ] && [ -f "$zip" ] || finish installer
 
 # ---- the zip: one folder with the two programs, the licence and the readme
 shipped=(LICENSE.txt README.txt Vellumix.exe vellumix-cli.exe)
@@ -52,20 +43,14 @@ head -c 1000 /dev/urandom >"$sample"
 { printf 'data:image/png;base64,'; base64 -w0 "$sample"; echo; } >"$work/want"
 
 # ---- a fresh prefix and a private X server for the window
-exec 3<> <(:)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-read -r -t 20 display <&3
-exec 3<&-
-[ -n "${display:-}" ] || { check "Xvfb started" false; finish; }
-export DISPLAY=:$display
+xvfb_start 1024x768x24 || { check "Xvfb started" false; finish installer; }
 # wine-run makes the prefix as every window test has it (fonts, no Mono or Gecko), in
 # <prefix>-display for a program with a display; the steps below then call Wine directly in it,
 # with wine-run's settings, one Wine server for them all.
 "$wine_run" --prefix="$work/wine" --display cmd /c exit >/dev/null 2>&1
 export WINEPREFIX=$work/wine-display WINEDLLOVERRIDES="mscoree,mshtml="
 prefix=$WINEPREFIX
-trap 'wineserver -k 2>/dev/null; kill "$xvfb" 2>/dev/null' EXIT
+trap 'wineserver -k 2>/dev/null; xvfb_stop' EXIT
 w() { wine "$@"; }
 # Runs a program to its end, and whatever it started too (the uninstaller finishes in a copy
 # of itself).
@@ -162,4 +147,4 @@ check "every installed file removed" cmp -s "$work/before.files" "$work/after.fi
 diff "$work/before.files" "$work/after.files"
 check "registry as before the install" cmp -s "$work/before.reg" "$work/after.reg"
 diff "$work/before.reg" "$work/after.reg"
-finish
+finish installer

@@ -5,22 +5,19 @@ set -u
 cli=$1
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-pass=0 fail=0
+source "$(dirname "$0")/../support/harness.sh"
 for n in 1 2 3 47 48 49 1000003; do
   head -c "$n" /dev/urandom >"$tmp/图片$n.png"
 done
+# True when the kernel $1 turns the file $2 into what base64 -w0 prints.
+converts() {
+  { printf 'data:image/png;base64,'; base64 -w0 "$2"; echo; } >"$tmp/want"
+  VELLUMIX_KERNEL=$1 "$cli" "$2" >"$tmp/out" 2>"$tmp/err" && cmp -s "$tmp/out" "$tmp/want" ||
+    { head -c 300 "$tmp/err"; return 1; }
+}
 for kernel in plain ssse3 avx2; do
   for n in 1 2 3 47 48 49 1000003; do
-    f="$tmp/图片$n.png"
-    { printf 'data:image/png;base64,'; base64 -w0 "$f"; echo; } >"$tmp/want"
-    if VELLUMIX_KERNEL=$kernel "$cli" "$f" >"$tmp/out" 2>"$tmp/err" && cmp -s "$tmp/out" "$tmp/want"; then
-      pass=$((pass + 1))
-    else
-      fail=$((fail + 1))
-      echo "FAIL: $kernel, $n bytes"
-      head -c 300 "$tmp/err"
-    fi
+    check "$kernel, $n bytes" converts "$kernel" "$tmp/图片$n.png"
   done
 done
-echo "cli kernels: $pass passed, $fail failed"
-[ "$fail" -eq 0 ]
+finish "cli kernels"

@@ -3,10 +3,6 @@
 // suites' business; here it is which calls Form1 makes, and in which order.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -19,6 +15,7 @@
 #include "platform/memory.h"
 #include "platform/text.h"
 #include "tests/support/reference_b64.h"
+#include "tests/support/temp_dir.h"
 #include "window/Form1.h"
 
 namespace {
@@ -29,39 +26,6 @@ using Calls = std::vector<std::string>;
 std::string U8(std::u16string_view s) {
   return platform::ToUtf8(s);
 }
-
-// A scratch folder of real files under the system's temporary folder, removed at the end; the
-// same on POSIX and on Windows (paths go through std::filesystem's own UTF-16 form).
-class Scratch {
- public:
-  Scratch() {
-    static std::atomic<int> serial{0};
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("vellumix-form1-" + std::to_string(stamp) + "-" + std::to_string(serial++));
-    std::filesystem::create_directories(dir_);
-  }
-  ~Scratch() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-
-  // Writes a file and returns its full path as the path box would hold it.
-  std::u16string Write(std::u16string_view name, std::string_view bytes) const {
-    const std::filesystem::path p = dir_ / std::filesystem::path(std::u16string(name));
-    std::ofstream(p, std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return p.u16string();
-  }
-  std::u16string Path(std::u16string_view name) const {
-    return (dir_ / std::filesystem::path(std::u16string(name))).u16string();
-  }
-
- private:
-  std::filesystem::path dir_;
-};
 
 std::string DataUri(std::string_view prefix, std::string_view bytes) {
   const auto enc = reference::Encode(reinterpret_cast<const std::uint8_t*>(bytes.data()),
@@ -190,7 +154,12 @@ class Form1Host : public ::testing::Test {
   }
   RecordingHost host_;
   Form1 form_{host_};
-  Scratch files_;
+  // Writes a file into the scratch folder and returns its path as the path box would hold it.
+  std::u16string File(std::string_view name, std::string_view bytes) {
+    return TempDir::PathText(files_.Write(name, bytes));
+  }
+
+  TempDir files_;
 };
 
 // Copy code empties the clipboard first; Copy only puts the selection on it. A copy that
@@ -301,11 +270,11 @@ TEST_F(Form1Host, BrowseSetsThePathBoxFromTheDialog) {
 // never shows it.
 TEST_F(Form1Host, GenerateMessagesFocusAndTheBusyCursor) {
   const std::string png(3001, '\x89'), gif = "GIF89a", bmp(40000, 'b');
-  const std::u16string photo = files_.Write(u"图片.png", png);
-  const std::u16string anim = files_.Write(u"a.gif", gif);
-  const std::u16string empty = files_.Write(u"空.bmp", "");
-  const std::u16string notes = files_.Write(u"notes.txt", "x");
-  const std::u16string big = files_.Write(u"big.bmp", bmp);
+  const std::u16string photo = File("图片.png", png);
+  const std::u16string anim = File("a.gif", gif);
+  const std::u16string empty = File("空.bmp", "");
+  const std::u16string notes = File("notes.txt", "x");
+  const std::u16string big = File("big.bmp", bmp);
   const std::string select = Message(generate::kSelectImageFile);
   const std::string read = "Text(Text2)";
   const struct {
@@ -319,12 +288,12 @@ TEST_F(Form1Host, GenerateMessagesFocusAndTheBusyCursor) {
        {read, "SetBusy(on)", "SetSharedText(text1,)",
         "SetSharedText(text1," + DataUri("data:image/png;base64,", png) + ")", "SetBusy(off)"}},
       {"spaces around, upper-case extension: the same file",
-       u"  " + files_.Write(u"B.GIF", gif) + u" ",
+       u"  " + File("B.GIF", gif) + u" ",
        {read, "SetBusy(on)", "SetSharedText(text1,)",
         "SetSharedText(text1," + DataUri("data:image/gif;base64,", gif) + ")", "SetBusy(off)"}},
       {"empty path", u"", {read, select, "SetFocus(Text2)"}},
       {"four characters", u"a.gi", {read, select, "SetFocus(Text2)"}},
-      {"missing", files_.Path(u"无.png"), {read, select, "SetFocus(Text2)"}},
+      {"missing", files_.U16("无.png"), {read, select, "SetFocus(Text2)"}},
       {"unknown extension: the focus stays", notes, {read, Message(generate::kUnknownFormat)}},
       {"empty file",
        empty,
@@ -349,7 +318,7 @@ TEST_F(Form1Host, GenerateMessagesFocusAndTheBusyCursor) {
 
 // Whatever goes wrong inside Generate, the busy cursor does not outlive the command.
 TEST_F(Form1Host, TheBusyCursorGoesWhenGenerateThrows) {
-  host_.Type("Text2", files_.Write(u"photo.png", "abc"));
+  host_.Type("Text2", File("photo.png", "abc"));
   host_.fail_result = true;
   EXPECT_THROW(form_.Click("Command1"), std::runtime_error);
   const Calls calls = host_.Take();
@@ -362,7 +331,7 @@ TEST_F(Form1Host, TheBusyCursorGoesWhenGenerateThrows) {
 // the path says so and generates nothing.
 TEST_F(Form1Host, DropAndStartWithAFile) {
   const std::string gif = "GIF8";
-  const std::u16string anim = files_.Write(u"拖 放.gif", gif);
+  const std::u16string anim = File("拖 放.gif", gif);
   const std::string uri = DataUri("data:image/gif;base64,", gif);
   const Calls generated{"Text(Text2)", "SetBusy(on)", "SetSharedText(text1,)",
                         "SetSharedText(text1," + uri + ")", "SetBusy(off)"};
@@ -373,8 +342,8 @@ TEST_F(Form1Host, DropAndStartWithAFile) {
   expected.insert(expected.end(), generated.begin(), generated.end());
   EXPECT_EQ(host_.Take(), expected);
 
-  form_.FilesDropped(files_.Path(u"无.png"));
-  EXPECT_EQ(host_.Take(), (Calls{"SetText(Text2," + U8(files_.Path(u"无.png")) + ")", "Text(Text2)",
+  form_.FilesDropped(files_.U16("无.png"));
+  EXPECT_EQ(host_.Take(), (Calls{"SetText(Text2," + U8(files_.U16("无.png")) + ")", "Text(Text2)",
                                  Message(generate::kSelectImageFile), "SetFocus(Text2)"}));
 
   form_.OpenAtStart(anim);

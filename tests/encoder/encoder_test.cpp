@@ -1,17 +1,21 @@
-// The encoder: known vectors, every kernel against OpenSSL, the size limit, and Load on real files.
-#include <fcntl.h>
+// The encoder: known vectors, every kernel against the plain one and the reference at every
+// length and offset, the size limit, and Load on real files. Run in both builds, once per kernel.
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
+
+#ifdef VELLUMIX_TEST_OPENSSL
+#include <openssl/evp.h>
+#endif
 
 #include "encoder/clsB64.h"
 #include "encoder/kernels.h"
@@ -41,7 +45,19 @@ std::string Encoded(std::string_view input) {
   return Str(out);
 }
 
-// OpenSSL's encoder, as an independent opinion.
+std::string Str(const std::vector<std::uint8_t>& a) {
+  return std::string(a.begin(), a.end());
+}
+
+std::vector<std::uint8_t> RandomBytes(std::size_t n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::vector<std::uint8_t> bytes(n);
+  for (auto& b : bytes) b = static_cast<std::uint8_t>(rng());
+  return bytes;
+}
+
+#ifdef VELLUMIX_TEST_OPENSSL
+// OpenSSL's encoder, a second independent opinion where the system has it.
 std::string OpenSsl(const std::uint8_t* in, std::size_t n) {
   std::string out(4 * ((n + 2) / 3) + 1, '\0');
   const int len =
@@ -49,6 +65,7 @@ std::string OpenSsl(const std::uint8_t* in, std::size_t n) {
   out.resize(static_cast<std::size_t>(len));
   return out;
 }
+#endif
 
 Fault FaultOf(const std::function<void()>& f) {
   try {
@@ -165,33 +182,38 @@ class KernelTest : public ::testing::TestWithParam<encoder::Kernel> {
   }
 };
 
-TEST_P(KernelTest, MatchesOpenSslAndTheReferenceAtEveryLengthAndOffset) {
-  std::mt19937 rng(1234);
-  std::vector<std::uint8_t> data(1100 + 32);
-  for (auto& b : data) b = static_cast<std::uint8_t>(rng());
-  std::vector<std::uint8_t> out(2000);
-  for (std::size_t offset = 0; offset < 16; ++offset) {
+TEST_P(KernelTest, MatchesThePlainKernelAndTheReferenceAtEveryLengthAndOffset) {
+  const std::vector<std::uint8_t> data = RandomBytes(1100 + 32, 1234);
+  std::vector<std::uint8_t> out(2000), plain(2000);
+  for (std::size_t offset = 0; offset < 32; ++offset) {
     for (std::size_t n = 0; n <= 1000; n += 3) {
       const std::uint8_t* in = data.data() + offset;
       // Guard bytes after the output catch a kernel that writes past its end.
       std::fill(out.begin(), out.end(), 0xAA);
       GetParam().encode(in, n, out.data());
-      const std::string got(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n / 3 * 4));
+      encoder::EncodePlain(in, n, plain.data());
+      const std::size_t len = n / 3 * 4;
+      const std::string got(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(len));
+      ASSERT_EQ(got, std::string(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(len)))
+          << "offset " << offset << " length " << n;
+      ASSERT_EQ(got, Str(reference::Encode(in, static_cast<std::int32_t>(n))))
+          << "offset " << offset << " length " << n;
+#ifdef VELLUMIX_TEST_OPENSSL
       ASSERT_EQ(got, OpenSsl(in, n)) << "offset " << offset << " length " << n;
-      ASSERT_EQ(out[n / 3 * 4], 0xAA) << "wrote past the end at length " << n;
+#endif
+      ASSERT_EQ(out[len], 0xAA) << "wrote past the end at length " << n;
     }
   }
 }
 
-TEST_P(KernelTest, LongInputMatchesTheReference) {
-  std::vector<std::uint8_t> data((1 << 20) + 5);
-  std::mt19937 rng(99);
-  for (auto& b : data) b = static_cast<std::uint8_t>(rng());
+TEST_P(KernelTest, LongInputMatchesThePlainKernelAndTheReference) {
+  const std::vector<std::uint8_t> data = RandomBytes((1 << 20) + 5, 99);
   const std::size_t whole = data.size() - data.size() % 3;
-  std::vector<std::uint8_t> out(whole / 3 * 4);
+  std::vector<std::uint8_t> out(whole / 3 * 4), plain(whole / 3 * 4);
   GetParam().encode(data.data(), whole, out.data());
-  const auto ref = reference::Encode(data.data(), static_cast<std::int32_t>(whole));
-  EXPECT_TRUE(out == ref);
+  encoder::EncodePlain(data.data(), whole, plain.data());
+  EXPECT_TRUE(out == plain);
+  EXPECT_TRUE(out == reference::Encode(data.data(), static_cast<std::int32_t>(whole)));
 }
 
 INSTANTIATE_TEST_SUITE_P(All, KernelTest,
@@ -200,6 +222,7 @@ INSTANTIATE_TEST_SUITE_P(All, KernelTest,
 
 TEST(Kernels, EncodeAtEveryLengthMatchesTheReference) {
   // Whatever kernel is active (the test runs once per VELLUMIX_KERNEL), Encode adds the tail.
+  std::printf("kernel: %s\n", encoder::ActiveKernel().name);
   std::mt19937 rng(7);
   clsB64 b64;
   for (std::int32_t n = 0; n <= 1000; ++n) {
@@ -219,7 +242,9 @@ TEST(Kernels, TheOverrideChoosesTheKernel) {
   EXPECT_TRUE(best.supported());
   EXPECT_STREQ(encoder::ChooseKernel("no-such-kernel").name, best.name);
   if (const char* forced = std::getenv("VELLUMIX_KERNEL")) {
-    if (encoder::ChooseKernel(forced).name == std::string_view(forced)) {
+    const encoder::Kernel& wanted = encoder::ChooseKernel(forced);
+    EXPECT_STREQ(encoder::ActiveKernel().name, wanted.name);
+    if (wanted.supported()) {
       EXPECT_STREQ(encoder::ActiveKernel().name, forced);
     }
   }
@@ -236,17 +261,35 @@ TEST(Load, ReadsEveryByteOfTheFile) {
   EXPECT_EQ(Str(out), bytes);
 }
 
+// Load and Encode through the active kernel, against the reference, for sizes that skip the
+// group loop, end in each tail, and need the large allocator.
+TEST(Load, LoadAndEncodeMatchTheReference) {
+  TempDir dir;
+  for (const std::size_t n : {1u, 2u, 3u, 4u, 5u, 1000u, 100003u, (5u << 20) + 1}) {
+    const std::vector<std::uint8_t> bytes = RandomBytes(n, static_cast<unsigned>(n));
+    const std::string name = "图片" + std::to_string(n) + ".png";
+    dir.Write(name, Str(bytes));
+    clsB64 b64;
+    ByteArray data, encoded;
+    b64.Load(dir.U16(name), data);
+    ASSERT_EQ(data.size(), n);
+    b64.Encode(data, encoded);
+    const auto want = reference::Encode(bytes.data(), static_cast<std::int32_t>(n));
+    ASSERT_EQ(encoded.size(), want.size()) << n;
+    EXPECT_TRUE(std::equal(want.begin(), want.end(), encoded.begin())) << n;
+  }
+}
+
 TEST(Load, RefusesWhatItCannotReadWhole) {
   TempDir dir;
   dir.Write("empty.png", "");
   std::filesystem::create_directories(dir.path() / "folder.png");
   // Sparse files: their length is real, their blocks are not, and Load must not read them.
-  const auto make_sparse = [&](const char* name, off_t size) {
-    const auto p = dir.Write(name, "");
-    ASSERT_EQ(::truncate(p.c_str(), size), 0);
+  const auto make_sparse = [&](const char* name, std::uintmax_t size) {
+    std::filesystem::resize_file(dir.Write(name, ""), size);
   };
-  make_sparse("limit.png", clsB64::kMaxInput + 1LL);
-  make_sparse("huge.png", off_t{3} << 30);
+  make_sparse("limit.png", clsB64::kMaxInput + 1ULL);
+  make_sparse("huge.png", std::uintmax_t{3} << 30);
   const struct {
     const char* name;
     Fault fault;
@@ -261,9 +304,6 @@ TEST(Load, RefusesWhatItCannotReadWhole) {
     EXPECT_EQ(FaultOf([&] { b64.Load(dir.U16(c.name), out); }), c.fault) << c.name;
     EXPECT_LT(out.size(), 1u << 20) << c.name << ": allocated before refusing";
   }
-  clsB64 b64;
-  ByteArray out;
-  EXPECT_EQ(FaultOf([&] { b64.Load(u"/dev/zero", out); }), Fault::NotOrdinary);
 }
 
 // Every length from 0 to 300, so every tail (none, "==", "=") at every group count: the text
@@ -288,19 +328,26 @@ TEST(DecodeInPlace, GivesBackTheBytesAtEveryLength) {
 // lies (a refusal late in the text must undo the groups already decoded).
 TEST(DecodeInPlace, RefusesOtherTextAndLeavesItAsItWas) {
   const std::string good = Encoded("any carnal pleasure.");  // 20 bytes: ends in one "="
+  // Pieces joined by append: GCC 12 misreads the inlined operator+ of strings (-Wrestrict).
+  const auto cat = [](std::initializer_list<std::string_view> pieces) {
+    std::string out;
+    for (const std::string_view p : pieces) out.append(p);
+    return out;
+  };
+  const std::string_view g = good;
   const struct {
     const char* name;
     std::string text;
   } cases[] = {
-      {"not whole groups", good.substr(0, good.size() - 1)},
-      {"outside the alphabet, first group", "-" + good.substr(1)},
-      {"outside the alphabet, middle", good.substr(0, 9) + "_" + good.substr(10)},
-      {"outside the alphabet, last group", good.substr(0, good.size() - 2) + "\n="},
-      {"padding in the middle", good.substr(0, 6) + "==" + good.substr(8)},
-      {"padding not at the end", good.substr(0, good.size() - 4) + "Q=Q="},
-      {"three padding characters", good.substr(0, good.size() - 4) + "Q==="},
-      {"stray bits under ==", good.substr(0, good.size() - 4) + "QR=="},
-      {"stray bits under =", good.substr(0, good.size() - 4) + "QRR="},
+      {"not whole groups", std::string(g.substr(0, g.size() - 1))},
+      {"outside the alphabet, first group", cat({"-", g.substr(1)})},
+      {"outside the alphabet, middle", cat({g.substr(0, 9), "_", g.substr(10)})},
+      {"outside the alphabet, last group", cat({g.substr(0, g.size() - 2), "\n="})},
+      {"padding in the middle", cat({g.substr(0, 6), "==", g.substr(8)})},
+      {"padding not at the end", cat({g.substr(0, g.size() - 4), "Q=Q="})},
+      {"three padding characters", cat({g.substr(0, g.size() - 4), "Q==="})},
+      {"stray bits under ==", cat({g.substr(0, g.size() - 4), "QR=="})},
+      {"stray bits under =", cat({g.substr(0, g.size() - 4), "QRR="})},
       {"URL-safe alphabet", "-_8="},  // "+/8=" in the other alphabet
   };
   for (const auto& c : cases) {
@@ -334,16 +381,19 @@ TEST(LoadEncoded, RefusesWhatItCannotReadWholeAndHandsOverNothing) {
   TempDir dir;
   dir.Write("empty.png", "");
   std::filesystem::create_directories(dir.path() / "folder.png");
-  const auto make_sparse = [&](const char* name, off_t size) {
-    const auto p = dir.Write(name, "");
-    ASSERT_EQ(::truncate(p.c_str(), size), 0);
+  const auto make_sparse = [&](const char* name, std::uintmax_t size) {
+    std::filesystem::resize_file(dir.Write(name, ""), size);
   };
-  make_sparse("limit.png", clsB64::kMaxInput + 1LL);
-  make_sparse("huge.png", off_t{3} << 30);
-  // A file that reports more than it holds (as /sys files do): unreadable, not changed.
+  make_sparse("limit.png", clsB64::kMaxInput + 1ULL);
+  make_sparse("huge.png", std::uintmax_t{3} << 30);
+  // A file that reports more than it holds (as Linux's /sys files do): unreadable, not changed.
   const char* pseudo = "/sys/kernel/mm/transparent_hugepage/enabled";
-  struct stat st {};
-  const bool have_pseudo = ::stat(pseudo, &st) == 0 && st.st_size > 200;
+  std::error_code ec;
+#ifdef _WIN32
+  const bool have_pseudo = false;  // Wine shows the Linux file, but cannot link to it
+#else
+  const bool have_pseudo = std::filesystem::file_size(pseudo, ec) > 200 && !ec;
+#endif
   if (have_pseudo) std::filesystem::create_symlink(pseudo, dir.path() / "pseudo.png");
   const struct {
     const char* name;
@@ -372,14 +422,14 @@ TEST(LoadEncoded, RefusesWhatItCannotReadWholeAndHandsOverNothing) {
 // refused at its end, and the text made so far is not handed over.
 TEST(LoadEncoded, AFileChangedWhileReadIsRefused) {
   TempDir dir;
-  const std::string path = dir.Write("moving.png", std::string(64 << 20, 'm')).string();
+  const auto path = dir.Write("moving.png", std::string(64 << 20, 'm'));
   std::atomic<bool> done{false};
   std::atomic<long> touches{0};
   std::thread toucher([&] {
+    const auto start = std::filesystem::last_write_time(path);
     for (long i = 1; !done; ++i) {
-      const timespec times[2] = {{1'000'000'000, i % 1'000'000'000},
-                                 {1'000'000'000, i % 1'000'000'000}};
-      ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+      std::error_code ec;
+      std::filesystem::last_write_time(path, start - std::chrono::seconds(i), ec);
       ++touches;
     }
   });
@@ -391,73 +441,6 @@ TEST(LoadEncoded, AFileChangedWhileReadIsRefused) {
   toucher.join();
   EXPECT_EQ(fault, Fault::Changed);
   EXPECT_TRUE(out.empty());
-}
-
-TEST(InputFile, ReadsTheFileWholeAndAsItWasOpened) {
-  // What happens to the file between the open and the read, and what the read must then say.
-  // A same-length rewrite is caught by its times; a file that stays as it was but holds less
-  // than it reports (as /sys and /proc files do) is unreadable, not changed: retrying can't help.
-  const struct {
-    const char* name;
-    void (*meanwhile)(const std::string& path);
-    std::size_t read;
-    std::optional<Fault> fault;
-  } cases[] = {
-      {"untouched", [](const std::string&) {}, 10, std::nullopt},
-      {"grown", [](const std::string& p) { std::ofstream(p, std::ios::app) << "x"; }, 10,
-       Fault::Changed},
-      {"cut", [](const std::string& p) { ASSERT_EQ(::truncate(p.c_str(), 5), 0); }, 10,
-       Fault::Changed},
-      {"rewritten", [](const std::string& p) { std::ofstream(p) << "abcdefghij"; }, 10,
-       Fault::Changed},
-      {"short of its size", [](const std::string&) {}, 11, Fault::Unreadable},
-  };
-  for (const auto& c : cases) {
-    TempDir dir;
-    const std::string path = dir.Write("f.png", "0123456789").string();
-    const timespec past[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), past, 0), 0);  // any rewrite now moves mtime
-    platform::InputFile file(dir.U16("f.png"));
-    EXPECT_EQ(file.Length(), 10) << c.name;
-    c.meanwhile(path);
-    std::uint8_t buf[16];
-    std::optional<Fault> fault;
-    try {
-      file.ReadExactly(buf, c.read);
-    } catch (const Failure& f) {
-      fault = f.fault();
-    }
-    EXPECT_EQ(fault, c.fault) << c.name;
-    if (!c.fault) {
-      EXPECT_EQ(std::string(buf, buf + 10), "0123456789");
-    }
-  }
-}
-
-TEST(FileServices, OnlyOrdinaryFilesByTheirExactName) {
-  TempDir dir;
-  dir.Write("a.png", "x");
-  dir.Write("a?.png", "x");
-  dir.Write(".hidden.png", "x");
-  dir.Write("dotted.dir/b.png", "x");
-  std::filesystem::create_directories(dir.path() / "folder.png");
-  std::filesystem::create_symlink(dir.path() / "a.png", dir.path() / "link.png");
-  std::filesystem::create_symlink("/dev/zero", dir.path() / "zero.png");
-  ASSERT_EQ(::mkfifo((dir.path() / "fifo.png").c_str(), 0644), 0);
-  const struct {
-    const char* name;
-    bool ordinary;
-  } cases[] = {
-      {"a.png", true},     {"a?.png", true},    {"dotted.dir/b.png", true}, {"link.png", true},
-      {"*.png", false},    {"?.png", false},    {".hidden.png", false},     {"folder.png", false},
-      {"zero.png", false}, {"fifo.png", false}, {"missing.png", false},     {"a.png/", false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(platform::IsOrdinaryFile(dir.U16(c.name)), c.ordinary) << c.name;
-  }
-  EXPECT_FALSE(platform::IsOrdinaryFile(u""));
-  EXPECT_FALSE(platform::IsOrdinaryFile(u"/dev/zero"));
-  EXPECT_FALSE(platform::IsOrdinaryFile(std::u16string(u"a.png\0x", 7)));
 }
 
 }  // namespace

@@ -1,13 +1,10 @@
-// The Generate command over real files, seen through what it asks of the window.
+// The Generate command over real files, seen through what it asks of the window. Run in both
+// builds; the cases only POSIX files have are in tests/platform/posix_files_test.cpp.
 #include "generate/generate.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <fstream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,56 +12,11 @@
 #include "platform/files.h"
 #include "platform/memory.h"
 #include "platform/text.h"
+#include "tests/support/generate_recorder.h"
 #include "tests/support/reference_b64.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-// Keeps, in order, every call Generate makes on the window.
-class Recorder final : public generate::Host {
- public:
-  explicit Recorder(std::u16string path_text) : path_text_(std::move(path_text)) {}
-  std::u16string PathText() override { return path_text_; }
-  void SetResultText(const platform::SharedBytes& text) override {
-    result = std::u16string(text.begin(), text.end());
-    shown = text;  // held as the result box holds it
-    // Whether modBase64 still held a text when the box was emptied.
-    if (text.empty()) held_at_clear = !modBase64::pbResult.empty();
-    calls.push_back(result.empty() ? "clear" : "result");
-  }
-  void ShowMessage(std::u16string_view text) override {
-    message = text;
-    in_use_at_message = platform::LargeInUse();
-    calls.push_back("message");
-  }
-  void FocusPath() override { calls.push_back("focus"); }
-
-  std::vector<std::string> calls;
-  std::u16string result = u"(untouched)";
-  std::u16string message;
-  platform::SharedBytes shown;
-  std::size_t in_use_at_message = 0;
-  bool held_at_clear = false;
-
- private:
-  std::u16string path_text_;
-};
-
-std::string Utf8(std::u16string_view s) {
-  return platform::ToUtf8(s);
-}
-
-std::string Base64(std::string_view bytes) {
-  const auto v = reference::Encode(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                   static_cast<std::int32_t>(bytes.size()));
-  return std::string(v.begin(), v.end());
-}
-
-using Calls = std::vector<std::string>;
-const Calls kSelectFile{"message", "focus"};
-const Calls kUnknown{"message"};
-const Calls kDone{"clear", "result"};
-const Calls kFailed{"clear", "message"};
 
 class GenerateTest : public ::testing::Test {
  protected:
@@ -74,14 +26,10 @@ class GenerateTest : public ::testing::Test {
     dir_.Write("a b.tiff", "x");
     dir_.Write("pics.old/photo", "x");
     dir_.Write("photo.", "x");
-    dir_.Write(".secret.png", "x");
     dir_.Write("empty.gif", "");
     dir_.Write("图片.bmp", "中文");
     std::filesystem::create_directories(dir_.path() / "folder.png");
-    std::filesystem::create_symlink("/dev/zero", dir_.path() / "zero.png");
-    ::mkfifo((dir_.path() / "pipe.png").c_str(), 0644);
-    const auto big = dir_.Write("big.png", "");
-    (void)::truncate(big.c_str(), clsB64::kMaxInput + 1LL);
+    std::filesystem::resize_file(dir_.Write("big.png", ""), clsB64::kMaxInput + 1ULL);
   }
   std::u16string P(std::string_view name) { return dir_.U16(name); }
 
@@ -106,11 +54,7 @@ TEST_F(GenerateTest, PathTable) {
       {u"   a.gi   ", kSelectFile, "", generate::kSelectImageFile},
       {P("missing.png"), kSelectFile, "", generate::kSelectImageFile},
       {P("folder.png"), kSelectFile, "", generate::kSelectImageFile},
-      {P(".secret.png"), kSelectFile, "", generate::kSelectImageFile},
-      {P("zero.png"), kSelectFile, "", generate::kSelectImageFile},
-      {P("pipe.png"), kSelectFile, "", generate::kSelectImageFile},
       {P("*.png"), kSelectFile, "", generate::kSelectImageFile},
-      {u"/dev/zero", kSelectFile, "", generate::kSelectImageFile},
       {P("pics.old/photo"), kUnknown, "", generate::kUnknownFormat},
       {P("photo."), kUnknown, "", generate::kUnknownFormat},
       {P("empty.gif"), kFailed, "", generate::FailureMessage(platform::Fault::Empty)},
@@ -134,42 +78,35 @@ TEST_F(GenerateTest, PathTable) {
   }
 }
 
-// File names that are not valid UTF-8, side by side with the names a lossy decoder would turn
-// them into: each path text reads its own file's bytes, or is refused, never another file.
-TEST_F(GenerateTest, HostileNamesReachTheirOwnFileOrNone) {
-  const char* const names[] = {
-      "\xff.png",              // a byte that starts no character
-      "\xef\xbf\xbd.png",      // U+FFFD, what \xff used to become
-      "\xc0\xaf.png",          // '/' in an overlong form
-      "\xe4\xb8.png",          // a character cut short
-      "\xed\xa0\x80.png",      // an encoded lone surrogate
-      "\xf0\x9f\x98\x80.png",  // a character beyond the BMP
-      "\xc3\xa9.png",          // U+00E9
+// Every row of the prefix table, on a real file whose name spells the extension in each case
+// a user may type it: the whole result, prefix and Base64, written out here by hand.
+TEST_F(GenerateTest, EveryExtensionGivesItsOwnPrefix) {
+  const struct {
+    const char* extension;
+    const char* prefix;
+  } rows[] = {
+      {"gif", "data:image/gif;base64,"},   {"jpg", "data:image/jpg;base64,"},
+      {"jpeg", "data:image/jpeg;base64,"}, {"jpe", "data:image/jpe;base64,"},
+      {"bmp", "data:image/bmp;base64,"},   {"png", "data:image/png;base64,"},
+      {"tiff", "data:image/tiff;base64,"}, {"tif", "data:image/tif;base64,"},
   };
-  for (const char* name : names) dir_.Write(name, std::string("bytes of ") + name);
-  for (const char* name : names) {
-    SCOPED_TRACE(testing::PrintToString(std::string(name)));
-    Recorder host(P(name));
-    generate::Run(host);
-    EXPECT_EQ(host.calls, kDone);
-    EXPECT_EQ(Utf8(host.result),
-              "data:image/png;base64," + Base64(std::string("bytes of ") + name));
-  }
-  // Texts no file name decodes to, as a text box can hold them. Each has a neighbour above that
-  // a lossy encoder would have opened instead (U+FFFD, the encoded surrogate, U+00E9).
-  const std::u16string dir = P("");
-  const std::u16string refused[] = {
-      dir + u"\xd800.png", dir + u"\xdcc3\xdca9.png", dir + u"\xdcef\xdcbf\xdcbd.png",
-      P("\xfe.png"),  // escapes properly, but there is no such file
-  };
-  for (const std::u16string& path_text : refused) {
-    SCOPED_TRACE(Utf8(path_text));
-    Recorder host(path_text);
-    generate::Run(host);
-    EXPECT_EQ(host.calls, kSelectFile);
-    EXPECT_EQ(host.message, generate::kSelectImageFile);
-    EXPECT_EQ(host.result, u"(untouched)");
-    EXPECT_THROW(platform::InputFile{path_text}, platform::Failure);
+  for (const auto& row : rows) {
+    const std::string lower = row.extension;
+    std::string upper = lower, mixed = lower;
+    for (char& c : upper) c = static_cast<char>(c - 'a' + 'A');
+    mixed[0] = static_cast<char>(mixed[0] - 'a' + 'A');
+    int spelling = 0;
+    for (const std::string& ext : {lower, upper, mixed}) {
+      // A folder per spelling: on Windows the three names are one file.
+      const std::string name = std::to_string(spelling++) + "/图 " + ext + "." + ext;
+      const std::string bytes = "bytes of a ." + ext + " file";
+      dir_.Write(name, bytes);
+      SCOPED_TRACE(name);
+      Recorder host(P(name));
+      generate::Run(host);
+      EXPECT_EQ(host.calls, kDone);
+      EXPECT_EQ(Utf8(host.result), row.prefix + Base64(bytes));
+    }
   }
 }
 
@@ -185,14 +122,6 @@ TEST_F(GenerateTest, AFiveCharacterPathPassesTheLengthTest) {
   EXPECT_EQ(five.calls, kDone);
   EXPECT_EQ(Utf8(five.result), "data:image/gif;base64,R0lGODlh");
   EXPECT_EQ(four.calls, kSelectFile);
-}
-
-TEST_F(GenerateTest, TrailingSpacesNameTheFileWithoutThem) {
-  // "photo.JPG " is read as "photo.JPG", the file that was tested, not a file with a space.
-  dir_.Write("photo.JPG ", "a different file");
-  Recorder host(P("photo.JPG") + u" ");
-  generate::Run(host);
-  EXPECT_EQ(Utf8(host.result), "data:image/jpg;base64," + Base64("abcd"));
 }
 
 TEST_F(GenerateTest, EachRunReplacesTheStateWithANewEncoder) {
@@ -262,40 +191,6 @@ TEST_F(GenerateTest, NoRoomForTheTextIsReportedAfterLettingGo) {
   EXPECT_TRUE(modBase64::pbFileData.empty() && modBase64::pbResult.empty());
 }
 
-// The same under a real address-space limit (as `prlimit --as` sets), in a child process: the
-// file is read, there is no room for its text, and the run ends in the message, not a crash.
-TEST_F(GenerateTest, AnAddressSpaceLimitEndsInTheMessage) {
-  const std::size_t n = std::size_t{48} << 20;
-  const auto big = dir_.Write("big48.png", "");
-  ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(n)), 0);
-  const std::u16string path = P("big48.png");
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    // What the process maps now, plus room for the file and a little more, not for its text.
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    long long vm_kib = -1;
-    while (std::getline(status, line)) {
-      if (line.rfind("VmSize:", 0) == 0) vm_kib = std::stoll(line.substr(7));
-    }
-    const rlimit limit{static_cast<rlim_t>(vm_kib * 1024 + n + (16 << 20)),
-                       static_cast<rlim_t>(vm_kib * 1024 + n + (16 << 20))};
-    if (vm_kib < 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
-    Recorder host(path);
-    generate::Run(host);
-    const bool ok = host.calls == kFailed &&
-                    host.message == generate::FailureMessage(platform::Fault::OutOfMemory) &&
-                    modBase64::pbFileData.empty();
-    ::_exit(ok ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status)) << "the run did not end normally";
-  if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "cannot limit the address space here";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "no room for the text was not reported as such";
-}
-
 // The result packs into the file's bytes only once nothing but one holder (the clipboard) is
 // left; any part of it then comes back exactly, across the prefix and the pieces it is made in.
 TEST_F(GenerateTest, AResultHeldOnlyByTheClipboardPacksAndGivesItsTextBack) {
@@ -351,29 +246,6 @@ TEST_F(GenerateTest, ResultLengthIsPrefixPlusFourPerThreeBytes) {
     EXPECT_EQ(host.result.size(),
               std::u16string_view(u"data:image/gif;base64,").size() + 4 * ((n + 2) / 3));
   }
-}
-
-TEST_F(GenerateTest, ADeniedFileIsReportedAndNothingIsLeftHalfDone) {
-  const auto secret = dir_.Write("denied.png", "top secret");
-  ASSERT_EQ(::chmod(secret.c_str(), 0), 0);
-  const std::u16string path = P("denied.png");
-  // Root reads anything, so the run happens in a child that gives up root first.
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
-    Recorder host(path);
-    generate::Run(host);
-    const bool ok = host.calls == kFailed && host.result.empty() &&
-                    host.message == generate::FailureMessage(platform::Fault::Denied) &&
-                    modBase64::pbFileData.empty();
-    ::_exit(ok ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "cannot drop privileges here";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the denied file was not reported as denied";
 }
 
 TEST(Extension, LastPieceTrimmedAndLowerCased) {

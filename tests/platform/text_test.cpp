@@ -30,6 +30,8 @@ TEST(Text, FromUtf8DecodesWhatIsWellFormedAndEscapesEveryOtherByte) {
       {"two bytes", "\xc3\xa9", u"\u00e9"},
       {"three bytes", "\xe4\xb8\xad", u"\u4e2d"},
       {"four bytes", "\xf0\x9f\x98\x80", u"\U0001F600"},
+      {"the first four-byte code point", "\xf0\x90\x80\x80", u"\U00010000"},
+      {"four bytes, a CJK character of plane 2", "\xf0\xa0\x80\x80", u"\U00020000"},
       {"the last code point", "\xf4\x8f\xbf\xbf", u"\U0010FFFF"},
       {"U+FFFD itself", "\xef\xbf\xbd", u"\ufffd"},
       {"a NUL", std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
@@ -79,6 +81,28 @@ TEST(Text, EveryByteStringSurvivesTheRoundTrip) {
   }
 }
 
+// Every character there is, in both directions: its UTF-8 has the length its range gives, and
+// decodes back to its UTF-16; a path names the same bytes a person is shown.
+TEST(Text, EveryCharacterSurvivesTheRoundTrip) {
+  std::string back;
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    std::u16string text;
+    if (c < 0x10000) {
+      text.push_back(static_cast<char16_t>(c));
+    } else {
+      text.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+      text.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    }
+    const std::string bytes = platform::ToUtf8(text);
+    const std::size_t length = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    ASSERT_EQ(bytes.size(), length) << Units(text);
+    ASSERT_EQ(platform::FromUtf8(bytes), text) << Units(text);
+    ASSERT_TRUE(platform::PathToUtf8(text, back)) << Units(text);
+    ASSERT_EQ(back, bytes) << Units(text);
+  }
+}
+
 // A text that no byte string decodes to must not be turned into some other name.
 TEST(Text, PathToUtf8RefusesTextThatNamesNoBytes) {
   const struct {
@@ -110,6 +134,7 @@ TEST(Text, ToUtf8ShowsEveryLoneSurrogateAsTheReplacementCharacter) {
     std::string shown;
   } cases[] = {
       {u"\u4e2d.png", "\xe4\xb8\xad.png"}, {u"\U0001F600", "\xf0\x9f\x98\x80"},
+      {u"\U00020000", "\xf0\xa0\x80\x80"}, {u"\U0010FFFF", "\xf4\x8f\xbf\xbf"},
       {u"\xdcff.png", "\xef\xbf\xbd.png"}, {u"\xd800", "\xef\xbf\xbd"},
       {u"\xd83d.", "\xef\xbf\xbd."},       {u"\xde00\xd83d", "\xef\xbf\xbd\xef\xbf\xbd"},
   };

@@ -1,7 +1,5 @@
-// The file services and the encoder on real Windows files: wide (Chinese) names, attributes
-// that refuse a file, the exact-path presence test, 64-bit lengths and reads by handle.
-#include "platform/files.h"
-
+// What only Windows files have: attributes that refuse a file, names compared without case,
+// reserved device names and \\?\ paths, sharing modes, 64-bit lengths asked by handle.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -12,10 +10,9 @@
 #include <vector>
 
 #include "encoder/clsB64.h"
-#include "encoder/kernels.h"
 #include "platform/failure.h"
+#include "platform/files.h"
 #include "platform/text.h"
-#include "tests/support/reference_b64.h"
 #include "tests/win32/scratch_dir.h"
 
 using platform::Failure;
@@ -191,100 +188,6 @@ TEST(Win32Files, ReadFillsTheArrayAndNoticesASizeChange) {
     EXPECT_TRUE(std::equal(got.begin(), got.end(), bytes.begin(), [](std::uint8_t a, char b) {
       return a == static_cast<std::uint8_t>(b);
     }));
-  }
-}
-
-// Opens path for writing beside the reader, as another program would.
-HANDLE OpenForWriting(const std::u16string& path) {
-  return CreateFileW(reinterpret_cast<const wchar_t*>(path.c_str()), GENERIC_WRITE,
-                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                     FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-TEST(Win32Files, ReadNoticesWhatHappenedSinceTheOpen) {
-  // A same-length rewrite is caught by the write time; a file that stays as it was and still
-  // comes up short cannot be read whole, and retrying would not help.
-  const struct {
-    const char* name;
-    void (*meanwhile)(HANDLE writer);
-    std::size_t read;
-    std::optional<Fault> fault;
-  } cases[] = {
-      {"untouched", [](HANDLE) {}, 10, std::nullopt},
-      {"grown",
-       [](HANDLE w) {
-         DWORD put = 0;
-         SetFilePointer(w, 0, nullptr, FILE_END);
-         WriteFile(w, "x", 1, &put, nullptr);
-       },
-       10, Fault::Changed},
-      {"cut",
-       [](HANDLE w) {
-         SetFilePointer(w, 5, nullptr, FILE_BEGIN);
-         SetEndOfFile(w);
-       },
-       10, Fault::Changed},
-      {"rewritten",
-       [](HANDLE w) {
-         DWORD put = 0;
-         WriteFile(w, "abcdefghij", 10, &put, nullptr);
-         FILETIME now{};
-         GetSystemTimeAsFileTime(&now);
-         SetFileTime(w, nullptr, nullptr, &now);
-       },
-       10, Fault::Changed},
-      {"short of its size", [](HANDLE) {}, 11, Fault::Unreadable},
-  };
-  for (const auto& c : cases) {
-    ScratchDir dir;
-    const std::u16string path = dir.Write(L"f.png", "0123456789");
-    const HANDLE writer = OpenForWriting(path);
-    ASSERT_NE(writer, INVALID_HANDLE_VALUE) << c.name;
-    const FILETIME past{0, 0x01000000};  // long ago, so that any rewrite moves the time
-    SetFileTime(writer, nullptr, nullptr, &past);
-    {
-      platform::InputFile file(path);
-      c.meanwhile(writer);
-      std::uint8_t buf[16];
-      std::optional<Fault> fault;
-      try {
-        file.ReadExactly(buf, c.read);
-      } catch (const Failure& f) {
-        fault = f.fault();
-      }
-      EXPECT_EQ(fault, c.fault) << c.name;
-    }
-    CloseHandle(writer);
-  }
-}
-
-// Load and Encode through the kernel VELLUMIX_KERNEL names, against the reference encoder, for
-// sizes that skip the group loop, end in each tail, and need the large allocator.
-TEST(Win32Encoder, LoadAndEncodeMatchTheReference) {
-  std::printf("kernel: %s\n", encoder::ActiveKernel().name);
-  ScratchDir dir;
-  for (const std::size_t n : {1u, 2u, 3u, 4u, 5u, 1000u, 100003u, (5u << 20) + 1}) {
-    const std::string bytes = RandomBytes(n, static_cast<unsigned>(n));
-    const std::u16string path = dir.Write(L"图片" + std::to_wstring(n) + L".png", bytes);
-    clsB64 b64;
-    ByteArray data, encoded;
-    b64.Load(path, data);
-    ASSERT_EQ(data.size(), n);
-    b64.Encode(data, encoded);
-    const auto want = reference::Encode(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                        static_cast<std::int32_t>(n));
-    ASSERT_EQ(encoded.size(), want.size()) << n;
-    EXPECT_TRUE(std::equal(want.begin(), want.end(), encoded.begin())) << n;
-  }
-}
-
-TEST(Win32Encoder, TheForcedKernelIsTheOneThatRuns) {
-  const char* forced = std::getenv("VELLUMIX_KERNEL");
-  if (forced == nullptr) GTEST_SKIP() << "no kernel forced";
-  const encoder::Kernel& wanted = encoder::ChooseKernel(forced);
-  EXPECT_STREQ(encoder::ActiveKernel().name, wanted.name);
-  if (wanted.supported()) {
-    EXPECT_STREQ(encoder::ActiveKernel().name, forced);
   }
 }
 
