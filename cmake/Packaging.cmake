@@ -4,10 +4,9 @@
 # the same files, under /usr, into vellumix_<version>_<arch>.deb. The Windows build has its own
 # rules, installer and zip in cmake/PackagingWin32.cmake.
 
-# What the program shows as its version; the packages carry the same string so that
-# `apt list vellumix`, `vellumix-cli --version`, the metainfo release and Add/Remove Programs all
-# say the same.
-set(VELLUMIX_DISPLAY_VERSION 1.00)
+# The packages carry VELLUMIX_DISPLAY_VERSION (CMakeLists.txt), the version the programs print,
+# so that `apt list vellumix`, `vellumix-cli --version`, the metainfo release and Add/Remove
+# Programs all say the same.
 set(VELLUMIX_HOMEPAGE https://github.com/vellumix/vellumix)
 set(VELLUMIX_PUBLISHER "The Vellumix developers")
 
@@ -18,9 +17,9 @@ endif()
 
 include(GNUInstallDirs)
 
-# The desktop entry, the icons and the metainfo are all named after this id. On Wayland it is also
-# the app id a desktop matches the running window against (QGuiApplication::setDesktopFileName).
-set(VELLUMIX_APP_ID io.github.vellumix.Vellumix)
+# The desktop entry, the icons and the metainfo are all named after VELLUMIX_APP_ID. On Wayland it
+# is also the app id a desktop matches the running window against
+# (QGuiApplication::setDesktopFileName).
 set(VELLUMIX_PACKAGE_MAINTAINER "The Vellumix developers <vellumix@users.noreply.github.com>"
     CACHE STRING "Maintainer field of the Debian package")
 
