@@ -76,9 +76,10 @@ class GenerateTest : public ::testing::Test {
     dir_.Write("图片.bmp", "中文");
     std::filesystem::create_directories(dir_.path() / "folder.png");
     std::filesystem::create_symlink("/dev/zero", dir_.path() / "zero.png");
-    ::mkfifo((dir_.path() / "pipe.png").c_str(), 0644);
+    ASSERT_EQ(::mkfifo((dir_.path() / "pipe.png").c_str(), 0644), 0);
     const auto big = dir_.Write("big.png", "");
-    (void)::truncate(big.c_str(), clsB64::kMaxInput + 1LL);
+    // One byte over the size limit, as a sparse file: nothing of it is written.
+    ASSERT_EQ(::truncate(big.c_str(), clsB64::kMaxInput + 1LL), 0);
   }
   std::u16string P(std::string_view name) { return dir_.U16(name); }
 
