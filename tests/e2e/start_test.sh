@@ -6,6 +6,7 @@
 set -euo pipefail
 export LC_ALL=C.UTF-8
 program=$(realpath "$1")
+: "${VELLUMIX_VERSION:?the version the build gives the programs, set by ctest}"
 
 work=$(mktemp -d)
 pids=()
@@ -35,8 +36,8 @@ check() {
   [[ "$(cat "$work/err")" == "$err"* ]] || fail "$what: stderr '$(cat "$work/err")'"
 }
 nodisplay="vellumix: cannot open a window: no display (set DISPLAY or WAYLAND_DISPLAY)"
-check "--version" 0 "vellumix 1.00" "" "$program" --version
-check "-V" 0 "vellumix 1.00" "" "$program" -V
+check "--version" 0 "vellumix $VELLUMIX_VERSION" "" "$program" --version
+check "-V" 0 "vellumix $VELLUMIX_VERSION" "" "$program" -V
 check "--help" 0 "Usage: vellumix [OPTION]... [FILE]" "" "$program" --help
 check "no display" 1 "" "$nodisplay" "$program"
 check "no display, with a FILE" 1 "" "$nodisplay" "$program" a.png

@@ -8,7 +8,7 @@
 # Usage: check-installer.sh CPACK BUILD_DIR WORK_DIR WINE_RUN
 set -u
 cpack=$1 build=$2 work=$3 wine_run=$4
-version=1.00
+version=${VELLUMIX_VERSION:?the version the build gives the programs, set by ctest}
 pass=0 fail=0
 check() {  # check NAME COMMAND...
   local name=$1

@@ -4,6 +4,7 @@
 # in the usage error, not as the ANSI code page's question marks).
 #   start_exe.sh WINE_RUN... VELLUMIX_EXE
 set -euo pipefail
+: "${VELLUMIX_VERSION:?the version the build gives the programs, set by ctest}"
 export LC_ALL=C.UTF-8
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -20,7 +21,7 @@ check() {
   [[ "$(tr -d '\r' <"$work/out")" == "$out"* ]] || fail "$what: stdout '$(cat "$work/out")'"
   [ -z "$err" ] || grep -qF -- "$err" "$work/err" || fail "$what: stderr '$(cat "$work/err")'"
 }
-check "--version" 0 "vellumix 1.00" "" "$@" --version
+check "--version" 0 "vellumix $VELLUMIX_VERSION" "" "$@" --version
 check "--help" 0 "Usage: vellumix [OPTION]... [FILE]" "" "$@" --help
 check "unknown option, in Chinese" 2 "" "vellumix: unknown option '-图片'" "$@" -图片
 echo ok
