@@ -24,6 +24,16 @@ set(VELLUMIX_PACKAGE_MAINTAINER "The Vellumix developers <vellumix@users.noreply
     CACHE STRING "Maintainer field of the Debian package")
 
 set(_vx_resources ${PROJECT_SOURCE_DIR}/resources)
+
+# The desktop entry, the metainfo and the manual pages, with the app id and the version filled
+# in; tests/packaging checks these copies.
+set(_vx_metadata ${PROJECT_BINARY_DIR}/metadata)
+configure_file(${_vx_resources}/linux/vellumix.desktop.in ${_vx_metadata}/${VELLUMIX_APP_ID}.desktop
+               @ONLY)
+configure_file(${_vx_resources}/linux/vellumix.metainfo.xml.in
+               ${_vx_metadata}/${VELLUMIX_APP_ID}.metainfo.xml @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/cli/vellumix-cli.1.in ${_vx_metadata}/vellumix-cli.1 @ONLY)
+configure_file(${_vx_resources}/linux/vellumix.1.in ${_vx_metadata}/vellumix.1 @ONLY)
 # Debian keeps a package's documents under its package name, not the CMake project's.
 set(_vx_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/vellumix)
 
@@ -46,7 +56,7 @@ function(_vx_gzip source name)
   set(_vx_gz_files ${_vx_gz_files} ${out} PARENT_SCOPE)
 endfunction()
 
-_vx_gzip(${PROJECT_SOURCE_DIR}/cli/vellumix-cli.1 vellumix-cli.1)
+_vx_gzip(${_vx_metadata}/vellumix-cli.1 vellumix-cli.1)
 _vx_gzip(${_vx_resources}/linux/changelog changelog)
 install(FILES ${_vx_gz_dir}/vellumix-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${_vx_gz_dir}/changelog.gz DESTINATION ${_vx_docdir})
@@ -54,11 +64,11 @@ install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${_vx_docdir} RENAME cop
 
 if(TARGET vellumix)
   install(TARGETS vellumix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  _vx_gzip(${_vx_resources}/linux/vellumix.1 vellumix.1)
+  _vx_gzip(${_vx_metadata}/vellumix.1 vellumix.1)
   install(FILES ${_vx_gz_dir}/vellumix.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES ${_vx_resources}/linux/${VELLUMIX_APP_ID}.desktop
+  install(FILES ${_vx_metadata}/${VELLUMIX_APP_ID}.desktop
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
-  install(FILES ${_vx_resources}/linux/${VELLUMIX_APP_ID}.metainfo.xml
+  install(FILES ${_vx_metadata}/${VELLUMIX_APP_ID}.metainfo.xml
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
   install(FILES ${_vx_resources}/linux/vellumix.lintian-overrides
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME vellumix)
