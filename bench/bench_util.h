@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -22,6 +23,15 @@ double BestSeconds(F&& f, double budget = 0.3, int min_runs = 3) {
     if (run > 10000) break;
   }
   return best;
+}
+
+// Runs a shell command that a measurement depends on; if it fails, the figures would compare
+// against nothing, so the benchmark stops there.
+inline void Shell(const std::string& command) {
+  if (std::system(command.c_str()) != 0) {
+    std::fprintf(stderr, "bench: failed: %s\n", command.c_str());
+    std::exit(1);
+  }
 }
 
 // A field of /proc/self/status (VmRSS, VmHWM) in bytes.

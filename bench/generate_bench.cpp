@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
       0, 1);
 
   const double again = bench::BestSeconds([&] { GenerateOnce(path); }, 2.0, 5);
-  const double base64 = bench::BestSeconds([&] { (void)std::system(base64_cmd.c_str()); }, 2.0, 5);
+  const double base64 = bench::BestSeconds([&] { bench::Shell(base64_cmd); }, 2.0, 5);
   std::filesystem::remove(file);
 
   std::printf("Generate on a 100 MiB file in the page cache (best of several runs)\n");

@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/output.h"
 #include "platform/text.h"
+#include "vellumix/version.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -176,7 +177,7 @@ int RunCli(const std::vector<Arg>& args) {
       case Id::Help:
         return Print(kUsage) ? 0 : 1;
       case Id::Version:
-        return Print("vellumix-cli 1.00\n") ? 0 : 1;
+        return Print("vellumix-cli " VELLUMIX_DISPLAY_VERSION "\n") ? 0 : 1;
     }
     return std::nullopt;
   };

@@ -4,10 +4,9 @@
 # the same files, under /usr, into vellumix_<version>_<arch>.deb. The Windows build has its own
 # rules, installer and zip in cmake/PackagingWin32.cmake.
 
-# What the program shows as its version; the packages carry the same string so that
-# `apt list vellumix`, `vellumix-cli --version`, the metainfo release and Add/Remove Programs all
-# say the same.
-set(VELLUMIX_DISPLAY_VERSION 1.00)
+# The packages carry VELLUMIX_DISPLAY_VERSION (CMakeLists.txt), the version the programs print,
+# so that `apt list vellumix`, `vellumix-cli --version`, the metainfo release and Add/Remove
+# Programs all say the same.
 set(VELLUMIX_HOMEPAGE https://github.com/vellumix/vellumix)
 set(VELLUMIX_PUBLISHER "The Vellumix developers")
 
@@ -18,13 +17,23 @@ endif()
 
 include(GNUInstallDirs)
 
-# The desktop entry, the icons and the metainfo are all named after this id. On Wayland it is also
-# the app id a desktop matches the running window against (QGuiApplication::setDesktopFileName).
-set(VELLUMIX_APP_ID io.github.vellumix.Vellumix)
+# The desktop entry, the icons and the metainfo are all named after VELLUMIX_APP_ID. On Wayland it
+# is also the app id a desktop matches the running window against
+# (QGuiApplication::setDesktopFileName).
 set(VELLUMIX_PACKAGE_MAINTAINER "The Vellumix developers <vellumix@users.noreply.github.com>"
     CACHE STRING "Maintainer field of the Debian package")
 
 set(_vx_resources ${PROJECT_SOURCE_DIR}/resources)
+
+# The desktop entry, the metainfo and the manual pages, with the app id and the version filled
+# in; tests/packaging checks these copies.
+set(_vx_metadata ${PROJECT_BINARY_DIR}/metadata)
+configure_file(${_vx_resources}/linux/vellumix.desktop.in ${_vx_metadata}/${VELLUMIX_APP_ID}.desktop
+               @ONLY)
+configure_file(${_vx_resources}/linux/vellumix.metainfo.xml.in
+               ${_vx_metadata}/${VELLUMIX_APP_ID}.metainfo.xml @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/cli/vellumix-cli.1.in ${_vx_metadata}/vellumix-cli.1 @ONLY)
+configure_file(${_vx_resources}/linux/vellumix.1.in ${_vx_metadata}/vellumix.1 @ONLY)
 # Debian keeps a package's documents under its package name, not the CMake project's.
 set(_vx_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/vellumix)
 
@@ -47,7 +56,7 @@ function(_vx_gzip source name)
   set(_vx_gz_files ${_vx_gz_files} ${out} PARENT_SCOPE)
 endfunction()
 
-_vx_gzip(${PROJECT_SOURCE_DIR}/cli/vellumix-cli.1 vellumix-cli.1)
+_vx_gzip(${_vx_metadata}/vellumix-cli.1 vellumix-cli.1)
 _vx_gzip(${_vx_resources}/linux/changelog changelog)
 install(FILES ${_vx_gz_dir}/vellumix-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${_vx_gz_dir}/changelog.gz DESTINATION ${_vx_docdir})
@@ -55,11 +64,11 @@ install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${_vx_docdir} RENAME cop
 
 if(TARGET vellumix)
   install(TARGETS vellumix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  _vx_gzip(${_vx_resources}/linux/vellumix.1 vellumix.1)
+  _vx_gzip(${_vx_metadata}/vellumix.1 vellumix.1)
   install(FILES ${_vx_gz_dir}/vellumix.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES ${_vx_resources}/linux/${VELLUMIX_APP_ID}.desktop
+  install(FILES ${_vx_metadata}/${VELLUMIX_APP_ID}.desktop
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
-  install(FILES ${_vx_resources}/linux/${VELLUMIX_APP_ID}.metainfo.xml
+  install(FILES ${_vx_metadata}/${VELLUMIX_APP_ID}.metainfo.xml
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
   install(FILES ${_vx_resources}/linux/vellumix.lintian-overrides
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME vellumix)

@@ -8,8 +8,8 @@ if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
 endif()
 
 set(_vx_programs vellumix-cli)
-if(TARGET Vellumix)
-  list(PREPEND _vx_programs Vellumix)
+if(TARGET vellumix)
+  list(PREPEND _vx_programs vellumix)
 endif()
 install(TARGETS ${_vx_programs} RUNTIME DESTINATION .)
 # The shipped copies are always stripped (the build tree keeps its symbols for debugging):
@@ -59,7 +59,7 @@ set(CPACK_NSIS_URL_INFO_ABOUT ${VELLUMIX_HOMEPAGE})
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
 set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/resources/win32/vellumix.ico)
 set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/resources/win32/vellumix.ico)
-if(TARGET Vellumix)
+if(TARGET vellumix)
   # The Start-menu shortcut, beside the uninstaller's, to the program in the install folder
   # itself (CPACK_PACKAGE_EXECUTABLES would look in bin\).
   set(CPACK_NSIS_CREATE_ICONS_EXTRA

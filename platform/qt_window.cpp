@@ -27,6 +27,7 @@
 #include "platform/qt_drop.h"
 #include "platform/qt_result_box.h"
 #include "platform/window.h"
+#include "vellumix/version.h"
 
 namespace platform {
 namespace {
@@ -387,7 +388,7 @@ struct Application::Impl {
 
 Application::Application(int& argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Vellumix"));
-  QApplication::setDesktopFileName(QStringLiteral("io.github.vellumix.Vellumix"));
+  QApplication::setDesktopFileName(QStringLiteral(VELLUMIX_APP_ID));
   impl_ = std::make_unique<Impl>(argc, argv);
   // The result's text lives in QByteArrays, which the clipboard shares instead of copying.
   SharedBytes::SetBlockMaker(MakeQtBlock);

@@ -10,10 +10,10 @@ bash scripts/setup.sh --all
 echo "== format"
 bash scripts/check-format.sh
 
-echo "== Linux build and tests"
-cmake --preset dev
-cmake --build --preset dev -j "$jobs"
-ctest --preset dev -j "$jobs"
+echo "== Linux build and tests, every warning an error"
+cmake --preset ci
+cmake --build --preset ci -j "$jobs"
+ctest --preset ci -j "$jobs"
 
 echo "== core under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan
@@ -23,6 +23,7 @@ ctest --preset asan -j "$jobs"
 echo "== 32-bit Windows build, its tests under Wine"
 # cmake/wine-run makes the Wine prefix in build/win32 on first use (no Mono or Gecko prompts, no
 # network) and gives the window tests a private Xvfb when there is no DISPLAY.
-cmake --preset win32
+# The preset itself leaves warnings as warnings for a cross compiler of another version.
+cmake --preset win32 -DVELLUMIX_WARNINGS_AS_ERRORS=ON
 cmake --build --preset win32 -j "$jobs"
 ctest --preset win32 -j "$jobs"

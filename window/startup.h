@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "vellumix/version.h"
+
 namespace startup {
 
 inline constexpr std::string_view kHelp =
@@ -20,7 +22,7 @@ inline constexpr std::string_view kHelp =
     "  -V, --version  output version information and exit\n"
     "  --             treat the following argument as FILE\n";
 
-inline constexpr std::string_view kVersion = "vellumix 1.00\n";
+inline constexpr std::string_view kVersion = "vellumix " VELLUMIX_DISPLAY_VERSION "\n";
 
 struct Options {
   enum class Action { Open, Help, Version, UsageError } action = Action::Open;

@@ -201,7 +201,7 @@ int main(int argc, char** argv) {
     if (mib == 100) peak = bench::StatusBytes("VmHWM");
     row.again = 1e30;
     for (int i = 0; i < 3; ++i) row.again = std::min(row.again, click_to_painted(file));
-    row.base64 = bench::BestSeconds([&] { (void)std::system(base64_cmd.c_str()); }, 1.0, 3);
+    row.base64 = bench::BestSeconds([&] { bench::Shell(base64_cmd); }, 1.0, 3);
     if (mib == 1) text_1mib = window->Text("text1");
     if (mib == 100) {
       repaint = bench::BestSeconds([&] { result->viewport()->repaint(); }, 0.3, 20);

@@ -2,6 +2,7 @@
 # vellumix-cli from outside: output against base64 -w0, exit codes and messages.
 set -u
 cli=$1
+: "${VELLUMIX_VERSION:?the version the build gives the programs, set by ctest}"
 # Under Wine (tests/win32), the launcher runs Wine in LC_ALL=C.UTF-8, the one UTF-8 locale a
 # bare system has, so only LANGUAGE of the locale settings reaches the program.
 wine=${VELLUMIX_CLI_UNDER_WINE:-0}
@@ -93,7 +94,7 @@ done
 check "no file exit 2" test $? -eq 2
 "$cli" --bogus "$tmp/photo.PNG" >/dev/null 2>&1
 check "bad option exit 2" test $? -eq 2
-check "version" test "$("$cli" --version)" = "vellumix-cli 1.00"
+check "version" test "$("$cli" --version)" = "vellumix-cli $VELLUMIX_VERSION"
 check "help" bash -c "'$cli' --help | grep -q '^Usage: vellumix-cli'"
 cp "$tmp/图 片.gif" "$tmp/-dash.gif"
 check "-- ends options" bash -c "cd '$tmp' && '$cli' -- -dash.gif | grep -q R0lGODlh"

@@ -8,6 +8,7 @@ source "$(dirname "$0")/../support/harness.sh"
 source "$(dirname "$0")/../support/xvfb.sh"
 export LC_ALL=C.UTF-8
 program=$(realpath "$1")
+: "${VELLUMIX_VERSION:?the version the build gives the programs, set by ctest}"
 
 work=$(mktemp -d)
 pids=()
@@ -34,8 +35,8 @@ run_case() {
   [[ "$(cat "$work/err")" == "$err"* ]] || fail_now "$what: stderr '$(cat "$work/err")'"
 }
 nodisplay="vellumix: cannot open a window: no display (set DISPLAY or WAYLAND_DISPLAY)"
-run_case "--version" 0 "vellumix 1.00" "" "$program" --version
-run_case "-V" 0 "vellumix 1.00" "" "$program" -V
+run_case "--version" 0 "vellumix $VELLUMIX_VERSION" "" "$program" --version
+run_case "-V" 0 "vellumix $VELLUMIX_VERSION" "" "$program" -V
 run_case "--help" 0 "Usage: vellumix [OPTION]... [FILE]" "" "$program" --help
 run_case "no display" 1 "" "$nodisplay" "$program"
 run_case "no display, with a FILE" 1 "" "$nodisplay" "$program" a.png

@@ -7,6 +7,7 @@
 #   EXPECTED_EXTRA_FILE: further paths (as /usr/...) the package must hold, e.g. a font config.
 set -u
 cpack=$1 build=$2 work=$3 id=$4 gui=$5
+version=${VELLUMIX_VERSION:?the version the build gives the programs, set by ctest}
 shift 5
 extra_files=("$@")
 # Verdicts go to fd 9, the test's own output, even when a checked command's output is sent to a log.
@@ -25,14 +26,14 @@ if ! "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/
   exit 1
 fi
 arch=$(dpkg --print-architecture)
-deb=$work/out/vellumix_1.00_${arch}.deb
-check "package file name vellumix_1.00_${arch}.deb" test -f "$deb"
+deb=$work/out/vellumix_${version}_${arch}.deb
+check "package file name vellumix_${version}_${arch}.deb" test -f "$deb"
 [ -f "$deb" ] || finish
 
 # ---- control fields
 field() { dpkg-deb -f "$deb" "$1"; }
 check "Package" test "$(field Package)" = vellumix
-check "Version" test "$(field Version)" = 1.00
+check "Version" test "$(field Version)" = "$version"
 check "Architecture" test "$(field Architecture)" = "$arch"
 check "Section" test "$(field Section)" = graphics
 check "Maintainer" bash -c '[[ $1 =~ ^[^\<]+\ \<[^@]+@[^\>]+\>$ ]]' _ "$(field Maintainer)"
@@ -123,7 +124,7 @@ dpkg_root() { dpkg --root="$root" --force-depends --force-not-root --log=/dev/nu
 check "dpkg -i into the scratch root" dpkg_root -i "$deb" >"$work/dpkg-install.log" 2>&1 ||
   cat "$work/dpkg-install.log"
 check "dpkg reports it installed" bash -c \
-  '[ "$(dpkg-query --admindir="$1/var/lib/dpkg" -W -f="\${Status} \${Version}" vellumix)" = "install ok installed 1.00" ]' \
+  '[ "$(dpkg-query --admindir="$1/var/lib/dpkg" -W -f="\${Status} \${Version}" vellumix)" = "install ok installed $VELLUMIX_VERSION" ]' \
   _ "$root"
 for f in "${expected[@]}"; do
   check "installed $f" test -f "$root$f"
@@ -136,16 +137,16 @@ sample=$root/usr/share/icons/hicolor/48x48/apps/$id.png
 [ -f "$sample" ] || { head -c 777 /dev/urandom >"$work/sample.png"; sample=$work/sample.png; }
 { printf 'data:image/png;base64,'; base64 -w0 "$sample"; echo; } >"$work/want"
 check "installed vellumix-cli output equals base64 -w0" bash -c '"$1" "$2" | cmp -s - "$3"' _ "$cli" "$sample" "$work/want"
-check "installed vellumix-cli --version" test "$("$cli" --version)" = "vellumix-cli 1.00"
+check "installed vellumix-cli --version" test "$("$cli" --version)" = "vellumix-cli $version"
 check "manual page intact" bash -c 'gzip -dc "$1" | grep -q "^\.TH VELLUMIX-CLI 1 "' _ "$root/usr/share/man/man1/vellumix-cli.1.gz"
-check "changelog names this version" bash -c 'gzip -dc "$1" | head -1 | grep -qF "vellumix (1.00) "' _ "$root/usr/share/doc/vellumix/changelog.gz"
+check "changelog names this version" bash -c 'gzip -dc "$1" | head -1 | grep -qF "vellumix ($VELLUMIX_VERSION) "' _ "$root/usr/share/doc/vellumix/changelog.gz"
 
 if [ "$gui" = 1 ]; then
   entry=$root/usr/share/applications/$id.desktop
   check "installed desktop entry valid" desktop-file-validate "$entry"
   check "Exec names the installed program, with one file" grep -qx 'Exec=vellumix %f' "$entry"
   check "installed vellumix --version without a display" \
-    bash -c 'test "$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$1" --version)" = "vellumix 1.00"' _ "$root/usr/bin/vellumix"
+    bash -c 'test "$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$1" --version)" = "vellumix $VELLUMIX_VERSION"' _ "$root/usr/bin/vellumix"
   check "Icon names the installed icons" grep -qx "Icon=$id" "$entry"
   # AppStream's own check of the installed tree: metainfo, desktop entry and icons together.
   check "appstreamcli validate-tree" appstreamcli validate-tree --no-net "$root" >"$work/validate-tree.log" 2>&1 ||

@@ -8,7 +8,7 @@
 # Usage: check-installer.sh CPACK BUILD_DIR WORK_DIR WINE_RUN
 set -u
 cpack=$1 build=$2 work=$3 wine_run=$4
-version=1.00
+version=${VELLUMIX_VERSION:?the version the build gives the programs, set by ctest}
 source "$(dirname "$0")/../support/harness.sh"
 source "$(dirname "$0")/../support/xvfb.sh"
 export LC_ALL=C.UTF-8 WINEDEBUG=-all

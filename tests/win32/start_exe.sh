@@ -5,6 +5,7 @@
 #   start_exe.sh WINE_RUN... VELLUMIX_EXE
 set -euo pipefail
 source "$(dirname "$0")/../support/harness.sh"
+: "${VELLUMIX_VERSION:?the version the build gives the programs, set by ctest}"
 export LC_ALL=C.UTF-8
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -17,7 +18,7 @@ run_case() {
   [[ "$(tr -d '\r' <"$work/out")" == "$out"* ]] || fail_now "$what: stdout '$(cat "$work/out")'"
   [ -z "$err" ] || grep -qF -- "$err" "$work/err" || fail_now "$what: stderr '$(cat "$work/err")'"
 }
-run_case "--version" 0 "vellumix 1.00" "" "$@" --version
+run_case "--version" 0 "vellumix $VELLUMIX_VERSION" "" "$@" --version
 run_case "--help" 0 "Usage: vellumix [OPTION]... [FILE]" "" "$@" --help
 run_case "unknown option, in Chinese" 2 "" "vellumix: unknown option '-图片'" "$@" -图片
 echo ok
