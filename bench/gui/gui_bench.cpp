@@ -11,6 +11,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -53,10 +54,12 @@ T* Find(QWidget* top, const char* name) {
 // the command reads); returns what the command printed.
 QByteArray RunPumping(const QString& command) {
   QProcess proc;
+  QEventLoop loop;
+  // The window's own event loop, waiting as it does for a user: it wakes when the X server or
+  // the command has something for it, not on a timer.
+  QObject::connect(&proc, &QProcess::finished, &loop, &QEventLoop::quit);
   proc.start(QStringLiteral("sh"), {QStringLiteral("-c"), command});
-  proc.waitForStarted();
-  while (proc.state() != QProcess::NotRunning)
-    QApplication::processEvents(QEventLoop::AllEvents, 2);
+  if (proc.waitForStarted()) loop.exec();
   return proc.readAllStandardOutput().trimmed();
 }
 
