@@ -61,14 +61,14 @@ struct Arg {
 
 enum class Id { Type, Output, Css, Html, StandardTypes, MaxSize, Help, Version };
 
-struct OptionSpec {
+struct OptionDef {
   std::string_view name;  // the long name, without "--"
   char short_name;        // 0 when there is none
   bool takes_argument;
   Id id;
 };
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionDef kOptions[] = {
     {"type", 't', true, Id::Type},
     {"output", 'o', true, Id::Output},
     {"css", 0, false, Id::Css},
@@ -130,13 +130,13 @@ std::optional<std::uint64_t> ParseSize(std::string_view text) {
 }
 
 // The long option a name or an unambiguous beginning of one stands for.
-const OptionSpec& FindLong(std::string_view name, std::string_view shown) {
-  const OptionSpec* found = nullptr;
+const OptionDef& FindLong(std::string_view name, std::string_view shown) {
+  const OptionDef* found = nullptr;
   int matches = 0;
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.name == name) return spec;
-    if (spec.name.substr(0, name.size()) == name) {
-      found = &spec;
+  for (const OptionDef& option : kOptions) {
+    if (option.name == name) return option;
+    if (option.name.substr(0, name.size()) == name) {
+      found = &option;
       ++matches;
     }
   }
@@ -154,8 +154,8 @@ int RunCli(const std::vector<Arg>& args) {
   bool options_done = false;
 
   // Applies one option with its argument (when it takes one).
-  auto apply = [&](const OptionSpec& spec, const std::string& value) -> std::optional<int> {
-    switch (spec.id) {
+  auto apply = [&](const OptionDef& option, const std::string& value) -> std::optional<int> {
+    switch (option.id) {
       case Id::Type:
         type_text = value;
         break;
@@ -191,27 +191,28 @@ int RunCli(const std::vector<Arg>& args) {
     } else if (arg[1] == '-') {
       const std::size_t eq = arg.find('=');
       const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-      const OptionSpec& spec = FindLong(name, std::string("--").append(name));
+      const OptionDef& option = FindLong(name, std::string("--").append(name));
       std::string value;
       if (eq != std::string::npos) {
-        if (!spec.takes_argument) Usage(cli::kTakesNoArgument, std::string("--").append(spec.name));
+        if (!option.takes_argument)
+          Usage(cli::kTakesNoArgument, std::string("--").append(option.name));
         value = arg.substr(eq + 1);
-      } else if (spec.takes_argument) {
-        if (i + 1 >= args.size()) Usage(cli::kNeedsArgument, std::string("--").append(spec.name));
+      } else if (option.takes_argument) {
+        if (i + 1 >= args.size()) Usage(cli::kNeedsArgument, std::string("--").append(option.name));
         value = args[++i].shown;
       }
-      if (const auto status = apply(spec, value)) return *status;
+      if (const auto status = apply(option, value)) return *status;
     } else {
       // A cluster of short options, such as -hV; one that takes an argument takes the rest of
       // the cluster, or else the next argument.
       for (std::size_t at = 1; at < arg.size(); ++at) {
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& s : kOptions) {
-          if (s.short_name != 0 && s.short_name == arg[at]) spec = &s;
+        const OptionDef* option = nullptr;
+        for (const OptionDef& s : kOptions) {
+          if (s.short_name != 0 && s.short_name == arg[at]) option = &s;
         }
-        if (spec == nullptr) Usage(cli::kUnknownOption, std::string{'-', arg[at]});
+        if (option == nullptr) Usage(cli::kUnknownOption, std::string{'-', arg[at]});
         std::string value;
-        if (spec->takes_argument) {
+        if (option->takes_argument) {
           if (at + 1 < arg.size()) {
             value = arg.substr(at + 1);
           } else if (i + 1 < args.size()) {
@@ -221,7 +222,7 @@ int RunCli(const std::vector<Arg>& args) {
           }
           at = arg.size();
         }
-        if (const auto status = apply(*spec, value)) return *status;
+        if (const auto status = apply(*option, value)) return *status;
       }
     }
   }
