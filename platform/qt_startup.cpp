@@ -31,8 +31,8 @@ bool HasWayland() {
 }
 
 // True when Qt's platform plugin of that name (options after ':' left out) can start here.
-bool PlatformCanStart(std::string_view spec) {
-  const std::string_view name = spec.substr(0, spec.find(':'));
+bool PlatformCanStart(std::string_view plugin) {
+  const std::string_view name = plugin.substr(0, plugin.find(':'));
   if (name == "xcb") return !Env("DISPLAY").empty();
   if (name.starts_with("wayland")) return HasWayland();
   return !name.empty();  // offscreen, minimal, vnc, eglfs...: no display server to find
