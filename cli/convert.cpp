@@ -137,6 +137,15 @@ void Converter::PutHead(Writer& w, const MediaType& type) {
   w.Put(type.prefix);
 }
 
+void Converter::PutPieces(Writer& w, const MediaType& type, const std::uint8_t* in, std::size_t n) {
+  const std::size_t step = InputPiece(type);
+  for (std::size_t at = 0; at < n; at += step) {
+    const std::size_t piece = std::min(step, n - at);
+    std::uint8_t* out = Acquire(w);
+    w.Submit(out, EncodeInto(type, in + at, piece, out));
+  }
+}
+
 Outcome Converter::PutWhole(const std::uint8_t* in, std::size_t n, const MediaType& type) {
   const std::string_view start = LineStart(options_.wrapping);
   const std::string_view end = LineEnd(options_.wrapping);
@@ -159,12 +168,7 @@ Outcome Converter::PutWhole(const std::uint8_t* in, std::size_t n, const MediaTy
   }
   Writer& w = writer();
   PutHead(w, type);
-  const std::size_t step = InputPiece(type);
-  for (std::size_t at = 0; at < n; at += step) {
-    const std::size_t piece = std::min(step, n - at);
-    std::uint8_t* out = Acquire(w);
-    w.Submit(out, EncodeInto(type, in + at, piece, out));
-  }
+  PutPieces(w, type, in, n);
   w.Put(end);
   return Outcome::Done;
 }
@@ -224,12 +228,8 @@ Outcome Converter::ConvertStdinOpen(const MediaType& type) {
   // limit above the whole-read size, the line is cut as a changed file's is.
   Writer& w = writer();
   PutHead(w, type);
+  PutPieces(w, type, in, got);
   const std::size_t step = InputPiece(type);
-  for (std::size_t at = 0; at < got; at += step) {
-    const std::size_t piece = std::min(step, got - at);
-    std::uint8_t* out = Acquire(w);
-    w.Submit(out, EncodeInto(type, in + at, piece, out));
-  }
   std::uint64_t total = got;
   for (bool more = true; more;) {
     std::uint8_t* out = Acquire(w);

@@ -62,6 +62,8 @@ class Converter {
   Outcome ConvertStdinOpen(const MediaType& type);
   Outcome PutWhole(const std::uint8_t* in, std::size_t n, const MediaType& type);
   void PutHead(Writer& w, const MediaType& type);
+  // Encodes in[0..n), already read and checked, into output pieces and queues them.
+  void PutPieces(Writer& w, const MediaType& type, const std::uint8_t* in, std::size_t n);
   std::size_t EncodeInto(const MediaType& type, const std::uint8_t* in, std::size_t n,
                          std::uint8_t* out) const;
   static std::size_t InputPiece(const MediaType& type);

@@ -43,35 +43,39 @@ StdOut::StdOut(std::intptr_t handle) : handle_(handle) {
 #endif
 }
 
-bool StdOut::Write(const std::uint8_t* data, std::size_t n) {
+namespace {
+
+// Calls put(data, n) until all n bytes are taken, again after a signal; false with errno kept
+// in error when it fails.
+template <class Put>
+bool PutAll(const std::uint8_t* data, std::size_t n, int& error, Put&& put) {
   while (n > 0) {
-    const ssize_t put =
-        ::write(static_cast<int>(handle_), data, std::min<std::size_t>(n, std::size_t{1} << 30));
-    if (put < 0) {
+    const ssize_t done = put(data, n);
+    if (done < 0) {
       if (errno == EINTR) continue;
-      error_ = errno;
+      error = errno;
       return false;
     }
-    data += put;
-    n -= static_cast<std::size_t>(put);
+    data += done;
+    n -= static_cast<std::size_t>(done);
   }
   return true;
 }
 
+}  // namespace
+
+bool StdOut::Write(const std::uint8_t* data, std::size_t n) {
+  return PutAll(data, n, error_, [this](const std::uint8_t* p, std::size_t k) {
+    return ::write(static_cast<int>(handle_), p, std::min<std::size_t>(k, std::size_t{1} << 30));
+  });
+}
+
 bool StdOut::Gift(const std::uint8_t* data, std::size_t n) {
 #if defined(__linux__) && defined(SPLICE_F_GIFT)
-  while (n > 0) {
-    iovec iov{const_cast<std::uint8_t*>(data), n};
-    const ssize_t put = ::vmsplice(static_cast<int>(handle_), &iov, 1, SPLICE_F_GIFT);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      error_ = errno;
-      return false;
-    }
-    data += put;
-    n -= static_cast<std::size_t>(put);
-  }
-  return true;
+  return PutAll(data, n, error_, [this](const std::uint8_t* p, std::size_t k) {
+    iovec iov{const_cast<std::uint8_t*>(p), k};
+    return ::vmsplice(static_cast<int>(handle_), &iov, 1, SPLICE_F_GIFT);
+  });
 #else
   return Write(data, n);
 #endif

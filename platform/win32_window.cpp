@@ -68,31 +68,10 @@ HGLOBAL GlobalBlock(SIZE_T n) {
 }
 
 // A movable global block with n ASCII characters and a NUL, as CF_UNICODETEXT or CF_TEXT;
-// nullptr when there is no room.
-HGLOBAL GlobalAscii(const char* ascii, std::size_t n, UINT format) {
-  const std::size_t unit = format == CF_UNICODETEXT ? sizeof(wchar_t) : 1;
-  if (n >= static_cast<std::size_t>(-1) / unit - 1) return nullptr;
-  const HGLOBAL mem = GlobalBlock((n + 1) * unit);
-  if (mem == nullptr) return nullptr;
-  void* dst = GlobalLock(mem);
-  if (format == CF_UNICODETEXT) {
-    auto* wide = static_cast<wchar_t*>(dst);
-    const auto* s = reinterpret_cast<const unsigned char*>(ascii);
-    for (std::size_t i = 0; i < n; ++i) wide[i] = s[i];
-    wide[n] = 0;
-  } else {
-    std::memcpy(dst, ascii, n);
-    static_cast<char*>(dst)[n] = 0;
-  }
-  GlobalUnlock(mem);
-  return mem;
-}
-
-// A whole shared text as a global block in the format, made from its packed form if it is
-// packed (a piece at a time for CF_UNICODETEXT); nullptr when there is no room.
-HGLOBAL GlobalShared(const SharedBytes& text, UINT format) {
-  if (!text.packed()) return GlobalAscii(text.data(), text.size(), format);
-  const std::size_t n = text.size();
+// nullptr when there is no room. copy(at, k, out) writes characters at..at+k to out; the wide
+// form is made from them a piece at a time, so no narrow copy of the whole text is needed.
+template <class Copy>
+HGLOBAL GlobalNarrow(std::size_t n, UINT format, Copy&& copy) {
   const std::size_t unit = format == CF_UNICODETEXT ? sizeof(wchar_t) : 1;
   if (n >= static_cast<std::size_t>(-1) / unit - 1) return nullptr;
   const HGLOBAL mem = GlobalBlock((n + 1) * unit);
@@ -103,16 +82,31 @@ HGLOBAL GlobalShared(const SharedBytes& text, UINT format) {
     char piece[1 << 14];
     for (std::size_t at = 0; at < n; at += sizeof piece) {
       const std::size_t k = std::min(sizeof piece, n - at);
-      text.CopyText(at, k, piece);
+      copy(at, k, piece);
       for (std::size_t i = 0; i < k; ++i) wide[at + i] = static_cast<unsigned char>(piece[i]);
     }
     wide[n] = 0;
   } else {
-    text.CopyText(0, n, static_cast<char*>(dst));
+    copy(std::size_t{0}, n, static_cast<char*>(dst));
     static_cast<char*>(dst)[n] = 0;
   }
   GlobalUnlock(mem);
   return mem;
+}
+
+// n ASCII characters as a global block in the format; nullptr when there is no room.
+HGLOBAL GlobalAscii(const char* ascii, std::size_t n, UINT format) {
+  return GlobalNarrow(n, format, [ascii](std::size_t at, std::size_t k, char* out) {
+    std::memcpy(out, ascii + at, k);
+  });
+}
+
+// A whole shared text as a global block in the format, made from its packed form if it is
+// packed; nullptr when there is no room.
+HGLOBAL GlobalShared(const SharedBytes& text, UINT format) {
+  return GlobalNarrow(text.size(), format, [&text](std::size_t at, std::size_t k, char* out) {
+    text.CopyText(at, k, out);
+  });
 }
 
 // Characters begin to end of the model as a global block in the format (CF_UNICODETEXT or
