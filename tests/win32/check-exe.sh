@@ -5,38 +5,18 @@ set -u
 exe=$1
 # The versions the build gives the programs, set by ctest: the one they show and its numbers.
 : "${VELLUMIX_VERSION:?}" "${VELLUMIX_PROJECT_VERSION:?}"
-IFS=. read -r major minor patch <<<"$VELLUMIX_PROJECT_VERSION"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 source "$(dirname "$0")/../support/harness.sh"
-hex() { od -An -tx1 -v "$1" | tr -d ' \n'; }
+source "$(dirname "$0")/version_block.sh"
 
 check "PE32 GUI i386" bash -c "file -b '$exe' | grep -q '^PE32 executable (GUI) Intel 80386'"
 check "no DLL beyond the system's" bash -c \
   "! i686-w64-mingw32-objdump -p '$exe' | grep -i 'DLL Name' | grep -qiE 'libstdc|libgcc|libwinpthread'"
 
-# The version block: its fixed part (signature, then file and product version), the
-# string table 080404B0 and the Translation 0x0804, 1200.
-wrestool -x -R --type=16 "$exe" >"$tmp/version.bin" 2>/dev/null
-check "version block present" test -s "$tmp/version.bin"
-v=$(hex "$tmp/version.bin")
-# Signature, structure version 1.0, then file and product version as two little-endian dwords
-# each: major.minor, patch.0.
-le32() { printf '%02x%02x%02x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }
-fixed=$(le32 $((major << 16 | minor)))$(le32 $((patch << 16)))
-check "fixed versions $VELLUMIX_PROJECT_VERSION.0" grep -q "bd04effe00000100$fixed$fixed" <<<"$v"
-# "Translation" in UTF-16, its padding, then 0x0804 and 1200 (0x04B0).
-check "translation 0804 1200" grep -qE '5400720061006e0073006c006100740069006f006e000000(0000)*0408b004' <<<"$v"
-# Keys and values as lines: each value is the line after its key.
-iconv -c -f UTF-16LE -t UTF-8 "$tmp/version.bin" | tr '\0' '\n' | grep -v '^$' >"$tmp/version.txt"
-value() { awk -v key="$1" 'found { print; exit } substr($0, length($0) - length(key) + 1) == key { found = 1 }' "$tmp/version.txt"; }
-check "string table 080404B0" grep -q '080404B0$' "$tmp/version.txt"
-check "FileVersion" test "$(value FileVersion)" = "$VELLUMIX_VERSION"
-check "ProductVersion" test "$(value ProductVersion)" = "$VELLUMIX_VERSION"
-check "FileDescription" test "$(value FileDescription)" = "任意图像转换为用于网页的Base64文本"
-check "ProductName" test "$(value ProductName)" = "Vellumix"
-check "InternalName" test "$(value InternalName)" = "Vellumix"
-check "OriginalFilename" test "$(value OriginalFilename)" = "Vellumix.exe"
+# The version block: the fixed versions, the string table 080404B0 and the Translation
+# 0x0804, 1200.
+check_version_block "$exe" "任意图像转换为用于网页的Base64文本" Vellumix Vellumix.exe
 
 # The manifest: common controls 6.
 wrestool -x -R --type=24 "$exe" >"$tmp/manifest.xml" 2>/dev/null
