@@ -2,11 +2,11 @@
 
 #include "generate/generate.h"
 
-using platform::ControlKind;
-using platform::ControlLayout;
-using platform::Font;
-using platform::MenuItemLayout;
-using platform::MenuLayout;
+using gui::ControlKind;
+using gui::ControlLayout;
+using gui::Font;
+using gui::MenuItemLayout;
+using gui::MenuLayout;
 
 namespace {
 
@@ -33,7 +33,7 @@ constexpr MenuLayout kMenus[] = {
     {"fre", u"fre", false, kFreItems},
 };
 
-constexpr platform::FormLayout kForm1{
+constexpr gui::FormLayout kForm1{
     "Form1",   u"Vellumix", 6450,       5655,    true, false, {u"Courier New", 9},
     kControls, kMenus,      "Command1", "Text2",
 };
@@ -43,7 +43,7 @@ constexpr platform::FormLayout kForm1{
 // result is in or a message is up.
 class GenerateHost final : public generate::Host {
  public:
-  explicit GenerateHost(platform::FormHost& host) : host_(host) {}
+  explicit GenerateHost(gui::FormHost& host) : host_(host) {}
   ~GenerateHost() override { Busy(false); }
   std::u16string PathText() override { return host_.Text("Text2"); }
   void SetResultText(const platform::SharedBytes& text) override {
@@ -54,7 +54,7 @@ class GenerateHost final : public generate::Host {
   }
   void ShowMessage(std::u16string_view text) override {
     Busy(false);
-    host_.MessageBox(text, platform::MessageIcon::Critical, generate::kMessageTitle);
+    host_.MessageBox(text, gui::MessageIcon::Critical, generate::kMessageTitle);
   }
   void FocusPath() override { host_.SetFocus("Text2"); }
 
@@ -63,13 +63,13 @@ class GenerateHost final : public generate::Host {
     if (busy_ != on) host_.SetBusy(on);
     busy_ = on;
   }
-  platform::FormHost& host_;
+  gui::FormHost& host_;
   bool busy_ = false;
 };
 
 }  // namespace
 
-const platform::FormLayout& Form1::Layout() {
+const gui::FormLayout& Form1::Layout() {
   return kForm1;
 }
 
@@ -107,11 +107,11 @@ void Form1::Command2_Click() {
 
 void Form1::Command4_Click() {
   ReportCopy(host_.ClipboardClear() ? host_.ClipboardSetResult("text1", false)
-                                    : platform::CopyOutcome::ClipboardBusy);
+                                    : gui::CopyOutcome::ClipboardBusy);
 }
 
 void Form1::text1_MouseDown(int button, int /*shift*/, int /*x*/, int /*y*/) {
-  if (button == platform::kRightButton) host_.PopupMenu("fre");
+  if (button == gui::kRightButton) host_.PopupMenu("fre");
 }
 
 void Form1::slcall_Click() {
@@ -125,12 +125,12 @@ void Form1::cpy_Click() {
 
 bool Form1::PutText(std::string_view control, std::u16string_view text) {
   if (host_.SetText(control, text)) return true;
-  host_.MessageBox(kNoRoomToShow, platform::MessageIcon::Critical, generate::kMessageTitle);
+  host_.MessageBox(kNoRoomToShow, gui::MessageIcon::Critical, generate::kMessageTitle);
   return false;
 }
 
-void Form1::ReportCopy(platform::CopyOutcome outcome) {
-  if (outcome == platform::CopyOutcome::Done) return;
-  host_.MessageBox(platform::CopyFailureMessage(outcome), platform::MessageIcon::Critical,
+void Form1::ReportCopy(gui::CopyOutcome outcome) {
+  if (outcome == gui::CopyOutcome::Done) return;
+  host_.MessageBox(gui::CopyFailureMessage(outcome), gui::MessageIcon::Critical,
                    generate::kMessageTitle);
 }

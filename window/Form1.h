@@ -4,12 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/window.h"
+#include "gui/form.h"
 
-class Form1 final : public platform::FormEvents {
+class Form1 final : public gui::FormEvents {
  public:
   // The window's layout, captions, fonts, tab order and menus.
-  static const platform::FormLayout& Layout();
+  static const gui::FormLayout& Layout();
 
   // Said when a control had no room for the text it was given.
   static constexpr std::u16string_view kNoRoomToShow = u"内存不足，无法显示该文本";
@@ -18,7 +18,7 @@ class Form1 final : public platform::FormEvents {
   static constexpr std::u16string_view kImageFilter =
       u"支持的图片文件|*.gif; *.jpg; *.jpeg; *.jpe; *.bmp; *.png; *.tif; *.tiff|全部文件|*.*|";
 
-  explicit Form1(platform::FormHost& host) : host_(host) {}
+  explicit Form1(gui::FormHost& host) : host_(host) {}
 
   void Click(std::string_view control) override;
   void MouseDown(std::string_view control, int button, int shift, int x, int y) override;
@@ -38,9 +38,9 @@ class Form1 final : public platform::FormEvents {
 
  private:
   // Says so when a copy could not be made.
-  void ReportCopy(platform::CopyOutcome outcome);
+  void ReportCopy(gui::CopyOutcome outcome);
   // Sets a control's text; says so and returns false when it had no room for it.
   bool PutText(std::string_view control, std::u16string_view text);
 
-  platform::FormHost& host_;
+  gui::FormHost& host_;
 };

@@ -2,34 +2,34 @@
 // command line is opened in it at once; --help and --version need no window at all.
 #include <string>
 
-#include "platform/window.h"
+#include "gui/form.h"
 #include "window/Form1.h"
 #include "window/startup.h"
 
 int main(int argc, char** argv) {
   // Read before the toolkit starts: it cannot start without a display, and these need none.
-  const std::vector<std::u16string> args = platform::Arguments(argc, argv);
+  const std::vector<std::u16string> args = gui::Arguments(argc, argv);
   const startup::Options options = startup::Parse(args);
   switch (options.action) {
     case startup::Options::Action::Help:
-      platform::Tell(startup::kHelp, false);
+      gui::Tell(startup::kHelp, false);
       return 0;
     case startup::Options::Action::Version:
-      platform::Tell(startup::kVersion, false);
+      gui::Tell(startup::kVersion, false);
       return 0;
     case startup::Options::Action::UsageError:
-      platform::Tell(options.error, true);
+      gui::Tell(options.error, true);
       return startup::kUsageStatus;
     case startup::Options::Action::Open:
       break;
   }
-  if (const std::string why = platform::NoWindowReason(); !why.empty()) {
-    platform::Tell("vellumix: cannot open a window: " + why + "\n", true);
+  if (const std::string why = gui::NoWindowReason(); !why.empty()) {
+    gui::Tell("vellumix: cannot open a window: " + why + "\n", true);
     return 1;
   }
 
-  platform::Application app(argc, argv);
-  const auto window = platform::CreateFormWindow(Form1::Layout());
+  gui::Application app(argc, argv);
+  const auto window = gui::CreateFormWindow(Form1::Layout());
   Form1 form(*window);
   window->SetEvents(&form);
   if (options.file) form.OpenAtStart(startup::Absolute(*options.file));

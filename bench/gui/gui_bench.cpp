@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "bench/bench_util.h"
-#include "platform/window.h"
+#include "gui/form.h"
 #include "window/Form1.h"
 
 namespace {
@@ -158,8 +158,8 @@ int main(int argc, char** argv) {
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", clipboard ? "xcb" : "offscreen");
-  platform::Application app(argc, argv);
-  const auto window = platform::CreateFormWindow(Form1::Layout());
+  gui::Application app(argc, argv);
+  const auto window = gui::CreateFormWindow(Form1::Layout());
   Form1 form(*window);
   window->SetEvents(&form);
   window->Show();

@@ -34,9 +34,9 @@
 #include "generate/modBase64.h"
 #include "platform/failure.h"
 #include "platform/memory.h"
-#include "platform/qt_result_box.h"
-#include "platform/result_model.h"
-#include "platform/window.h"
+#include "qt/result_box.h"
+#include "gui/result_model.h"
+#include "gui/form.h"
 #include "window/startup.h"
 
 namespace {
@@ -193,7 +193,7 @@ class Form1Test : public QObject {
   QStringList PressInResult(Qt::MouseButton button, const QString& choose = {});
 
   QTemporaryDir dir_;
-  std::unique_ptr<platform::FormWindow> window_;
+  std::unique_ptr<gui::FormWindow> window_;
   std::unique_ptr<Form1> form_;
   QWidget* top_ = nullptr;
 };
@@ -218,7 +218,7 @@ void Form1Test::initTestCase() {
 }
 
 void Form1Test::init() {
-  window_ = platform::CreateFormWindow(Form1::Layout());
+  window_ = gui::CreateFormWindow(Form1::Layout());
   form_ = std::make_unique<Form1>(*window_);
   window_->SetEvents(form_.get());
   window_->Show();
@@ -296,11 +296,11 @@ void Form1Test::startState() {
 
   // Twips to pixels at the screen's DPI: the client area and every control.
   const double dpi = top_->screen()->logicalDotsPerInch();
-  const auto px = [dpi](int twips) { return platform::TwipsToPixels(twips, dpi); };
-  const platform::FormLayout& layout = Form1::Layout();
+  const auto px = [dpi](int twips) { return gui::TwipsToPixels(twips, dpi); };
+  const gui::FormLayout& layout = Form1::Layout();
   QCOMPARE(top_->size(), QSize(px(layout.client_width), px(layout.client_height)));
-  for (const platform::ControlLayout& c : layout.controls) {
-    if (c.kind == platform::ControlKind::OpenDialog) continue;
+  for (const gui::ControlLayout& c : layout.controls) {
+    if (c.kind == gui::ControlKind::OpenDialog) continue;
     QWidget* w = Child<QWidget>(std::string(c.name).c_str());
     QCOMPARE(w->geometry(), QRect(px(c.left), px(c.top), px(c.width), px(c.height)));
   }
@@ -730,16 +730,16 @@ void Form1Test::resultBoxSelectsScrollsAndStaysReadOnly() {
 // leaves its caret, anchor and view where the same keys leave a model of the same grid (whose
 // own table of key cases is the model suite's).
 void Form1Test::everyKeyReachesTheModelAsItself() {
-  using Key = platform::ResultModel::Key;
-  using Mods = platform::ResultModel::Modifiers;
+  using Key = gui::ResultModel::Key;
+  using Mods = gui::ResultModel::Modifiers;
   std::u16string text(5000, u'x');
   for (std::size_t i = 0; i < text.size(); ++i) text[i] = u"0123456789"[i % 10];
   window_->SetText("text1", text);
-  auto* box = top_->findChild<platform::QtResultBox*>("text1");
+  auto* box = top_->findChild<gui::QtResultBox*>("text1");
   QVERIFY(box != nullptr);
   box->setFocus();
   QTRY_VERIFY(box->hasFocus());
-  platform::ResultModel expected;
+  gui::ResultModel expected;
   expected.SetText(text);
   expected.SetGrid(box->model().columns(), box->model().visible_rows());
   const Qt::KeyboardModifiers shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier;
@@ -771,7 +771,7 @@ void Form1Test::everyKeyReachesTheModelAsItself() {
     const QString what = QKeySequence(p.qt | p.qt_mods.toInt()).toString();
     QGuiApplication::clipboard()->setText("stale");
     QTest::keyClick(box, p.qt, p.qt_mods);
-    const bool copy = expected.PressKey(p.key, p.mods) == platform::ResultModel::KeyResult::Copy;
+    const bool copy = expected.PressKey(p.key, p.mods) == gui::ResultModel::KeyResult::Copy;
     QVERIFY2(box->model().caret() == expected.caret(), qPrintable(what));
     QVERIFY2(box->model().anchor() == expected.anchor(), qPrintable(what));
     QVERIFY2(box->model().first_row() == expected.first_row(), qPrintable(what));
@@ -907,7 +907,7 @@ void Form1Test::startWithAFile() {
 int main(int argc, char** argv) {
   // No X server needed; QT_QPA_PLATFORM=xcb runs the same tests on a real display.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  platform::Application app(argc, argv);  // as the program makes it: fonts, icon, name
+  gui::Application app(argc, argv);  // as the program makes it: fonts, icon, name
   Form1Test test;
   return QTest::qExec(&test, argc, argv);
 }

@@ -12,7 +12,7 @@
 #include "generate/generate.h"
 #include "platform/memory.h"
 #include "platform/text.h"
-#include "platform/win32_window.h"
+#include "win32/backend.h"
 #include "tests/support/reference_b64.h"
 #include "tests/win32/scratch_dir.h"
 #include "window/Form1.h"
@@ -22,7 +22,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
-namespace w32 = platform::win32;
+namespace w32 = gui::win32;
 
 namespace {
 
@@ -220,7 +220,7 @@ class Win32Window : public ::testing::Test {
     cbt_ = SetWindowsHookExW(WH_CBT, CbtHook, nullptr, GetCurrentThreadId());
     callwnd_ = SetWindowsHookExW(WH_CALLWNDPROC, CallWndHook, nullptr, GetCurrentThreadId());
     w32::SetOpenDialogHook(OpenHook);
-    window_ = platform::CreateFormWindow(Form1::Layout());
+    window_ = gui::CreateFormWindow(Form1::Layout());
     form_ = std::make_unique<Form1>(*window_);
     window_->SetEvents(form_.get());
     window_->Show();
@@ -314,7 +314,7 @@ class Win32Window : public ::testing::Test {
   std::vector<Shown> boxes_;
   std::vector<std::vector<std::u16string>> menus_;
   HHOOK cbt_ = nullptr, callwnd_ = nullptr;
-  std::unique_ptr<platform::FormWindow> window_;
+  std::unique_ptr<gui::FormWindow> window_;
   std::unique_ptr<Form1> form_;
 };
 
@@ -336,19 +336,19 @@ TEST_F(Win32Window, StartsAsLaidOut) {
   ReleaseDC(nullptr, dc);
   RECT rc;
   GetClientRect(Hwnd(), &rc);
-  EXPECT_EQ(rc.right, platform::TwipsToPixels(6450, dpi));
-  EXPECT_EQ(rc.bottom, platform::TwipsToPixels(5655, dpi));
-  for (const platform::ControlLayout& c : Form1::Layout().controls) {
-    if (c.kind == platform::ControlKind::OpenDialog) continue;
+  EXPECT_EQ(rc.right, gui::TwipsToPixels(6450, dpi));
+  EXPECT_EQ(rc.bottom, gui::TwipsToPixels(5655, dpi));
+  for (const gui::ControlLayout& c : Form1::Layout().controls) {
+    if (c.kind == gui::ControlKind::OpenDialog) continue;
     RECT r;
     GetWindowRect(Hwnd(c.name), &r);
     MapWindowPoints(nullptr, Hwnd(), reinterpret_cast<POINT*>(&r), 2);
-    EXPECT_EQ(r.left, platform::TwipsToPixels(c.left, dpi)) << c.name;
-    EXPECT_EQ(r.top, platform::TwipsToPixels(c.top, dpi)) << c.name;
-    EXPECT_EQ(r.right - r.left, platform::TwipsToPixels(c.width, dpi)) << c.name;
-    EXPECT_EQ(r.bottom - r.top, platform::TwipsToPixels(c.height, dpi)) << c.name;
+    EXPECT_EQ(r.left, gui::TwipsToPixels(c.left, dpi)) << c.name;
+    EXPECT_EQ(r.top, gui::TwipsToPixels(c.top, dpi)) << c.name;
+    EXPECT_EQ(r.right - r.left, gui::TwipsToPixels(c.width, dpi)) << c.name;
+    EXPECT_EQ(r.bottom - r.top, gui::TwipsToPixels(c.height, dpi)) << c.name;
     wchar_t text[64] = {};
-    if (c.kind != platform::ControlKind::ResultBox) {
+    if (c.kind != gui::ControlKind::ResultBox) {
       GetWindowTextW(Hwnd(c.name), text, 64);
       EXPECT_EQ(U(text), c.caption) << c.name;
     }
@@ -560,15 +560,15 @@ TEST_F(Win32Window, ResultBoxSelectsByKeysMouseAndCtrlA) {
 // box leaves its caret, anchor and view where the same keys leave a model of the same grid
 // (whose own table of key cases is the model suite's), and a copy key fills the clipboard.
 TEST_F(Win32Window, EveryKeyReachesTheModelAsItself) {
-  using K = platform::ResultModel::Key;
-  using Mods = platform::ResultModel::Modifiers;
+  using K = gui::ResultModel::Key;
+  using Mods = gui::ResultModel::Modifiers;
   std::u16string text(5000, u'x');
   for (std::size_t i = 0; i < text.size(); ++i) text[i] = u"0123456789"[i % 10];
   window_->SetText("text1", text);
   const HWND box = Hwnd("text1");
   SetFocus(box);
-  const platform::ResultModel& real = w32::ResultBoxModel(box);
-  platform::ResultModel expected;
+  const gui::ResultModel& real = w32::ResultBoxModel(box);
+  gui::ResultModel expected;
   expected.SetText(text);
   expected.SetGrid(real.columns(), real.visible_rows());
   const struct {
@@ -598,7 +598,7 @@ TEST_F(Win32Window, EveryKeyReachesTheModelAsItself) {
     SCOPED_TRACE(p.vk);
     PutOnClipboard(L"stale");
     Key(p.vk, p.mods.shift, p.mods.ctrl, p.mods.alt);
-    const bool copy = expected.PressKey(p.key, p.mods) == platform::ResultModel::KeyResult::Copy;
+    const bool copy = expected.PressKey(p.key, p.mods) == gui::ResultModel::KeyResult::Copy;
     EXPECT_EQ(real.caret(), expected.caret());
     EXPECT_EQ(real.anchor(), expected.anchor());
     EXPECT_EQ(real.first_row(), expected.first_row());
@@ -727,7 +727,7 @@ TEST_F(Win32Window, OutOfMemoryIsReportedAndTheWindowStaysUsable) {
   platform::SetLargeBudget(SIZE_MAX);
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].caption, u"提示");
-  EXPECT_EQ(boxes_[0].text, platform::CopyFailureMessage(platform::CopyOutcome::OutOfMemory));
+  EXPECT_EQ(boxes_[0].text, gui::CopyFailureMessage(gui::CopyOutcome::OutOfMemory));
   EXPECT_TRUE(boxes_[0].stop_icon);
   EXPECT_EQ(ClipboardText(), u"from before");
   EXPECT_EQ(window_->SelText("text1"), uri);  // the selection is still there
@@ -740,7 +740,7 @@ TEST_F(Win32Window, OutOfMemoryIsReportedAndTheWindowStaysUsable) {
   platform::SetLargeBudget(SIZE_MAX);
   Pump();
   ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_EQ(boxes_[0].text, platform::CopyFailureMessage(platform::CopyOutcome::OutOfMemory));
+  EXPECT_EQ(boxes_[0].text, gui::CopyFailureMessage(gui::CopyOutcome::OutOfMemory));
   Command("Command4");  // with room again the paste gets the text
   EXPECT_EQ(ClipboardText(), uri);
 }

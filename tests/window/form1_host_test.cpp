@@ -20,7 +20,7 @@
 
 namespace {
 
-using platform::CopyOutcome;
+using gui::CopyOutcome;
 using Calls = std::vector<std::string>;
 
 std::string U8(std::u16string_view s) {
@@ -36,7 +36,7 @@ std::string DataUri(std::string_view prefix, std::string_view bytes) {
 // Every FormHost call, written down as "Name(arguments)"; texts as UTF-8. It keeps the
 // controls' texts, the dialog's file name and the busy cursor as a window would, and answers
 // the clipboard and the dialog as the test sets it up to.
-class RecordingHost final : public platform::FormHost {
+class RecordingHost final : public gui::FormHost {
  public:
   std::u16string Text(std::string_view control) override {
     Note("Text(" + std::string(control) + ")");
@@ -64,11 +64,11 @@ class RecordingHost final : public platform::FormHost {
   void SetFocus(std::string_view control) override {
     Note("SetFocus(" + std::string(control) + ")");
   }
-  void MessageBox(std::u16string_view text, platform::MessageIcon icon,
+  void MessageBox(std::u16string_view text, gui::MessageIcon icon,
                   std::u16string_view title) override {
     // A box never opens under the busy cursor.
     Note(std::string(busy_ ? "busy " : "") + "MessageBox(" + U8(text) + "," +
-         (icon == platform::MessageIcon::Critical ? "critical" : "?") + "," + U8(title) + ")");
+         (icon == gui::MessageIcon::Critical ? "critical" : "?") + "," + U8(title) + ")");
   }
   void PopupMenu(std::string_view menu) override { Note("PopupMenu(" + std::string(menu) + ")"); }
   bool ClipboardClear() override {
@@ -165,8 +165,8 @@ class Form1Host : public ::testing::Test {
 // Copy code empties the clipboard first; Copy only puts the selection on it. A copy that
 // could not be made says why.
 TEST_F(Form1Host, ClipboardSequences) {
-  const std::string busy = Message(platform::CopyFailureMessage(CopyOutcome::ClipboardBusy));
-  const std::string no_room = Message(platform::CopyFailureMessage(CopyOutcome::OutOfMemory));
+  const std::string busy = Message(gui::CopyFailureMessage(CopyOutcome::ClipboardBusy));
+  const std::string no_room = Message(gui::CopyFailureMessage(CopyOutcome::OutOfMemory));
   const struct {
     const char* what;
     std::string_view command;
@@ -219,11 +219,11 @@ TEST_F(Form1Host, SelectAllAndTheContextMenu) {
     int button, shift;
     Calls calls;
   } presses[] = {
-      {"text1", platform::kRightButton, 0, {"PopupMenu(fre)"}},
-      {"text1", platform::kRightButton, 3, {"PopupMenu(fre)"}},  // Shift and Ctrl held
-      {"text1", platform::kLeftButton, 0, {}},
-      {"text1", platform::kMiddleButton, 0, {}},
-      {"Text2", platform::kRightButton, 0, {}},
+      {"text1", gui::kRightButton, 0, {"PopupMenu(fre)"}},
+      {"text1", gui::kRightButton, 3, {"PopupMenu(fre)"}},  // Shift and Ctrl held
+      {"text1", gui::kLeftButton, 0, {}},
+      {"text1", gui::kMiddleButton, 0, {}},
+      {"Text2", gui::kRightButton, 0, {}},
   };
   for (const auto& p : presses) {
     form_.MouseDown(p.control, p.button, p.shift, 300, 150);

@@ -1,5 +1,5 @@
 // The result box on Qt: a read-only view that paints only the rows in sight of a
-// platform::ResultModel, so that setting, painting and scrolling a text of any length stay
+// gui::ResultModel, so that setting, painting and scrolling a text of any length stay
 // instant. The user selects (mouse drag, Shift with the keys, Ctrl+A) and copies (Ctrl+C); only
 // the program writes the text.
 #pragma once
@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/result_model.h"
-#include "platform/window.h"
+#include "gui/result_model.h"
+#include "gui/form.h"
 
-namespace platform {
+namespace gui {
 
 // Blocks of shared text held by QByteArrays, so the clipboard shares the result box's text as
 // it is. Installed with SharedBytes::SetBlockMaker when the application starts.
@@ -69,4 +69,4 @@ class QtResultBox final : public QAbstractScrollArea {
   std::u16string row_;  // scratch for one row's characters while painting
 };
 
-}  // namespace platform
+}  // namespace gui

@@ -10,7 +10,9 @@
 
 #include "platform/shared_bytes.h"
 
-namespace platform {
+namespace gui {
+
+using platform::SharedBytes;
 
 class ResultModel {
  public:
@@ -121,4 +123,4 @@ class ResultModel {
   std::size_t caret_ = 0;
 };
 
-}  // namespace platform
+}  // namespace gui

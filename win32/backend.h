@@ -20,10 +20,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/result_model.h"
-#include "platform/window.h"
+#include "gui/result_model.h"
+#include "gui/form.h"
 
-namespace platform::win32 {
+namespace gui::win32 {
 
 // The window of a control of a form made by CreateFormWindow; an empty name gives the form.
 HWND Handle(FormWindow& form, std::string_view control);
@@ -63,4 +63,4 @@ const ResultModel& ResultBoxModel(HWND box);
 std::u16string ResultBoxText(HWND box);
 std::u16string ResultBoxSelText(HWND box);
 
-}  // namespace platform::win32
+}  // namespace gui::win32

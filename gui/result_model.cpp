@@ -1,4 +1,4 @@
-#include "platform/result_model.h"
+#include "gui/result_model.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "platform/memory.h"
 
-namespace platform {
+namespace gui {
 namespace {
 
 // Writes the low byte of each character to out; returns false as soon as a block holds a
@@ -80,7 +80,7 @@ ResultModel::~ResultModel() {
 
 void ResultModel::Release() {
   bytes_.reset();
-  if (wide_ != nullptr) FreeLarge(wide_, size_ * sizeof(char16_t));
+  if (wide_ != nullptr) platform::FreeLarge(wide_, size_ * sizeof(char16_t));
   wide_ = nullptr;
   size_ = 0;
   narrow_ = true;
@@ -106,7 +106,7 @@ void ResultModel::SetText(std::u16string_view head, std::u16string_view tail) {
     }
   }
   if (n > static_cast<std::size_t>(-1) / sizeof(char16_t)) throw std::bad_alloc();
-  auto* wide = static_cast<char16_t*>(AllocateLarge(n * sizeof(char16_t)));
+  auto* wide = static_cast<char16_t*>(platform::AllocateLarge(n * sizeof(char16_t)));
   if (wide == nullptr) throw std::bad_alloc();
   std::copy(head.begin(), head.end(), wide);
   std::copy(tail.begin(), tail.end(), wide + head.size());
@@ -296,4 +296,4 @@ void ResultModel::EnsureCaretVisible() {
   if (row >= first_row_ + visible_rows_) ScrollTo(row - visible_rows_ + 1);
 }
 
-}  // namespace platform
+}  // namespace gui

@@ -1,4 +1,4 @@
-#include "platform/qt_result_box.h"
+#include "qt/result_box.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -26,7 +26,7 @@
 
 #include "platform/memory.h"
 
-namespace platform {
+namespace gui {
 namespace {
 
 constexpr int kMargin = 2;  // pixels between the frame and the text
@@ -78,7 +78,7 @@ QString RowString(const std::u16string& row) {
 // keep them alive after the box and modBase64 have let go.
 struct QtBlock final : SharedBytes::Block {
   explicit QtBlock(std::size_t n) {
-    if (n > static_cast<std::size_t>(PTRDIFF_MAX) - 1 || !ChargeLarge(n)) throw std::bad_alloc();
+    if (n > static_cast<std::size_t>(PTRDIFF_MAX) - 1 || !platform::ChargeLarge(n)) throw std::bad_alloc();
     charged = n;
     bytes = QByteArray(static_cast<qsizetype>(n), Qt::Uninitialized);
     data = bytes.data();
@@ -92,7 +92,7 @@ struct QtBlock final : SharedBytes::Block {
 #endif
   }
   ~QtBlock() override {
-    RefundLarge(charged);
+    platform::RefundLarge(charged);
   }
   // A QByteArray handed out (an X transfer still sending it) shares the bytes.
   bool ReadElsewhere() const override {
@@ -395,4 +395,4 @@ void QtResultBox::CopySelection() {
   box.exec();
 }
 
-}  // namespace platform
+}  // namespace gui

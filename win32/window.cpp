@@ -1,7 +1,7 @@
 // The window services on Windows: the form built from its FormLayout with CreateWindowExW, its
 // message loop, the message box, the Open dialog, the clipboard, the pop-up menu and the
 // keystroke sender, all with the wide calls.
-#include "platform/win32_window.h"
+#include "win32/backend.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -18,7 +18,7 @@
 #include "platform/memory.h"
 #include "platform/text.h"
 
-namespace platform::win32 {
+namespace gui::win32 {
 namespace {
 
 constexpr wchar_t kFormClass[] = L"VellumixForm";
@@ -62,8 +62,8 @@ bool OpenClipboardFor(HWND owner) {
 // A movable global block of n bytes, or nullptr. The clipboard owns it once given, so it counts
 // against the cap on large buffers (which tests lower) only while it is made.
 HGLOBAL GlobalBlock(SIZE_T n) {
-  if (!ChargeLarge(n)) return nullptr;
-  RefundLarge(n);
+  if (!platform::ChargeLarge(n)) return nullptr;
+  platform::RefundLarge(n);
   return GlobalAlloc(GMEM_MOVEABLE, n);
 }
 
@@ -770,9 +770,9 @@ void SetOpenDialogHook(LPOFNHOOKPROC hook) {
   g_open_dialog_hook = hook;
 }
 
-}  // namespace platform::win32
+}  // namespace gui::win32
 
-namespace platform {
+namespace gui {
 
 struct Application::Impl {};
 
@@ -824,7 +824,7 @@ std::string NoWindowReason() {
 void Tell(std::string_view utf8, bool error) {
   // A GUI program has no console of its own. Redirected, its output goes where it was sent;
   // started from a console, into that console; otherwise into a message box.
-  const std::wstring text = win32::Wide(FromUtf8(utf8));
+  const std::wstring text = win32::Wide(platform::FromUtf8(utf8));
   const HANDLE out = GetStdHandle(error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
   const DWORD type =
       out == nullptr || out == INVALID_HANDLE_VALUE ? FILE_TYPE_UNKNOWN : GetFileType(out);
@@ -848,4 +848,4 @@ void Tell(std::string_view utf8, bool error) {
               MB_OK | (error ? MB_ICONSTOP : MB_ICONINFORMATION));
 }
 
-}  // namespace platform
+}  // namespace gui

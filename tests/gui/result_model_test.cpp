@@ -1,6 +1,6 @@
 // The result box's model without any window: storage, the row grid, scrolling, selection, the
 // keys and the mouse.
-#include "platform/result_model.h"
+#include "gui/result_model.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 #include <string>
 
 #include "platform/memory.h"
-#include "platform/window.h"
+#include "gui/form.h"
 
 namespace {
 
-using Move = platform::ResultModel::Move;
+using Move = gui::ResultModel::Move;
 
 TEST(ResultModel, KeepsHeadAndTailAsOneTextOneByteACharacterWhenItCan) {
   const struct {
@@ -26,7 +26,7 @@ TEST(ResultModel, KeepsHeadAndTailAsOneTextOneByteACharacterWhenItCan) {
       {u"\u56fe", u"abc", false},
   };
   for (const auto& c : cases) {
-    platform::ResultModel m;
+    gui::ResultModel m;
     m.SetText(c.head, c.tail);
     const std::u16string whole = std::u16string(c.head) + std::u16string(c.tail);
     EXPECT_EQ(m.Text(), whole);
@@ -40,7 +40,7 @@ TEST(ResultModel, TakesASharedTextAsItIsAndLetsItGoForTheNext) {
   platform::SharedBytes text = platform::SharedBytes::Allocate(12);
   std::string_view("data:,abcdef").copy(text.data(), 12);
   const std::size_t in_use = platform::LargeInUse();
-  platform::ResultModel m;
+  gui::ResultModel m;
   m.SetText(text);
   EXPECT_EQ(m.bytes().data(), text.data());  // shared, not copied
   EXPECT_EQ(platform::LargeInUse(), in_use);
@@ -59,14 +59,14 @@ TEST(ResultModel, KnowsWhenItsBytesAreASCII) {
     bool ascii;
   } cases[] = {{u"", true}, {u"iVBORw0KGgo=", true}, {u"caf\u00e9", false}, {u"\u56fe", false}};
   for (const auto& c : cases) {
-    platform::ResultModel m;
+    gui::ResultModel m;
     m.SetText(c.text);
     EXPECT_EQ(m.ascii(), c.ascii);
   }
 }
 
 TEST(ResultModel, NoRoomForATextLeavesTheBoxEmpty) {
-  platform::ResultModel m;
+  gui::ResultModel m;
   m.SetText(u"old");
   platform::SetLargeBudget(platform::LargeInUse());
   EXPECT_THROW(m.SetText(u"new text"), std::bad_alloc);
@@ -78,7 +78,7 @@ TEST(ResultModel, NoRoomForATextLeavesTheBoxEmpty) {
 TEST(ResultModel, AWideCharacterFarIntoALongTextIsKept) {
   std::u16string tail(200000, u'A');
   tail[150001] = u'\u4e2d';
-  platform::ResultModel m;
+  gui::ResultModel m;
   m.SetText(u"x", tail);
   EXPECT_FALSE(m.narrow());
   EXPECT_EQ(m.at(150002), u'\u4e2d');
@@ -89,7 +89,7 @@ TEST(ResultModel, AWideCharacterFarIntoALongTextIsKept) {
 }
 
 TEST(ResultModel, RowsHoldColumnsCharactersEach) {
-  platform::ResultModel m;
+  gui::ResultModel m;
   EXPECT_EQ(m.rows(), 1);  // even an empty text has its one row
   m.SetText(u"abcdefghij");
   m.SetGrid(4, 2);
@@ -114,7 +114,7 @@ TEST(ResultModel, RowsHoldColumnsCharactersEach) {
 }
 
 TEST(ResultModel, ScrollStaysWithinTheText) {
-  platform::ResultModel m;
+  gui::ResultModel m;
   m.SetText(std::u16string(100, u'x'));
   m.SetGrid(10, 4);  // 10 rows, 4 in view
   EXPECT_EQ(m.max_first_row(), 6);
@@ -135,7 +135,7 @@ TEST(ResultModel, ScrollStaysWithinTheText) {
 }
 
 TEST(ResultModel, SelectionRunsBetweenAnchorAndCaret) {
-  platform::ResultModel m;
+  gui::ResultModel m;
   m.SetText(u"abcdefghij");
   m.SetGrid(4, 2);
   EXPECT_EQ(m.SelText(), u"");
@@ -159,9 +159,9 @@ TEST(ResultModel, SelectionRunsBetweenAnchorAndCaret) {
 // Every key either window's box answers, run against the model both boxes hand their keys
 // to: where the caret and the anchor go, where the view is, and what the box's owner must do.
 TEST(ResultModel, KeysActAlikeInBothWindows) {
-  using Key = platform::ResultModel::Key;
-  using Result = platform::ResultModel::KeyResult;
-  using Mods = platform::ResultModel::Modifiers;
+  using Key = gui::ResultModel::Key;
+  using Result = gui::ResultModel::KeyResult;
+  using Mods = gui::ResultModel::Modifiers;
   constexpr Mods none{}, shift{.shift = true}, ctrl{.ctrl = true};
   constexpr Mods ctrl_shift{.shift = true, .ctrl = true}, alt{.alt = true};
   constexpr Mods ctrl_alt{.ctrl = true, .alt = true};  // AltGr on many layouts
@@ -227,13 +227,13 @@ TEST(ResultModel, KeysActAlikeInBothWindows) {
       {"ctrl+alt+a", 7, 7, Key::A, ctrl_alt, Result::Ignored, 7, 7, 0},
   };
   for (const auto& c : cases) {
-    platform::ResultModel m;
+    gui::ResultModel m;
     m.SetText(u"abcdefghijklmnopqrstuvwxyz");
     m.SetGrid(5, 2);
     m.SetCaret(c.anchor_from, false);
     m.SetCaret(c.from, true);
     m.EnsureCaretVisible();
-    EXPECT_EQ(platform::ResultModel::Answers(c.key, c.mods), c.result != Result::Ignored) << c.name;
+    EXPECT_EQ(gui::ResultModel::Answers(c.key, c.mods), c.result != Result::Ignored) << c.name;
     EXPECT_EQ(m.PressKey(c.key, c.mods), c.result) << c.name;
     EXPECT_EQ(m.caret(), c.caret) << c.name;
     EXPECT_EQ(m.anchor(), c.anchor) << c.name;
@@ -244,7 +244,7 @@ TEST(ResultModel, KeysActAlikeInBothWindows) {
 // A point in pixels from the first row in view to a text position, on 8 by 16 pixel cells and
 // on the fractional cells of a scaled font.
 TEST(ResultModel, HitTestRoundsToTheNearerGap) {
-  platform::ResultModel m;
+  gui::ResultModel m;
   m.SetText(u"abcdefghijklmnopqrstuvwxyz");
   m.SetGrid(5, 2);
   m.ScrollTo(1);  // row 1 ("fghij") is at the top
@@ -277,17 +277,17 @@ TEST(Window, PixelsToTwipsUndoesTwipsToPixels) {
   } cases[] = {{0, 96, 0},   {1, 96, 15},  {20, 96, 300}, {-3, 96, -45},
                {1, 120, 12}, {1, 144, 10}, {3, 100, 43},  {7, 192, 53}};
   for (const auto& c : cases) {
-    EXPECT_EQ(platform::PixelsToTwips(c.pixels, c.dpi), c.twips) << c.pixels << " at " << c.dpi;
+    EXPECT_EQ(gui::PixelsToTwips(c.pixels, c.dpi), c.twips) << c.pixels << " at " << c.dpi;
   }
   for (const double dpi : {96.0, 120.0, 144.0, 192.0}) {
     for (int p = 0; p < 2000; ++p) {
-      ASSERT_EQ(platform::TwipsToPixels(platform::PixelsToTwips(p, dpi), dpi), p) << dpi;
+      ASSERT_EQ(gui::TwipsToPixels(gui::PixelsToTwips(p, dpi), dpi), p) << dpi;
     }
   }
 }
 
 TEST(ResultModel, TheCaretAfterAFullLastRowStaysOnThatRow) {
-  platform::ResultModel m;
+  gui::ResultModel m;
   m.SetText(u"abcdefgh");
   m.SetGrid(4, 1);
   m.MoveCaret(Move::End, false);

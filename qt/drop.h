@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-namespace platform {
+namespace gui {
 
 // Makes the window and every widget in it take drops of links (text/uri-list) and hand the
 // first one over: a local file as its native path, any other link as its text. Other drops
@@ -13,4 +13,4 @@ namespace platform {
 // it, the window refuses drops.
 void TakeFileDrops(QWidget* window, std::function<void(std::u16string)> dropped);
 
-}  // namespace platform
+}  // namespace gui

@@ -24,12 +24,12 @@
 #include <new>
 #include <vector>
 
-#include "platform/qt_drop.h"
-#include "platform/qt_result_box.h"
-#include "platform/window.h"
+#include "qt/drop.h"
+#include "qt/result_box.h"
+#include "gui/form.h"
 #include "vellumix/version.h"
 
-namespace platform {
+namespace gui {
 namespace {
 
 QString ToQ(std::u16string_view s) {
@@ -427,4 +427,4 @@ std::unique_ptr<FormWindow> CreateFormWindow(const FormLayout& layout) {
   return std::make_unique<QtFormWindow>(layout);
 }
 
-}  // namespace platform
+}  // namespace gui

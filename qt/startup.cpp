@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "platform/text.h"
-#include "platform/window.h"
+#include "gui/form.h"
 
-namespace platform {
+namespace gui {
 namespace {
 
 // The environment variable's value; empty when it is unset.
@@ -42,7 +42,7 @@ bool PlatformCanStart(std::string_view plugin) {
 
 std::vector<std::u16string> Arguments(int argc, char** argv) {
   std::vector<std::u16string> out;
-  for (int i = 1; i < argc; ++i) out.push_back(FromUtf8(argv[i]));
+  for (int i = 1; i < argc; ++i) out.push_back(platform::FromUtf8(argv[i]));
   return out;
 }
 
@@ -69,4 +69,4 @@ void Tell(std::string_view utf8, bool error) {
   std::fflush(to);
 }
 
-}  // namespace platform
+}  // namespace gui

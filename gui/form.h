@@ -14,7 +14,9 @@
 
 #include "platform/shared_bytes.h"
 
-namespace platform {
+namespace gui {
+
+using platform::SharedBytes;
 
 enum class ControlKind {
   Label,       // static caption
@@ -190,4 +192,4 @@ std::string NoWindowReason();
 // standard output, or standard error for an error.
 void Tell(std::string_view utf8, bool error);
 
-}  // namespace platform
+}  // namespace gui

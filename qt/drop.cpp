@@ -1,4 +1,4 @@
-#include "platform/qt_drop.h"
+#include "qt/drop.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -7,7 +7,7 @@
 #include <QMimeData>
 #include <QUrl>
 
-namespace platform {
+namespace gui {
 namespace {
 
 // Stands in front of each widget's own drop handling (a line edit's would insert the text).
@@ -68,4 +68,4 @@ void TakeFileDrops(QWidget* window, std::function<void(std::u16string)> dropped)
   }
 }
 
-}  // namespace platform
+}  // namespace gui

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/result_model.h"
-#include "platform/win32_window.h"
+#include "gui/result_model.h"
+#include "win32/backend.h"
 
-namespace platform::win32 {
+namespace gui::win32 {
 namespace {
 
 constexpr int kMargin = 2;  // pixels between the border and the text
@@ -399,4 +399,4 @@ std::u16string ResultBoxSelText(HWND box) {
   return BoxOf(box)->model.SelText();
 }
 
-}  // namespace platform::win32
+}  // namespace gui::win32
