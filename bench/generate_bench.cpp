@@ -15,17 +15,30 @@
 #include "encoder/byte_array.h"
 #include "generate/generate.h"
 #include "generate/modBase64.h"
-#include "platform/text.h"
+#include "platform/path.h"
 
 namespace {
 
-// Runs one Generate without a window: what the window does between the click and the text.
-void GenerateOnce(const std::u16string& path) {
-  const generate::Check check = generate::CheckPath(path);
-  if (!check.message.empty() || generate::LoadAndEncode(check.path, check.prefix)) {
+// A window that only hands over the path text; any message ends the benchmark.
+class BenchHost final : public generate::Host {
+ public:
+  explicit BenchHost(std::u16string path) : path_(std::move(path)) {}
+  std::u16string PathText() override { return path_; }
+  void SetResultText(const platform::SharedBytes&) override {}
+  void ShowMessage(std::u16string_view) override {
     std::fprintf(stderr, "generate failed\n");
     std::exit(1);
   }
+  void FocusPath() override {}
+
+ private:
+  std::u16string path_;
+};
+
+// Runs one Generate without a window: what the window does between the click and the text.
+void GenerateOnce(const std::u16string& path) {
+  BenchHost host(path);
+  generate::Run(host);
 }
 
 }  // namespace
@@ -40,7 +53,7 @@ int main(int argc, char** argv) {
     for (auto& c : data) c = static_cast<char>(rng());
     std::ofstream(file, std::ios::binary).write(data.data(), static_cast<std::streamsize>(size));
   }
-  const std::u16string path = platform::FromUtf8(file.string());
+  const std::u16string path = platform::Path::FromNative(file.native()).DisplayText();
   const std::string base64_cmd = "base64 -w0 '" + file.string() + "' > /dev/null";
   if (std::system(base64_cmd.c_str()) != 0) return 1;  // also brings the file into the cache
 

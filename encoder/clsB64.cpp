@@ -75,7 +75,7 @@ std::int32_t clsB64::EncodedLength(std::int64_t n) {
   return length;
 }
 
-void clsB64::Load(std::u16string_view strPathName, ByteArray& pbArrayOutput) {
+void clsB64::Load(const platform::Path& strPathName, ByteArray& pbArrayOutput) {
   const std::int64_t n = platform::FileLength(strPathName);
   EncodedLength(n);  // too large to encode: refuse before reading
   if (n == 0) throw Failure(Fault::Empty);
@@ -83,27 +83,6 @@ void clsB64::Load(std::u16string_view strPathName, ByteArray& pbArrayOutput) {
   platform::InputFile file(strPathName);
   if (file.Length() != n) throw Failure(Fault::Changed);
   file.ReadExactly(pbArrayOutput.data(), pbArrayOutput.size());
-}
-
-void clsB64::LoadEncoded(std::u16string_view strPathName, std::string_view prefix,
-                         platform::SharedBytes& pbArrayOutput) {
-  const std::int64_t n = platform::FileLength(strPathName);
-  const auto length = static_cast<std::size_t>(EncodedLength(n));  // refused before reading
-  if (n == 0) throw Failure(Fault::Empty);
-  platform::InputFile file(strPathName);
-  if (file.Length() != n) throw Failure(Fault::Changed);
-  ByteArray piece(std::min(kPieceBytes, static_cast<std::size_t>(n)));
-  platform::SharedBytes result = platform::SharedBytes::Allocate(prefix.size() + length);
-  std::copy(prefix.begin(), prefix.end(), result.data());
-  auto* out = reinterpret_cast<std::uint8_t*>(result.data() + prefix.size());
-  for (auto left = static_cast<std::size_t>(n); left > 0;) {
-    const std::size_t want = std::min(piece.size(), left);
-    if (file.ReadFull(piece.data(), want) != want) file.ThrowNotWhole();
-    left -= want;
-    if (left == 0) file.ExpectEnd();  // before the last piece: all or nothing
-    out += EncodeInto(piece.data(), want, out);
-  }
-  pbArrayOutput = std::move(result);
 }
 
 std::size_t clsB64::DecodeInPlace(std::uint8_t* text, std::size_t n) {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "encoder/byte_array.h"
-#include "platform/shared_bytes.h"
+#include "platform/path.h"
 
 class clsB64 {
  public:
@@ -20,18 +20,7 @@ class clsB64 {
   // the file system's faults, Empty for a file of no bytes, Overflow for a file too large to
   // encode (refused before a byte is read), Changed when the file does not end where its
   // length said.
-  void Load(std::u16string_view strPathName, ByteArray& pbArrayOutput);
-
-  // Load and Encode in one pass, without the whole file in memory: reads the file at
-  // strPathName in pieces into one reused buffer and encodes each piece straight behind prefix
-  // (ASCII) in a new block, which pbArrayOutput receives once the file has been read whole and
-  // found unchanged. Throws as Load does, before anything is read for the size cap and an empty
-  // file; std::bad_alloc when there is no room. On any failure pbArrayOutput is left as it was.
-  void LoadEncoded(std::u16string_view strPathName, std::string_view prefix,
-                   platform::SharedBytes& pbArrayOutput);
-  // Bytes read per piece by LoadEncoded: whole 3-byte groups, so every piece but the last
-  // encodes without padding.
-  static constexpr std::size_t kPieceBytes = std::size_t{3} << 16;
+  void Load(const platform::Path& strPathName, ByteArray& pbArrayOutput);
 
   // One character per byte of pbArrayInput, each byte taken as the code of the character.
   void ByteArrayToString(const ByteArray& pbArrayInput, Text& strOut);

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/path.h"
 #include "platform/shared_bytes.h"
 
 namespace gui {
@@ -86,21 +87,6 @@ enum class MessageIcon { Critical };
 // How putting text on the clipboard went. A copy that fails leaves the window as it was.
 enum class CopyOutcome { Done, OutOfMemory, ClipboardBusy };
 
-// The message for a copy that could not be made (title 提示, the critical icon); empty for Done.
-// The backends' own Ctrl+C in the result box shows the same words as the Copy commands.
-inline constexpr std::u16string_view kCopyMessageTitle = u"提示";
-inline std::u16string_view CopyFailureMessage(CopyOutcome outcome) {
-  switch (outcome) {
-    case CopyOutcome::Done:
-      break;
-    case CopyOutcome::OutOfMemory:
-      return u"内存不足，无法复制代码";
-    case CopyOutcome::ClipboardBusy:
-      return u"剪贴板正被其他程序使用，无法复制代码";
-  }
-  return {};
-}
-
 // The handlers of the window's events, each run to completion on the UI thread.
 class FormEvents {
  public:
@@ -109,9 +95,12 @@ class FormEvents {
   virtual void Click(std::string_view control) = 0;
   // A mouse button went down over a control; button is 1, 2 or 4; x and y in twips.
   virtual void MouseDown(std::string_view control, int button, int shift, int x, int y) = 0;
-  // Files were dropped anywhere on the window while it took input: the first one's path (a
-  // link that names no local file comes as its text).
-  virtual void FilesDropped(std::u16string_view /*path*/) {}
+  // Files were dropped anywhere on the window while it took input: the first one's path.
+  virtual void FileDropped(const platform::Path& /*file*/) {}
+  // A link that names no local file was dropped: its text.
+  virtual void LinkDropped(std::u16string_view /*text*/) {}
+  // The backend's own copy (Ctrl+C in the result box, a paste of a promised text) failed.
+  virtual void CopyFailed(CopyOutcome /*outcome*/) {}
 };
 
 // What the window's commands do to its controls and to the system.
@@ -152,7 +141,7 @@ class FormHost {
   // name is kept for the window's life and is left as it was when the user cancels.
   virtual void DialogSetFilter(std::string_view dialog, std::u16string_view filter) = 0;
   virtual void DialogShowOpen(std::string_view dialog) = 0;  // returns when the dialog closes
-  virtual std::u16string DialogFileName(std::string_view dialog) = 0;
+  virtual platform::Path DialogFileName(std::string_view dialog) = 0;
 
   // Runs the task from the event loop, after the events already waiting (the window's first
   // showing among them); never from inside this call.
@@ -184,12 +173,14 @@ class Application {
 std::unique_ptr<FormWindow> CreateFormWindow(const FormLayout& layout);
 
 // Start-up, before the Application is made.
-// The program's arguments after its own name, as UTF-16 whatever the system's code page.
-std::vector<std::u16string> Arguments(int argc, char** argv);
+// The program's arguments after its own name, as the system gave them (wide on Windows, whatever
+// the ANSI code page).
+std::vector<platform::Path> Arguments(int argc, char** argv);
 // Why no window can be opened here (say, no display to show it on); empty when one can.
 std::string NoWindowReason();
 // Shows a text of the program's own (help, version, a usage error) where its user can read it:
-// standard output, or standard error for an error.
-void Tell(std::string_view utf8, bool error);
+// standard output, or standard error for an error. Why it could not be written; empty when it
+// was.
+std::string Tell(std::string_view utf8, bool error);
 
 }  // namespace gui

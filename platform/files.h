@@ -1,20 +1,22 @@
 // File services: the presence test, the length query and the whole-file read.
-// Paths are UTF-16 text; each backend turns them into what its system takes.
+// Every call takes a Path, in the system's own form.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "platform/path.h"
+
 namespace platform {
 
 // True when the exact path (never a pattern) names an ordinary file: a regular file once links
 // are followed, and not hidden (or, on Windows, a system file).
-bool IsOrdinaryFile(std::u16string_view path);
+bool IsOrdinaryFile(const Path& path);
 
 // The file's length in bytes, asked of the file system without opening the file.
 // Throws Failure (NotFound, Denied, NotOrdinary).
-std::int64_t FileLength(std::u16string_view path);
+std::int64_t FileLength(const Path& path);
 
 // What tells one version of a file from another: its size and the times of its last write and
 // of its last change of any kind (a same-length rewrite moves them too).
@@ -30,7 +32,7 @@ class InputFile {
  public:
   // Opens for reading without ever blocking (a FIFO swapped in is refused, not waited on).
   // Throws Failure (NotFound, Denied, NotOrdinary).
-  explicit InputFile(std::u16string_view path);
+  explicit InputFile(const Path& path);
   ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;

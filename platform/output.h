@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/path.h"
+
 namespace platform {
 
 class StdOut {
@@ -41,7 +43,7 @@ class StdOut {
 // Commit, so that until then whatever file had the target's name stays as it was.
 class ReplacementFile {
  public:
-  explicit ReplacementFile(std::u16string_view target);
+  explicit ReplacementFile(Path target);
   ~ReplacementFile();  // removes the new file unless it was committed
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
@@ -59,8 +61,8 @@ class ReplacementFile {
   std::string ErrorText() const;
 
  private:
-  std::u16string target_;
-  std::u16string temporary_;
+  Path target_;
+  Path temporary_;
   std::intptr_t handle_ = -1;
   bool open_ = false;
   int error_ = 0;
@@ -69,7 +71,7 @@ class ReplacementFile {
 // The name of attempt number `attempt` at a temporary file beside target: same folder, a name
 // that starts with a dot and ends in a value that differs from one attempt and process to the
 // next.
-std::u16string TemporaryNameBeside(std::u16string_view target, unsigned attempt);
+Path TemporaryNameBeside(const Path& target, unsigned attempt);
 
 // Fresh whole pages, page-aligned and never handed out before, or nullptr.
 void* AllocatePages(std::size_t n) noexcept;

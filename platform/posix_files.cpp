@@ -1,4 +1,4 @@
-// File services on POSIX systems: paths go to the system as the bytes they were decoded from.
+// File services on POSIX systems: a Path's bytes go to the system as they are.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +9,6 @@
 
 #include "platform/failure.h"
 #include "platform/files.h"
-#include "platform/text.h"
 
 namespace platform {
 namespace {
@@ -32,26 +31,18 @@ Fault FaultOf(int err) {
   }
 }
 
-// The name of the last path component, as the user wrote it.
-std::u16string_view OwnName(std::u16string_view path) {
-  const auto slash = path.find_last_of(u'/');
-  return slash == std::u16string_view::npos ? path : path.substr(slash + 1);
+// True for a name no file can have: empty, or with a NUL (a dropped link may spell one).
+bool Unnameable(const Path& path) {
+  return path.empty() || path.native().find('\0') != std::string::npos;
 }
 
-// The path as the system takes it; false for a text no file name can have (empty, a NUL, or a
-// lone surrogate that stands for no byte of a name).
-bool NativePath(std::u16string_view path, std::string& native) {
-  return !path.empty() && PathToUtf8(path, native) && native.find('\0') == std::string::npos;
-}
-
-// stat() of a UTF-16 path; false with errno set when it fails.
-bool StatPath(std::u16string_view path, struct stat& st) {
-  std::string native;
-  if (!NativePath(path, native)) {
+// stat() of a path; false with errno set when it fails.
+bool StatPath(const Path& path, struct stat& st) {
+  if (Unnameable(path)) {
     errno = ENOENT;
     return false;
   }
-  return ::stat(native.c_str(), &st) == 0;
+  return ::stat(path.native().c_str(), &st) == 0;
 }
 
 // The size and times of a stat result, in nanoseconds.
@@ -64,25 +55,24 @@ FileStamp StampOf(const struct stat& st) {
 
 }  // namespace
 
-bool IsOrdinaryFile(std::u16string_view path) {
+bool IsOrdinaryFile(const Path& path) {
   struct stat st {};
   if (!StatPath(path, st) || !S_ISREG(st.st_mode)) return false;
-  const std::u16string_view name = OwnName(path);
-  return !name.empty() && name.front() != u'.';
+  const std::string name = path.FileName().native();
+  return !name.empty() && name.front() != '.';
 }
 
-std::int64_t FileLength(std::u16string_view path) {
+std::int64_t FileLength(const Path& path) {
   struct stat st {};
   if (!StatPath(path, st)) throw Failure(FaultOf(errno), errno);
   if (!S_ISREG(st.st_mode)) throw Failure(Fault::NotOrdinary);
   return static_cast<std::int64_t>(st.st_size);
 }
 
-InputFile::InputFile(std::u16string_view path) : handle_(-1) {
-  std::string native;
-  if (!NativePath(path, native)) throw Failure(Fault::NotFound);
+InputFile::InputFile(const Path& path) : handle_(-1) {
+  if (Unnameable(path)) throw Failure(Fault::NotFound);
   // O_NONBLOCK: should a FIFO have taken the file's place, open must not wait for a writer.
-  const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const int fd = ::open(path.native().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) throw Failure(FaultOf(errno), errno);
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -125,6 +115,18 @@ std::size_t ReadStandardInput(std::uint8_t* dst, std::size_t n) {
     if (errno == EINTR) continue;
     throw Failure(Fault::ReadError, errno);
   }
+}
+
+Path Absolute(const Path& path) {
+  if (path.empty() || path.native().front() == '/') return path;
+  std::string folder(256, '\0');
+  while (::getcwd(folder.data(), folder.size()) == nullptr) {
+    if (errno != ERANGE) return path;
+    folder.resize(folder.size() * 2);
+  }
+  folder.resize(folder.find('\0'));
+  if (folder.back() != '/') folder += '/';
+  return Path::FromNative(folder + path.native());
 }
 
 }  // namespace platform

@@ -12,7 +12,6 @@
 #include <cstring>
 
 #include "platform/output.h"
-#include "platform/text.h"
 
 namespace platform {
 namespace {
@@ -98,7 +97,7 @@ void FreePages(void* p, std::size_t n) noexcept {
   if (p != nullptr) ::munmap(p, n);
 }
 
-ReplacementFile::ReplacementFile(std::u16string_view target) : target_(target) {}
+ReplacementFile::ReplacementFile(Path target) : target_(std::move(target)) {}
 
 ReplacementFile::~ReplacementFile() {
   Discard();
@@ -109,7 +108,7 @@ bool ReplacementFile::Create() {
     temporary_ = TemporaryNameBeside(target_, attempt);
     // 0666 under the umask, as the shell's > would make it; O_EXCL never opens a file (or a
     // link) someone else put there.
-    const int fd = ::open(ToUtf8(temporary_).c_str(),
+    const int fd = ::open(temporary_.native().c_str(),
                           O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd >= 0) {
       handle_ = fd;
@@ -119,7 +118,7 @@ bool ReplacementFile::Create() {
     if (errno != EEXIST) break;
   }
   error_ = errno;
-  temporary_.clear();
+  temporary_ = {};
   return false;
 }
 
@@ -128,21 +127,21 @@ bool ReplacementFile::Commit() {
   open_ = false;
   const bool closed = ::close(static_cast<int>(handle_)) == 0;
   if (!closed) error_ = errno;
-  if (closed && ::rename(ToUtf8(temporary_).c_str(), ToUtf8(target_).c_str()) == 0) {
-    temporary_.clear();
+  if (closed && ::rename(temporary_.native().c_str(), target_.native().c_str()) == 0) {
+    temporary_ = {};
     return true;
   }
   if (closed) error_ = errno;
-  ::unlink(ToUtf8(temporary_).c_str());
-  temporary_.clear();
+  ::unlink(temporary_.native().c_str());
+  temporary_ = {};
   return false;
 }
 
 void ReplacementFile::Discard() {
   if (open_) ::close(static_cast<int>(handle_));
   open_ = false;
-  if (!temporary_.empty()) ::unlink(ToUtf8(temporary_).c_str());
-  temporary_.clear();
+  if (!temporary_.empty()) ::unlink(temporary_.native().c_str());
+  temporary_ = {};
 }
 
 std::string ReplacementFile::ErrorText() const {

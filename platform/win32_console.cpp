@@ -1,18 +1,11 @@
 // The command-line tool's process on Windows: the wide environment, the user's UI language, and
 // WriteConsoleW for a console, which shows any character whatever its code page.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <algorithm>
 #include <vector>
 
 #include "platform/console.h"
 #include "platform/text.h"
+#include "platform/win32_api.h"
 
 namespace platform {
 

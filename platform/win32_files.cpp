@@ -1,18 +1,11 @@
 // File services on Windows: the wide calls, so that any path the user can type works whatever
 // the system's ANSI code page.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <algorithm>
 #include <string>
 
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "platform/win32_api.h"
 
 namespace platform {
 namespace {
@@ -47,9 +40,9 @@ Fault FaultOf(DWORD err) {
 }
 
 // The path as the system takes it; false for a path no file can have (empty, or with a NUL).
-bool NativePath(std::u16string_view path, std::wstring& out) {
-  if (path.empty() || path.find(u'\0') != std::u16string_view::npos) return false;
-  out.assign(path.begin(), path.end());
+bool NativePath(const Path& path, std::wstring& out) {
+  if (path.empty() || path.native().find(L'\0') != std::wstring::npos) return false;
+  out = path.native();
   return true;
 }
 
@@ -85,7 +78,7 @@ bool IsDiskFile(HANDLE h, BY_HANDLE_FILE_INFORMATION& info) {
 
 }  // namespace
 
-bool IsOrdinaryFile(std::u16string_view path) {
+bool IsOrdinaryFile(const Path& path) {
   std::wstring native;
   if (!NativePath(path, native)) return false;
   // The exact name only: the attribute query takes no wildcards (a "*" or "?" is an invalid
@@ -106,7 +99,7 @@ bool IsOrdinaryFile(std::u16string_view path) {
   return disk_file;
 }
 
-std::int64_t FileLength(std::u16string_view path) {
+std::int64_t FileLength(const Path& path) {
   std::wstring native;
   if (!NativePath(path, native)) throw Failure(Fault::NotFound);
   // Asked of the opened file: the attributes of a file symlink describe the link, not its target.
@@ -120,7 +113,7 @@ std::int64_t FileLength(std::u16string_view path) {
                                    info.nFileSizeLow);
 }
 
-InputFile::InputFile(std::u16string_view path) : handle_(0) {
+InputFile::InputFile(const Path& path) : handle_(0) {
   std::wstring native;
   if (!NativePath(path, native)) throw Failure(Fault::NotFound);
   // Others may keep writing the file; the size check after the read catches any change.
@@ -180,6 +173,18 @@ std::size_t ReadStandardInput(std::uint8_t* dst, std::size_t n) {
     throw Failure(Fault::ReadError, static_cast<int>(err));
   }
   return got;
+}
+
+Path Absolute(const Path& path) {
+  if (path.empty()) return path;
+  // GetFullPathNameW works on the text alone, as the file calls would read the name.
+  const DWORD needed = GetFullPathNameW(path.native().c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return path;
+  std::wstring full(needed, L'\0');
+  const DWORD written = GetFullPathNameW(path.native().c_str(), needed, full.data(), nullptr);
+  if (written == 0 || written >= needed) return path;
+  full.resize(written);
+  return Path::FromNative(std::move(full));
 }
 
 }  // namespace platform

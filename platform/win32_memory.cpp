@@ -1,14 +1,10 @@
 // Large buffers on Windows: whole pages straight from VirtualAlloc, so that a 100 MB file does
 // not fragment the 2 GB address space of a 32-bit process through the C heap.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-
 #include <cstdint>
 #include <cstdlib>
 
 #include "platform/memory.h"
+#include "platform/win32_api.h"
 
 namespace platform {
 namespace {

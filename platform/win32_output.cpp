@@ -1,24 +1,16 @@
 // Standard output on Windows: WriteFile on the standard handle, bytes as they are (no CR is
 // added before an LF, whatever the C runtime's text mode would do). The replacement file:
 // CreateFileW(CREATE_NEW) beside the target, then MoveFileExW onto it.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
 
 #include "platform/output.h"
+#include "platform/win32_api.h"
 
 namespace platform {
-namespace {
 
-// A system error code as one line of English text.
-std::string SystemText(DWORD error) {
+std::string SystemErrorText(DWORD error) {
   char text[256] = {};
   if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
                      MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT), text, sizeof text, nullptr) == 0) {
@@ -30,13 +22,6 @@ std::string SystemText(DWORD error) {
   }
   return out;
 }
-
-// The path as the wide calls take it.
-std::wstring Wide(const std::u16string& path) {
-  return std::wstring(path.begin(), path.end());
-}
-
-}  // namespace
 
 StdOut::StdOut() : handle_(-1) {}
 
@@ -65,7 +50,7 @@ bool StdOut::Gift(const std::uint8_t* data, std::size_t n) {
 }
 
 std::string StdOut::ErrorText() const {
-  return SystemText(static_cast<DWORD>(error_));
+  return SystemErrorText(static_cast<DWORD>(error_));
 }
 
 void* AllocatePages(std::size_t n) noexcept {
@@ -76,7 +61,7 @@ void FreePages(void* p, std::size_t /*n*/) noexcept {
   if (p != nullptr) VirtualFree(p, 0, MEM_RELEASE);
 }
 
-ReplacementFile::ReplacementFile(std::u16string_view target) : target_(target) {}
+ReplacementFile::ReplacementFile(Path target) : target_(std::move(target)) {}
 
 ReplacementFile::~ReplacementFile() {
   Discard();
@@ -87,7 +72,7 @@ bool ReplacementFile::Create() {
     temporary_ = TemporaryNameBeside(target_, attempt);
     // CREATE_NEW never opens a file someone else put there; the folder's inherited security
     // gives it the rights any new file there gets.
-    const HANDLE h = CreateFileW(Wide(temporary_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    const HANDLE h = CreateFileW(temporary_.native().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
       handle_ = reinterpret_cast<std::intptr_t>(h);
@@ -97,7 +82,7 @@ bool ReplacementFile::Create() {
     error_ = static_cast<int>(GetLastError());
     if (error_ != ERROR_FILE_EXISTS && error_ != ERROR_ALREADY_EXISTS) break;
   }
-  temporary_.clear();
+  temporary_ = {};
   return false;
 }
 
@@ -106,26 +91,26 @@ bool ReplacementFile::Commit() {
   open_ = false;
   const bool closed = CloseHandle(reinterpret_cast<HANDLE>(handle_)) != 0;
   if (!closed) error_ = static_cast<int>(GetLastError());
-  if (closed && MoveFileExW(Wide(temporary_).c_str(), Wide(target_).c_str(),
+  if (closed && MoveFileExW(temporary_.native().c_str(), target_.native().c_str(),
                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    temporary_.clear();
+    temporary_ = {};
     return true;
   }
   if (closed) error_ = static_cast<int>(GetLastError());
-  DeleteFileW(Wide(temporary_).c_str());
-  temporary_.clear();
+  DeleteFileW(temporary_.native().c_str());
+  temporary_ = {};
   return false;
 }
 
 void ReplacementFile::Discard() {
   if (open_) CloseHandle(reinterpret_cast<HANDLE>(handle_));
   open_ = false;
-  if (!temporary_.empty()) DeleteFileW(Wide(temporary_).c_str());
-  temporary_.clear();
+  if (!temporary_.empty()) DeleteFileW(temporary_.native().c_str());
+  temporary_ = {};
 }
 
 std::string ReplacementFile::ErrorText() const {
-  return SystemText(static_cast<DWORD>(error_));
+  return SystemErrorText(static_cast<DWORD>(error_));
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "window/Form1.h"
 
+#include "convert/messages.h"
 #include "generate/generate.h"
 
 using gui::ControlKind;
@@ -54,7 +55,7 @@ class GenerateHost final : public generate::Host {
   }
   void ShowMessage(std::u16string_view text) override {
     Busy(false);
-    host_.MessageBox(text, gui::MessageIcon::Critical, generate::kMessageTitle);
+    host_.MessageBox(text, gui::MessageIcon::Critical, convert::Chinese(convert::Message::Title));
   }
   void FocusPath() override { host_.SetFocus("Text2"); }
 
@@ -85,12 +86,20 @@ void Form1::MouseDown(std::string_view control, int button, int shift, int x, in
   if (control == "text1") text1_MouseDown(button, shift, x, y);
 }
 
-void Form1::FilesDropped(std::u16string_view path) {
-  if (PutText("Text2", path)) Command1_Click();
+void Form1::FileDropped(const platform::Path& file) {
+  if (PutText("Text2", file.DisplayText())) Command1_Click();
 }
 
-void Form1::OpenAtStart(std::u16string_view path) {
-  if (PutText("Text2", path)) host_.Post([this] { Command1_Click(); });
+void Form1::LinkDropped(std::u16string_view text) {
+  if (PutText("Text2", text)) Command1_Click();
+}
+
+void Form1::CopyFailed(gui::CopyOutcome outcome) {
+  ReportCopy(outcome);
+}
+
+void Form1::OpenAtStart(const platform::Path& file) {
+  if (PutText("Text2", file.DisplayText())) host_.Post([this] { Command1_Click(); });
 }
 
 void Form1::Command1_Click() {
@@ -102,7 +111,7 @@ void Form1::Command2_Click() {
   host_.SetFocus("Text2");
   host_.DialogSetFilter("cd", kImageFilter);
   host_.DialogShowOpen("cd");
-  PutText("Text2", host_.DialogFileName("cd"));
+  PutText("Text2", host_.DialogFileName("cd").DisplayText());
 }
 
 void Form1::Command4_Click() {
@@ -123,14 +132,25 @@ void Form1::cpy_Click() {
   ReportCopy(host_.ClipboardSetResult("text1", true));
 }
 
+void Form1::Say(std::u16string_view text) {
+  host_.MessageBox(text, gui::MessageIcon::Critical, convert::Chinese(convert::Message::Title));
+}
+
 bool Form1::PutText(std::string_view control, std::u16string_view text) {
   if (host_.SetText(control, text)) return true;
-  host_.MessageBox(kNoRoomToShow, gui::MessageIcon::Critical, generate::kMessageTitle);
+  Say(convert::Chinese(convert::Message::NoRoomToShow));
   return false;
 }
 
 void Form1::ReportCopy(gui::CopyOutcome outcome) {
-  if (outcome == gui::CopyOutcome::Done) return;
-  host_.MessageBox(gui::CopyFailureMessage(outcome), gui::MessageIcon::Critical,
-                   generate::kMessageTitle);
+  switch (outcome) {
+    case gui::CopyOutcome::Done:
+      return;
+    case gui::CopyOutcome::OutOfMemory:
+      Say(convert::Chinese(convert::Message::CopyOutOfMemory));
+      return;
+    case gui::CopyOutcome::ClipboardBusy:
+      Say(convert::Chinese(convert::Message::ClipboardBusy));
+      return;
+  }
 }

@@ -11,9 +11,6 @@ class Form1 final : public gui::FormEvents {
   // The window's layout, captions, fonts, tab order and menus.
   static const gui::FormLayout& Layout();
 
-  // Said when a control had no room for the text it was given.
-  static constexpr std::u16string_view kNoRoomToShow = u"内存不足，无法显示该文本";
-
   // The Open dialog's filter, in the dialog control's "description|patterns|" form.
   static constexpr std::u16string_view kImageFilter =
       u"支持的图片文件|*.gif; *.jpg; *.jpeg; *.jpe; *.bmp; *.png; *.tif; *.tiff|全部文件|*.*|";
@@ -23,11 +20,16 @@ class Form1 final : public gui::FormEvents {
   void Click(std::string_view control) override;
   void MouseDown(std::string_view control, int button, int shift, int x, int y) override;
   // A file dropped on the window: its path goes into the path box and Generate runs on it.
-  void FilesDropped(std::u16string_view path) override;
+  void FileDropped(const platform::Path& file) override;
+  // A link that names no local file: its text goes into the path box, and Generate says what
+  // it makes of it.
+  void LinkDropped(std::u16string_view text) override;
+  // The backend's own copy failed: said as the Copy commands say it.
+  void CopyFailed(gui::CopyOutcome outcome) override;
 
   // A file named on the command line: its path in the path box now, and Generate run from the
   // event loop once the window is up.
-  void OpenAtStart(std::u16string_view path);
+  void OpenAtStart(const platform::Path& file);
 
   void Command1_Click();  // Generate
   void Command2_Click();  // Browse
@@ -39,6 +41,8 @@ class Form1 final : public gui::FormEvents {
  private:
   // Says so when a copy could not be made.
   void ReportCopy(gui::CopyOutcome outcome);
+  // Shows a message box with the critical icon and the title 提示.
+  void Say(std::u16string_view text);
   // Sets a control's text; says so and returns false when it had no room for it.
   bool PutText(std::string_view control, std::u16string_view text);
 

@@ -2,21 +2,35 @@
 // command line is opened in it at once; --help and --version need no window at all.
 #include <string>
 
+#include "convert/messages.h"
 #include "gui/form.h"
+#include "platform/path.h"
 #include "window/Form1.h"
 #include "window/startup.h"
 
+namespace {
+
+// Tells the user a text of the program's own; the exit status: 0, or 1 when it could not be
+// written (a full disk, a closed output).
+int TellOrFail(std::string_view text, int status) {
+  const std::string why = gui::Tell(text, status != 0);
+  if (why.empty()) return status;
+  gui::Tell("vellumix: " + convert::Text(convert::Message::WriteError, {why}) + "\n", true);
+  return 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  convert::ChooseLanguage();
   // Read before the toolkit starts: it cannot start without a display, and these need none.
-  const std::vector<std::u16string> args = gui::Arguments(argc, argv);
+  const std::vector<platform::Path> args = gui::Arguments(argc, argv);
   const startup::Options options = startup::Parse(args);
   switch (options.action) {
     case startup::Options::Action::Help:
-      gui::Tell(startup::kHelp, false);
-      return 0;
+      return TellOrFail(startup::kHelp, 0);
     case startup::Options::Action::Version:
-      gui::Tell(startup::kVersion, false);
-      return 0;
+      return TellOrFail(startup::kVersion, 0);
     case startup::Options::Action::UsageError:
       gui::Tell(options.error, true);
       return startup::kUsageStatus;
@@ -24,7 +38,7 @@ int main(int argc, char** argv) {
       break;
   }
   if (const std::string why = gui::NoWindowReason(); !why.empty()) {
-    gui::Tell("vellumix: cannot open a window: " + why + "\n", true);
+    gui::Tell("vellumix: " + convert::Text(convert::Message::CannotOpenWindow, {why}) + "\n", true);
     return 1;
   }
 
@@ -32,7 +46,7 @@ int main(int argc, char** argv) {
   const auto window = gui::CreateFormWindow(Form1::Layout());
   Form1 form(*window);
   window->SetEvents(&form);
-  if (options.file) form.OpenAtStart(startup::Absolute(*options.file));
+  if (options.file) form.OpenAtStart(platform::Absolute(*options.file));
   window->Show();
   return app.Run();
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/path.h"
 #include "vellumix/version.h"
 
 namespace startup {
@@ -20,22 +21,19 @@ inline constexpr std::string_view kHelp =
     "\n"
     "  -h, --help     display this help and exit\n"
     "  -V, --version  output version information and exit\n"
-    "  --             treat the following argument as FILE\n";
+    "  --             treat every following argument as a FILE\n";
 
 inline constexpr std::string_view kVersion = "vellumix " VELLUMIX_DISPLAY_VERSION "\n";
 
 struct Options {
   enum class Action { Open, Help, Version, UsageError } action = Action::Open;
-  std::optional<std::u16string> file;  // as given, when one was
+  std::optional<platform::Path> file;  // as given, when one was
   std::string error;                   // the usage error's text, two lines ending in '\n'
 };
 
 // Reads the arguments that follow the program's name. The first option to decide (help,
-// version, an unknown option) wins; "-" alone is a FILE.
-Options Parse(std::span<const std::u16string> args);
-
-// The file as a full path: a relative one is taken against the current folder.
-std::u16string Absolute(std::u16string_view file);
+// version, a usage error) wins; "-" alone is a FILE.
+Options Parse(std::span<const platform::Path> args);
 
 // The exit status of a usage error.
 inline constexpr int kUsageStatus = 2;

@@ -257,7 +257,7 @@ TEST(Load, ReadsEveryByteOfTheFile) {
   dir.Write("图片 one.png", bytes);
   clsB64 b64;
   ByteArray out = Bytes("previous contents that must go");
-  b64.Load(dir.U16("图片 one.png"), out);
+  b64.Load(dir.At("图片 one.png"), out);
   EXPECT_EQ(Str(out), bytes);
 }
 
@@ -271,7 +271,7 @@ TEST(Load, LoadAndEncodeMatchTheReference) {
     dir.Write(name, Str(bytes));
     clsB64 b64;
     ByteArray data, encoded;
-    b64.Load(dir.U16(name), data);
+    b64.Load(dir.At(name), data);
     ASSERT_EQ(data.size(), n);
     b64.Encode(data, encoded);
     const auto want = reference::Encode(bytes.data(), static_cast<std::int32_t>(n));
@@ -301,7 +301,7 @@ TEST(Load, RefusesWhatItCannotReadWhole) {
   for (const auto& c : cases) {
     clsB64 b64;
     ByteArray out;
-    EXPECT_EQ(FaultOf([&] { b64.Load(dir.U16(c.name), out); }), c.fault) << c.name;
+    EXPECT_EQ(FaultOf([&] { b64.Load(dir.At(c.name), out); }), c.fault) << c.name;
     EXPECT_LT(out.size(), 1u << 20) << c.name << ": allocated before refusing";
   }
 }
@@ -358,89 +358,6 @@ TEST(DecodeInPlace, RefusesOtherTextAndLeavesItAsItWas) {
         << c.name;
     EXPECT_EQ(text, before) << c.name;
   }
-}
-
-// The fused read: the prefix, then the Base64 of every byte, across piece boundaries.
-TEST(LoadEncoded, ReadsInPiecesBehindThePrefix) {
-  TempDir dir;
-  for (const std::size_t n :
-       {std::size_t{1}, std::size_t{2}, clsB64::kPieceBytes, 3 * clsB64::kPieceBytes + 2}) {
-    std::string bytes(n, '\0');
-    for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>(i * 2654435761u >> 11);
-    dir.Write("图片 one.png", bytes);
-    clsB64 b64;
-    platform::SharedBytes out;
-    b64.LoadEncoded(dir.U16("图片 one.png"), "data:x,", out);
-    EXPECT_EQ(out.view(), "data:x," + Encoded(bytes)) << n;
-  }
-}
-
-// Every refusal Load makes, made by the fused read too, and nothing is handed over: the
-// caller's block stays as it was, and no text was allocated for a file refused by its size.
-TEST(LoadEncoded, RefusesWhatItCannotReadWholeAndHandsOverNothing) {
-  TempDir dir;
-  dir.Write("empty.png", "");
-  std::filesystem::create_directories(dir.path() / "folder.png");
-  const auto make_sparse = [&](const char* name, std::uintmax_t size) {
-    std::filesystem::resize_file(dir.Write(name, ""), size);
-  };
-  make_sparse("limit.png", clsB64::kMaxInput + 1ULL);
-  make_sparse("huge.png", std::uintmax_t{3} << 30);
-  // A file that reports more than it holds (as Linux's /sys files do): unreadable, not changed.
-  const char* pseudo = "/sys/kernel/mm/transparent_hugepage/enabled";
-  std::error_code ec;
-#ifdef _WIN32
-  const bool have_pseudo = false;  // Wine shows the Linux file, but cannot link to it
-#else
-  const bool have_pseudo = std::filesystem::file_size(pseudo, ec) > 200 && !ec;
-#endif
-  if (have_pseudo) std::filesystem::create_symlink(pseudo, dir.path() / "pseudo.png");
-  const struct {
-    const char* name;
-    Fault fault;
-  } cases[] = {
-      {"empty.png", Fault::Empty},        {"missing.png", Fault::NotFound},
-      {"folder.png", Fault::NotOrdinary}, {"limit.png", Fault::Overflow},
-      {"huge.png", Fault::Overflow},      {"pseudo.png", Fault::Unreadable},
-  };
-  platform::SharedBytes before = platform::SharedBytes::Allocate(3);
-  std::copy_n("old", 3, before.data());
-  for (const auto& c : cases) {
-    if (std::string_view(c.name) == "pseudo.png" && !have_pseudo) continue;
-    clsB64 b64;
-    platform::SharedBytes out = before;
-    const std::size_t in_use = platform::LargeInUse();
-    EXPECT_EQ(FaultOf([&] { b64.LoadEncoded(dir.U16(c.name), "data:x,", out); }), c.fault)
-        << c.name;
-    EXPECT_EQ(out.view(), "old") << c.name;
-    EXPECT_EQ(platform::LargeInUse(), in_use) << c.name;
-  }
-  if (!have_pseudo) std::printf("no /sys file that reports more than it holds: case skipped\n");
-}
-
-// A file rewritten while it is read in pieces (its times moved, as any write moves them) is
-// refused at its end, and the text made so far is not handed over.
-TEST(LoadEncoded, AFileChangedWhileReadIsRefused) {
-  TempDir dir;
-  const auto path = dir.Write("moving.png", std::string(64 << 20, 'm'));
-  std::atomic<bool> done{false};
-  std::atomic<long> touches{0};
-  std::thread toucher([&] {
-    const auto start = std::filesystem::last_write_time(path);
-    for (long i = 1; !done; ++i) {
-      std::error_code ec;
-      std::filesystem::last_write_time(path, start - std::chrono::seconds(i), ec);
-      ++touches;
-    }
-  });
-  while (touches == 0) std::this_thread::yield();
-  clsB64 b64;
-  platform::SharedBytes out;
-  const Fault fault = FaultOf([&] { b64.LoadEncoded(dir.U16("moving.png"), "data:x,", out); });
-  done = true;
-  toucher.join();
-  EXPECT_EQ(fault, Fault::Changed);
-  EXPECT_TRUE(out.empty());
 }
 
 }  // namespace

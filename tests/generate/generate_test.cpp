@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/messages.h"
 #include "generate/modBase64.h"
 #include "platform/files.h"
 #include "platform/memory.h"
@@ -50,15 +51,15 @@ TEST_F(GenerateTest, PathTable) {
       {u"  " + P("photo.JPG") + u"  ", kDone, "data:image/jpg;base64," + Base64("abcd"), {}},
       {P("a b.tiff"), kDone, "data:image/tiff;base64," + Base64("x"), {}},
       {P("图片.bmp"), kDone, "data:image/bmp;base64," + Base64("中文"), {}},
-      {u"", kSelectFile, "", generate::kSelectImageFile},
-      {u"   a.gi   ", kSelectFile, "", generate::kSelectImageFile},
-      {P("missing.png"), kSelectFile, "", generate::kSelectImageFile},
-      {P("folder.png"), kSelectFile, "", generate::kSelectImageFile},
-      {P("*.png"), kSelectFile, "", generate::kSelectImageFile},
-      {P("pics.old/photo"), kUnknown, "", generate::kUnknownFormat},
-      {P("photo."), kUnknown, "", generate::kUnknownFormat},
-      {P("empty.gif"), kFailed, "", generate::FailureMessage(platform::Fault::Empty)},
-      {P("big.png"), kFailed, "", generate::FailureMessage(platform::Fault::Overflow)},
+      {u"", kSelectFile, "", convert::Chinese(convert::Message::SelectImageFile)},
+      {u"   a.gi   ", kSelectFile, "", convert::Chinese(convert::Message::SelectImageFile)},
+      {P("missing.png"), kSelectFile, "", convert::Chinese(convert::Message::SelectImageFile)},
+      {P("folder.png"), kSelectFile, "", convert::Chinese(convert::Message::SelectImageFile)},
+      {P("*.png"), kSelectFile, "", convert::Chinese(convert::Message::SelectImageFile)},
+      {P("pics.old/photo"), kUnknown, "", convert::Chinese(convert::Message::UnknownFormat)},
+      {P("photo."), kUnknown, "", convert::Chinese(convert::Message::UnknownFormat)},
+      {P("empty.gif"), kFailed, "", convert::Chinese(convert::MessageFor(platform::Fault::Empty))},
+      {P("big.png"), kFailed, "", convert::Chinese(convert::MessageFor(platform::Fault::Overflow))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Utf8(c.path_text));
@@ -70,8 +71,8 @@ TEST_F(GenerateTest, PathTable) {
       EXPECT_EQ(Utf8(host.result), c.result);
     } else if (c.calls == kFailed) {
       EXPECT_EQ(host.result, u"");
-      EXPECT_TRUE(modBase64::pbFileData.empty() && modBase64::pbEncoded.empty() &&
-                  modBase64::strEncoded.empty() && modBase64::pbResult.empty());
+      EXPECT_TRUE(modBase64::pbEncoded.empty() && modBase64::strEncoded.empty() &&
+                  modBase64::pbResult.empty());
     } else {
       EXPECT_EQ(host.result, before);  // a refused path leaves the result box alone
     }
@@ -134,9 +135,8 @@ TEST_F(GenerateTest, EachRunReplacesTheStateWithANewEncoder) {
   Recorder second(P("photo.png"));
   generate::Run(second);
   EXPECT_NE(modBase64::objB64.get(), encoder);
-  // The file's bytes are let go once encoded; the text is one block, prefix and Base64, which
-  // pbEncoded and strEncoded view and the result box shares.
-  EXPECT_TRUE(modBase64::pbFileData.empty());
+  // The text is one block, prefix and Base64, which pbEncoded and strEncoded view and the
+  // result box shares.
   EXPECT_EQ(std::string(modBase64::pbEncoded.begin(), modBase64::pbEncoded.end()), Base64(jpeg_));
   EXPECT_EQ(modBase64::strEncoded, Base64(jpeg_));
   EXPECT_EQ(modBase64::pbResult.view(), "data:image/png;base64," + Base64(jpeg_));
@@ -186,9 +186,9 @@ TEST_F(GenerateTest, NoRoomForTheTextIsReportedAfterLettingGo) {
   generate::Run(host);
   platform::SetLargeBudget(SIZE_MAX);
   EXPECT_EQ(host.calls, kFailed);
-  EXPECT_EQ(host.message, generate::FailureMessage(platform::Fault::OutOfMemory));
+  EXPECT_EQ(host.message, convert::Chinese(convert::MessageFor(platform::Fault::OutOfMemory)));
   EXPECT_EQ(host.in_use_at_message, base);
-  EXPECT_TRUE(modBase64::pbFileData.empty() && modBase64::pbResult.empty());
+  EXPECT_TRUE(modBase64::pbResult.empty());
 }
 
 // The result packs into the file's bytes only once nothing but one holder (the clipboard) is
@@ -246,20 +246,6 @@ TEST_F(GenerateTest, ResultLengthIsPrefixPlusFourPerThreeBytes) {
     EXPECT_EQ(host.result.size(),
               std::u16string_view(u"data:image/gif;base64,").size() + 4 * ((n + 2) / 3));
   }
-}
-
-TEST(Extension, LastPieceTrimmedAndLowerCased) {
-  const struct {
-    std::u16string_view path, ext;
-  } cases[] = {
-      {u"D:\\web\\logo.PNG", u"png"},    {u"photo.jpg ", u"jpg"}, {u"a. Gif ", u"gif"},
-      {u"pics.old/photo", u"old/photo"}, {u"noext", u"noext"},    {u"end.", u""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(generate::Extension(c.path), c.ext);
-  EXPECT_EQ(generate::PrefixFor(u"jpe"), u"data:image/jpe;base64,");
-  EXPECT_EQ(generate::PrefixFor(u"tif"), u"data:image/tif;base64,");
-  EXPECT_FALSE(generate::PrefixFor(u"jfif"));
-  EXPECT_FALSE(generate::PrefixFor(u"PNG"));  // the lookup itself is exact
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <new>
 #include <string>
 
-#include "platform/memory.h"
 #include "gui/form.h"
+#include "platform/memory.h"
 
 namespace {
 

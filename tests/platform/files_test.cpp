@@ -34,10 +34,14 @@ TEST(FileServices, OrdinaryFilesByTheirExactName) {
       {"folder.png", false}, {"missing.png", false}, {"missing.dir/b.png", false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(platform::IsOrdinaryFile(dir.U16(c.name)), c.ordinary) << c.name;
+    EXPECT_EQ(platform::IsOrdinaryFile(dir.At(c.name)), c.ordinary) << c.name;
   }
-  EXPECT_FALSE(platform::IsOrdinaryFile(u""));
-  EXPECT_FALSE(platform::IsOrdinaryFile(dir.U16("a.png") + u'\0' + u"x"));
+  EXPECT_FALSE(platform::IsOrdinaryFile(platform::Path()));
+  // A NUL ends the name for the system: "a.png\0x" must not be taken for a.png.
+  platform::Path::Native with_nul = dir.At("a.png").native();
+  with_nul += platform::Path::Native::value_type('\0');
+  with_nul += platform::Path::Native::value_type('x');
+  EXPECT_FALSE(platform::IsOrdinaryFile(platform::Path::FromNative(with_nul)));
 }
 
 TEST(InputFile, ReadsTheFileWholeAndAsItWasOpened) {
@@ -65,7 +69,7 @@ TEST(InputFile, ReadsTheFileWholeAndAsItWasOpened) {
     // Long ago, so that any rewrite now moves the write time.
     std::filesystem::last_write_time(
         p, std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 3650));
-    platform::InputFile file(dir.U16("图 f.png"));
+    platform::InputFile file(dir.At("图 f.png"));
     EXPECT_EQ(file.Length(), 10) << c.name;
     c.meanwhile(p);
     std::uint8_t buf[16];

@@ -24,6 +24,11 @@ std::wstring Wide(const std::u16string& s) {
   return std::wstring(s.begin(), s.end());
 }
 
+// A path the scratch folder gave as text, as the file services take it.
+platform::Path P(const std::u16string& s) {
+  return platform::Path::FromNative(Wide(s));
+}
+
 std::string RandomBytes(std::size_t n, unsigned seed) {
   std::mt19937 gen(seed);
   std::string s(n, '\0');
@@ -70,7 +75,7 @@ TEST(Win32Files, PresenceTestTakesTheExactNameAndRefusesHiddenSystemAndFolders) 
       {dir.Path(L"图片.png") + u'\0' + u"x", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(platform::IsOrdinaryFile(c.path), c.ordinary) << platform::ToUtf8(c.path);
+    EXPECT_EQ(platform::IsOrdinaryFile(P(c.path)), c.ordinary) << platform::ToUtf8(c.path);
   }
 }
 
@@ -102,15 +107,15 @@ TEST(Win32Files, DeviceNamesAreNoOrdinaryFiles) {
   };
   for (const std::u16string& path : devices) {
     SCOPED_TRACE(platform::ToUtf8(path));
-    EXPECT_FALSE(platform::IsOrdinaryFile(path));
+    EXPECT_FALSE(platform::IsOrdinaryFile(P(path)));
     // Which fault depends on the device (one that does not open says why it did not); none
     // gives a length or a file to read.
-    EXPECT_TRUE(FaultOf([&] { platform::FileLength(path); }));
-    EXPECT_TRUE(FaultOf([&] { platform::InputFile file(path); }));
+    EXPECT_TRUE(FaultOf([&] { platform::FileLength(P(path)); }));
+    EXPECT_TRUE(FaultOf([&] { platform::InputFile file(P(path)); }));
   }
   const std::u16string raw(real_aux.begin(), real_aux.end());
-  EXPECT_TRUE(platform::IsOrdinaryFile(raw));
-  EXPECT_EQ(platform::FileLength(raw), 3);
+  EXPECT_TRUE(platform::IsOrdinaryFile(P(raw)));
+  EXPECT_EQ(platform::FileLength(P(raw)), 3);
 }
 
 // A file symlink's own attributes give no length; the length is the target's.
@@ -122,14 +127,14 @@ TEST(Win32Files, ALinkHasItsTargetsLength) {
   if (!CreateSymbolicLinkW(link.c_str(), dir.Native(L"目标.png").c_str(), 0) ||
       GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES)
     GTEST_SKIP() << "no symbolic links here";
-  EXPECT_TRUE(platform::IsOrdinaryFile(dir.Path(L"链接.png")));
-  EXPECT_EQ(platform::FileLength(dir.Path(L"链接.png")), 1000);
+  EXPECT_TRUE(platform::IsOrdinaryFile(P(dir.Path(L"链接.png"))));
+  EXPECT_EQ(platform::FileLength(P(dir.Path(L"链接.png"))), 1000);
 }
 
 TEST(Win32Files, LengthIsAskedIn64Bits) {
   ScratchDir dir;
-  EXPECT_EQ(platform::FileLength(dir.Write(L"图片.png", std::string(1000, 'x'))), 1000);
-  EXPECT_EQ(platform::FileLength(dir.Write(L"空.png", "")), 0);
+  EXPECT_EQ(platform::FileLength(P(dir.Write(L"图片.png", std::string(1000, 'x')))), 1000);
+  EXPECT_EQ(platform::FileLength(P(dir.Write(L"空.png", ""))), 0);
   // A sparse file past 4 GiB: its length must not wrap, and Load refuses it before reading.
   const std::u16string big = dir.Write(L"大.png", "");
   const HANDLE h = CreateFileW(Wide(big).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
@@ -142,14 +147,15 @@ TEST(Win32Files, LengthIsAskedIn64Bits) {
   const bool sized = SetFilePointerEx(h, end, nullptr, FILE_BEGIN) && SetEndOfFile(h);
   CloseHandle(h);
   if (sized) {
-    EXPECT_EQ(platform::FileLength(big), (std::int64_t{5} << 30) + 3);
+    EXPECT_EQ(platform::FileLength(P(big)), (std::int64_t{5} << 30) + 3);
     ByteArray data;
     clsB64 b64;
-    EXPECT_EQ(FaultOf([&] { b64.Load(big, data); }), Fault::Overflow);
+    EXPECT_EQ(FaultOf([&] { b64.Load(P(big), data); }), Fault::Overflow);
   }
-  EXPECT_EQ(FaultOf([&] { platform::FileLength(dir.Path(L"missing.png")); }), Fault::NotFound);
-  EXPECT_EQ(FaultOf([&] { platform::FileLength(dir.Path(L"无此目录\\a.png")); }), Fault::NotFound);
-  EXPECT_EQ(FaultOf([&] { platform::FileLength(dir.Folder(L"文件夹")); }), Fault::NotOrdinary);
+  EXPECT_EQ(FaultOf([&] { platform::FileLength(P(dir.Path(L"missing.png"))); }), Fault::NotFound);
+  EXPECT_EQ(FaultOf([&] { platform::FileLength(P(dir.Path(L"无此目录\\a.png"))); }),
+            Fault::NotFound);
+  EXPECT_EQ(FaultOf([&] { platform::FileLength(P(dir.Folder(L"文件夹"))); }), Fault::NotOrdinary);
 }
 
 TEST(Win32Files, OpenRefusesWhatIsNoFileOnDisk) {
@@ -171,7 +177,7 @@ TEST(Win32Files, OpenRefusesWhatIsNoFileOnDisk) {
       {"empty path", u"", Fault::NotFound},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FaultOf([&] { platform::InputFile file(c.path); }), c.fault) << c.what;
+    EXPECT_EQ(FaultOf([&] { platform::InputFile file(P(c.path)); }), c.fault) << c.what;
   }
   CloseHandle(h);
 }
@@ -181,7 +187,7 @@ TEST(Win32Files, ReadFillsTheArrayAndNoticesASizeChange) {
   const std::string bytes = RandomBytes(3 << 20, 7);
   const std::u16string path = dir.Write(L"图片 大.png", bytes);
   {
-    platform::InputFile file(path);
+    platform::InputFile file(P(path));
     ASSERT_EQ(file.Length(), static_cast<std::int64_t>(bytes.size()));
     std::vector<std::uint8_t> got(bytes.size());
     file.ReadExactly(got.data(), got.size());

@@ -1,7 +1,7 @@
 // A scratch folder of real files under the system's temporary folder, with a Chinese name so
 // that every path through it is a wide one, removed with everything in it at the end. The same
 // on POSIX and on Windows: names are given as UTF-8 (on POSIX, as the bytes of the name, which
-// need not be UTF-8), paths come back as the UTF-16 text the core takes.
+// need not be UTF-8), paths come back as Paths or as the text a path box shows for them.
 #pragma once
 
 #include <atomic>
@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text.h"
+#include "platform/path.h"
 
 class TempDir {
  public:
@@ -57,19 +57,18 @@ class TempDir {
     return p;
   }
 
-  // The full path of a name under the folder as the core takes it ("" gives the
+  // The full path of a name under the folder as the file services take it ("" gives the
   // folder with a separator at its end).
-  std::u16string U16(std::string_view name) const {
-    return PathText(Native(name));
+  platform::Path At(std::string_view name) const {
+    return platform::Path::FromNative(Native(name));
   }
-  // Any path as the core takes it.
+  // The same as the path box shows it.
+  std::u16string U16(std::string_view name) const {
+    return At(name).DisplayText();
+  }
+  // Any path as the path box shows it.
   static std::u16string PathText(const std::filesystem::path& p) {
-#ifdef _WIN32
-    const std::wstring& wide = p.native();
-    return std::u16string(wide.begin(), wide.end());
-#else
-    return platform::FromUtf8(p.native());
-#endif
+    return platform::Path::FromNative(p.native()).DisplayText();
   }
 
  private:

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "convert/messages.h"
 #include "generate/generate.h"
 #include "platform/failure.h"
 #include "platform/memory.h"
@@ -100,9 +101,9 @@ class RecordingHost final : public gui::FormHost {
     // The dialog keeps its file name for the window's life; a cancel leaves it as it was.
     if (!pick.empty()) dialog_file_ = pick;
   }
-  std::u16string DialogFileName(std::string_view dialog) override {
+  platform::Path DialogFileName(std::string_view dialog) override {
     Note("DialogFileName(" + std::string(dialog) + ")");
-    return dialog_file_;
+    return *platform::Path::FromText(dialog_file_);
   }
   void Post(std::function<void()> task) override {
     Note("Post()");
@@ -165,8 +166,8 @@ class Form1Host : public ::testing::Test {
 // Copy code empties the clipboard first; Copy only puts the selection on it. A copy that
 // could not be made says why.
 TEST_F(Form1Host, ClipboardSequences) {
-  const std::string busy = Message(gui::CopyFailureMessage(CopyOutcome::ClipboardBusy));
-  const std::string no_room = Message(gui::CopyFailureMessage(CopyOutcome::OutOfMemory));
+  const std::string busy = Message(convert::Chinese(convert::Message::ClipboardBusy));
+  const std::string no_room = Message(convert::Chinese(convert::Message::CopyOutOfMemory));
   const struct {
     const char* what;
     std::string_view command;
@@ -208,6 +209,13 @@ TEST_F(Form1Host, ClipboardSequences) {
     form_.Click(c.command);
     EXPECT_EQ(host_.Take(), c.calls);
   }
+  // The backend's own copies (Ctrl+C in the box, a paste of the promised text) say the same.
+  form_.CopyFailed(CopyOutcome::OutOfMemory);
+  EXPECT_EQ(host_.Take(), Calls{no_room});
+  form_.CopyFailed(CopyOutcome::ClipboardBusy);
+  EXPECT_EQ(host_.Take(), Calls{busy});
+  form_.CopyFailed(CopyOutcome::Done);
+  EXPECT_EQ(host_.Take(), Calls{});
 }
 
 // Select All gives the box the focus, then the keys; the menu opens on a right press alone.
@@ -275,7 +283,7 @@ TEST_F(Form1Host, GenerateMessagesFocusAndTheBusyCursor) {
   const std::u16string empty = File("空.bmp", "");
   const std::u16string notes = File("notes.txt", "x");
   const std::u16string big = File("big.bmp", bmp);
-  const std::string select = Message(generate::kSelectImageFile);
+  const std::string select = Message(convert::Chinese(convert::Message::SelectImageFile));
   const std::string read = "Text(Text2)";
   const struct {
     const char* what;
@@ -294,15 +302,17 @@ TEST_F(Form1Host, GenerateMessagesFocusAndTheBusyCursor) {
       {"empty path", u"", {read, select, "SetFocus(Text2)"}},
       {"four characters", u"a.gi", {read, select, "SetFocus(Text2)"}},
       {"missing", files_.U16("无.png"), {read, select, "SetFocus(Text2)"}},
-      {"unknown extension: the focus stays", notes, {read, Message(generate::kUnknownFormat)}},
+      {"unknown extension: the focus stays",
+       notes,
+       {read, Message(convert::Chinese(convert::Message::UnknownFormat))}},
       {"empty file",
        empty,
        {read, "SetBusy(on)", "SetSharedText(text1,)", "SetBusy(off)",
-        Message(generate::FailureMessage(platform::Fault::Empty))}},
+        Message(convert::Chinese(convert::MessageFor(platform::Fault::Empty)))}},
       {"room for the file, not for its text",
        big,
        {read, "SetBusy(on)", "SetSharedText(text1,)", "SetBusy(off)",
-        Message(generate::FailureMessage(platform::Fault::OutOfMemory))},
+        Message(convert::Chinese(convert::MessageFor(platform::Fault::OutOfMemory)))},
        bmp.size() + 4096},
   };
   for (const auto& c : cases) {
@@ -337,25 +347,33 @@ TEST_F(Form1Host, DropAndStartWithAFile) {
                         "SetSharedText(text1," + uri + ")", "SetBusy(off)"};
   const std::string put = "SetText(Text2," + U8(anim) + ")";
 
-  form_.FilesDropped(anim);
+  const platform::Path anim_path = *platform::Path::FromText(anim);
+  form_.FileDropped(anim_path);
   Calls expected{put};
   expected.insert(expected.end(), generated.begin(), generated.end());
   EXPECT_EQ(host_.Take(), expected);
 
-  form_.FilesDropped(files_.U16("无.png"));
+  form_.FileDropped(files_.At("无.png"));
   EXPECT_EQ(host_.Take(), (Calls{"SetText(Text2," + U8(files_.U16("无.png")) + ")", "Text(Text2)",
-                                 Message(generate::kSelectImageFile), "SetFocus(Text2)"}));
+                                 Message(convert::Chinese(convert::Message::SelectImageFile)),
+                                 "SetFocus(Text2)"}));
 
-  form_.OpenAtStart(anim);
+  // A link that names no local file goes in as its text, and Generate says what it is.
+  form_.LinkDropped(u"https://example.com/a.png");
+  EXPECT_EQ(host_.Take(), (Calls{"SetText(Text2,https://example.com/a.png)", "Text(Text2)",
+                                 Message(convert::Chinese(convert::Message::SelectImageFile)),
+                                 "SetFocus(Text2)"}));
+
+  form_.OpenAtStart(anim_path);
   EXPECT_EQ(host_.Take(), (Calls{put, "Post()"}));
   host_.RunPosted();
   EXPECT_EQ(host_.Take(), generated);
 
   host_.room_for_text = false;
-  const std::string no_room = Message(Form1::kNoRoomToShow);
-  form_.FilesDropped(anim);
+  const std::string no_room = Message(convert::Chinese(convert::Message::NoRoomToShow));
+  form_.FileDropped(anim_path);
   EXPECT_EQ(host_.Take(), (Calls{put, no_room}));
-  form_.OpenAtStart(anim);
+  form_.OpenAtStart(anim_path);
   EXPECT_EQ(host_.Take(), (Calls{put, no_room}));
   host_.pick = anim;
   form_.Click("Command2");

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "convert/messages.h"
 #include "encoder/clsB64.h"
 #include "generate/generate.h"
 #include "generate/modBase64.h"
@@ -39,9 +40,9 @@ TEST(PosixMemory, AnAddressSpaceLimitEndsInTheMessage) {
     if (vm_kib < 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
     Recorder host(path);
     generate::Run(host);
-    const bool ok = host.calls == kFailed &&
-                    host.message == generate::FailureMessage(platform::Fault::OutOfMemory) &&
-                    modBase64::pbFileData.empty();
+    const bool ok =
+        host.calls == kFailed &&
+        host.message == convert::Chinese(convert::MessageFor(platform::Fault::OutOfMemory));
     ::_exit(ok ? 0 : 1);
   }
   int status = 0;

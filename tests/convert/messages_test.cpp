@@ -1,6 +1,7 @@
-// The command-line tool's messages: an English text for every Chinese one it can show, and the
-// language chosen from the locale settings as gettext would choose a catalog.
-#include "cli/messages.h"
+// The messages of both programs: one row per message, a Chinese and an English text for each,
+// the same arguments in both, and the language chosen from the locale as gettext would choose a
+// catalog.
+#include "convert/messages.h"
 
 #include <gtest/gtest.h>
 
@@ -8,36 +9,50 @@
 #include <set>
 #include <string>
 
-#include "cli/forms.h"
-#include "generate/generate.h"
 #include "platform/failure.h"
 
 namespace {
 
+using convert::Message;
 using platform::Fault;
 
-// The English text of a Chinese message, or "" when the table has none.
-std::string EnglishOf(std::u16string_view chinese) {
-  for (const cli::Translation& t : cli::Translations()) {
-    if (t.chinese == chinese) return std::string(t.english);
+// Each failure of the file services says what happened, in words of its own: a message that
+// named another cause would send the user after the wrong fault.
+TEST(Messages, EachFaultHasItsOwnMessage) {
+  const struct {
+    Fault fault;
+    Message message;
+  } cases[] = {
+      {Fault::NotFound, Message::NotFound},
+      {Fault::Denied, Message::Denied},
+      {Fault::NotOrdinary, Message::NotOrdinary},
+      {Fault::Empty, Message::Empty},
+      {Fault::Overflow, Message::TooLargeToConvert},
+      {Fault::OutOfMemory, Message::OutOfMemory},
+      {Fault::Changed, Message::Changed},
+      {Fault::Unreadable, Message::Unreadable},
+      {Fault::ReadError, Message::ReadError},
+      {Fault::OutOfRange, Message::ReadError},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(convert::MessageFor(c.fault), c.message) << static_cast<int>(c.fault);
   }
-  return {};
 }
 
-TEST(Messages, EveryFaultAndCheckHasEnglish) {
-  for (const Fault fault :
-       {Fault::Overflow, Fault::OutOfRange, Fault::OutOfMemory, Fault::NotFound, Fault::Denied,
-        Fault::NotOrdinary, Fault::ReadError, Fault::Changed, Fault::Empty, Fault::Unreadable}) {
-    EXPECT_NE(EnglishOf(generate::FailureMessage(fault)), "") << static_cast<int>(fault);
-  }
-  EXPECT_NE(EnglishOf(generate::kSelectImageFile), "");
-  EXPECT_NE(EnglishOf(generate::kUnknownFormat), "");
+// The texts the window shows, as the window has always shown them.
+TEST(Messages, TheWindowsTextsAreItsOwn) {
+  EXPECT_EQ(convert::Chinese(Message::Title), u"提示");
+  EXPECT_EQ(convert::Chinese(Message::SelectImageFile), u"请选择图像文件");
+  EXPECT_EQ(convert::Chinese(Message::UnknownFormat), u"未知的图像格式!");
 }
 
 TEST(Messages, TableIsWholeAndDistinct) {
   std::set<std::u16string_view> chinese;
   std::set<std::string_view> english;
-  for (const cli::Translation& t : cli::Translations()) {
+  std::size_t row = 0;
+  for (const convert::Translation& t : convert::Translations()) {
+    EXPECT_EQ(static_cast<std::size_t>(t.message), row++);
+    EXPECT_EQ(convert::Chinese(t.message), t.chinese);
     EXPECT_FALSE(t.chinese.empty());
     EXPECT_FALSE(t.english.empty());
     EXPECT_TRUE(chinese.insert(t.chinese).second) << t.english;
@@ -55,23 +70,25 @@ TEST(Messages, TableIsWholeAndDistinct) {
 }
 
 TEST(Messages, TextFillsArgumentsInTheChosenLanguage) {
-  cli::SetLanguage(cli::Language::English);
-  EXPECT_EQ(cli::Text(cli::kNoTemporary, {"a.txt", "denied"}),
+  convert::SetLanguage(convert::Language::English);
+  EXPECT_EQ(convert::Text(Message::NoTemporary, {"a.txt", "denied"}),
             "cannot create a temporary file beside 'a.txt': denied");
-  cli::SetLanguage(cli::Language::Chinese);
-  EXPECT_EQ(cli::Text(cli::kNoTemporary, {"a.txt", "denied"}),
+  EXPECT_EQ(convert::Text(Message::TryHelp, {"vellumix"}),
+            "Try 'vellumix --help' for more information.");
+  convert::SetLanguage(convert::Language::Chinese);
+  EXPECT_EQ(convert::Text(Message::NoTemporary, {"a.txt", "denied"}),
             "无法在“a.txt”旁创建临时文件：denied");
-  cli::SetLanguage(cli::Language::English);
+  convert::SetLanguage(convert::Language::English);
 }
 
 struct LocaleCase {
   std::map<std::string, std::string> environment;
   std::string system;
-  cli::Language want;
+  convert::Language want;
 };
 
 TEST(Messages, LanguageFollowsTheLocale) {
-  using L = cli::Language;
+  using L = convert::Language;
   const LocaleCase cases[] = {
       {{}, "C", L::English},
       {{}, "zh_CN", L::Chinese},  // Windows with a Chinese UI and no settings
@@ -95,16 +112,7 @@ TEST(Messages, LanguageFollowsTheLocale) {
     };
     std::string shown = c.system + ":";
     for (const auto& [k, v] : c.environment) shown += " " + k + "=" + v;
-    EXPECT_EQ(cli::LanguageOf(environment, c.system), c.want) << shown;
-  }
-}
-
-TEST(Forms, PercentEncodingKeepsOnlySafeBytes) {
-  for (int b = 0; b < 256; ++b) {
-    const bool unsafe =
-        b < 0x21 || b >= 0x7F ||
-        std::string_view("\"#%<>'\\[]^`{|}").find(static_cast<char>(b)) != std::string_view::npos;
-    EXPECT_EQ(cli::KeptRaw(static_cast<std::uint8_t>(b)), !unsafe) << b;
+    EXPECT_EQ(convert::LanguageOf(environment, c.system), c.want) << shown;
   }
 }
 

@@ -1,0 +1,55 @@
+#include "convert/checks.h"
+
+#include "encoder/clsB64.h"
+#include "platform/files.h"
+
+namespace convert {
+
+Checked CheckPathText(std::u16string_view path_text) {
+  Checked checked;
+  const std::u16string_view trimmed = Trim(path_text);
+  std::optional<platform::Path> path;
+  if (trimmed.size() >= kShortestPathText) path = platform::Path::FromText(trimmed);
+  if (!path || !platform::IsOrdinaryFile(*path)) {
+    checked.refusal = Message::SelectImageFile;
+    checked.focus_path = true;
+    return checked;
+  }
+  const std::optional<Format> format = FormatFor(Extension(path_text), Table::Window);
+  if (!format) {
+    checked.refusal = Message::UnknownFormat;
+    return checked;
+  }
+  checked.path = std::move(*path);
+  checked.format = *format;
+  return checked;
+}
+
+Checked CheckPath(const platform::Path& path, Table table, std::optional<Format> type) {
+  Checked checked;
+  if (!platform::IsOrdinaryFile(path)) {
+    checked.refusal = Message::SelectImageFile;
+    return checked;
+  }
+  const std::optional<Format> format =
+      type ? type : FormatFor(Extension(path.DisplayText()), table);
+  if (!format) {
+    checked.refusal = Message::UnknownFormat;
+    return checked;
+  }
+  checked.path = path;
+  checked.format = *format;
+  return checked;
+}
+
+void CheckLength(std::uint64_t length, std::optional<std::uint64_t> max_size) {
+  if (length > static_cast<std::uint64_t>(clsB64::kMaxInput)) {
+    throw Refusal{Message::TooLargeToConvert, {}};
+  }
+  if (length == 0) throw Refusal{Message::Empty, {}};
+  if (max_size && length > *max_size) {
+    throw Refusal{Message::OverMaxSize, std::to_string(*max_size)};
+  }
+}
+
+}  // namespace convert

@@ -1,0 +1,174 @@
+#include "convert/messages.h"
+
+#include "platform/console.h"
+#include "platform/text.h"
+
+namespace convert {
+namespace {
+
+using enum Message;
+
+constexpr Translation kTable[] = {
+    {Title, u"提示", "Notice"},
+    {SelectImageFile, u"请选择图像文件", "no such image file (or not an ordinary file)"},
+    {UnknownFormat, u"未知的图像格式!", "unknown image format!"},
+    {NotFound, u"找不到该文件，它可能已被移动或删除",
+     "file not found; it may have been moved or deleted"},
+    {Denied, u"没有读取该文件的权限", "no permission to read the file"},
+    {NotOrdinary, u"该路径已不是普通文件", "the path is no longer an ordinary file"},
+    {Empty, u"文件是空的，没有可转换的内容", "the file is empty: there is nothing to convert"},
+    {TooLargeToConvert, u"文件太大，无法转换（最大 1.5 GB）",
+     "the file is too large to convert (at most 1.5 GB)"},
+    {OutOfMemory, u"内存不足，无法转换该文件", "not enough memory to convert the file"},
+    {Changed, u"文件在读取时被修改，请重试", "the file changed while it was read; try again"},
+    {Unreadable, u"无法完整读取该文件", "the file cannot be read whole"},
+    {ReadError, u"读取文件时出错", "error reading the file"},
+    {NoRoomToShow, u"内存不足，无法显示该文本", "not enough memory to show the text"},
+    {CopyOutOfMemory, u"内存不足，无法复制代码", "not enough memory to copy the code"},
+    {ClipboardBusy, u"剪贴板正被其他程序使用，无法复制代码",
+     "another program is using the clipboard: the code was not copied"},
+    {OverMaxSize, u"文件超过 --max-size 限制（%s 字节）",
+     "larger than the --max-size limit of %s bytes"},
+    {WriteError, u"写入错误：%s", "write error: %s"},
+    {UnknownOption, u"未知的选项“%s”", "unknown option '%s'"},
+    {NeedsArgument, u"选项“%s”需要一个参数", "option '%s' requires an argument"},
+    {TakesNoArgument, u"选项“%s”不接受参数", "option '%s' doesn't allow an argument"},
+    {AmbiguousOption, u"选项“%s”有歧义", "option '%s' is ambiguous"},
+    {StdinNeedsType, u"标准输入没有文件名，请用 --type=扩展名 指明它的格式",
+     "standard input has no file name: give its format with --type=EXT"},
+    {CssWithHtml, u"--css 和 --html 不能同时使用", "--css and --html cannot be used together"},
+    {BadSize, u"无效的大小“%s”", "invalid size '%s'"},
+    {BadType, u"“%s”：未知的图像格式!", "'%s': unknown image format!"},
+    {TryHelp, u"请尝试执行“%s --help”来获取更多信息。", "Try '%s --help' for more information."},
+    {CannotOpenWindow, u"无法打开窗口：%s", "cannot open a window: %s"},
+    {NoTemporary, u"无法在“%s”旁创建临时文件：%s",
+     "cannot create a temporary file beside '%s': %s"},
+    {NoReplace, u"无法写入“%s”：%s", "cannot write '%s': %s"},
+    {OutputKept, u"“%s”未改动：并非每个文件都已转换",
+     "'%s' left as it was: not every FILE was converted"},
+};
+
+// The table is indexed by the enum: a row out of place would give another message's text.
+constexpr bool InEnumOrder() {
+  for (std::size_t i = 0; i < std::size(kTable); ++i) {
+    if (static_cast<std::size_t>(kTable[i].message) != i) return false;
+  }
+  return std::size(kTable) == static_cast<std::size_t>(OutputKept) + 1;
+}
+static_assert(InEnumOrder(), "one row per Message, in the enum's order");
+
+Language g_language = Language::English;
+
+// True when a locale or language name is Chinese ("zh", "zh_CN.UTF-8", "zh_TW"...).
+bool IsChinese(std::string_view name) {
+  return name.substr(0, 2) == "zh";
+}
+
+// True when a language name is one the programs have messages in.
+bool IsKnown(std::string_view name) {
+  return IsChinese(name) || name.substr(0, 2) == "en";
+}
+
+}  // namespace
+
+std::span<const Translation> Translations() {
+  return kTable;
+}
+
+std::u16string_view Chinese(Message message) {
+  return kTable[static_cast<std::size_t>(message)].chinese;
+}
+
+Message MessageFor(platform::Fault fault) {
+  using platform::Fault;
+  switch (fault) {
+    case Fault::NotFound:
+      return NotFound;
+    case Fault::Denied:
+      return Denied;
+    case Fault::NotOrdinary:
+      return NotOrdinary;
+    case Fault::Empty:
+      return Empty;
+    case Fault::Overflow:
+      return TooLargeToConvert;
+    case Fault::OutOfMemory:
+      return OutOfMemory;
+    case Fault::Changed:
+      return Changed;
+    case Fault::Unreadable:
+      return Unreadable;
+    case Fault::ReadError:
+    case Fault::OutOfRange:
+      break;
+  }
+  return ReadError;
+}
+
+Message MessageFor(platform::ArgumentError error) {
+  switch (error) {
+    case platform::ArgumentError::AmbiguousOption:
+      return AmbiguousOption;
+    case platform::ArgumentError::NeedsArgument:
+      return NeedsArgument;
+    case platform::ArgumentError::TakesNoArgument:
+      return TakesNoArgument;
+    case platform::ArgumentError::UnknownOption:
+      break;
+  }
+  return UnknownOption;
+}
+
+Language LanguageOf(const std::function<std::optional<std::string>(const char*)>& environment,
+                    const std::string& system_locale) {
+  std::string locale;
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const std::optional<std::string> value = environment(name);
+    if (value && !value->empty()) {
+      locale = *value;
+      break;
+    }
+  }
+  if (locale.empty()) locale = system_locale;
+  // As gettext: in the C locale LANGUAGE is not looked at, since C means untranslated.
+  if (locale != "C" && locale != "POSIX") {
+    const std::string list = environment("LANGUAGE").value_or("");
+    for (std::size_t at = 0; at <= list.size();) {
+      std::size_t end = list.find(':', at);
+      if (end == std::string::npos) end = list.size();
+      const std::string_view entry = std::string_view(list).substr(at, end - at);
+      if (IsKnown(entry)) return IsChinese(entry) ? Language::Chinese : Language::English;
+      at = end + 1;
+    }
+  }
+  return IsChinese(locale) ? Language::Chinese : Language::English;
+}
+
+void ChooseLanguage() {
+  g_language = LanguageOf(platform::Environment, platform::SystemLocale());
+}
+
+void SetLanguage(Language language) {
+  g_language = language;
+}
+
+std::string Text(Message message, std::initializer_list<std::string_view> args) {
+  const Translation& row = kTable[static_cast<std::size_t>(message)];
+  const std::string format =
+      g_language == Language::English ? std::string(row.english) : platform::ToUtf8(row.chinese);
+  std::string out;
+  auto arg = args.begin();
+  for (std::size_t at = 0; at < format.size();) {
+    const std::size_t mark = format.find("%s", at);
+    if (mark == std::string::npos || arg == args.end()) {
+      out.append(format, at, std::string::npos);
+      break;
+    }
+    out.append(format, at, mark - at);
+    out.append(*arg++);
+    at = mark + 2;
+  }
+  return out;
+}
+
+}  // namespace convert

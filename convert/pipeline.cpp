@@ -1,0 +1,140 @@
+#include "convert/pipeline.h"
+
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+
+#include "platform/failure.h"
+#include "platform/files.h"
+#include "platform/output.h"
+
+namespace convert {
+namespace {
+
+// Reads standard input until dst[0..n) is full or the input ends; the count read.
+std::size_t ReadStdinFull(std::uint8_t* dst, std::size_t n) {
+  std::size_t done = 0;
+  while (done < n) {
+    const std::size_t got = platform::ReadStandardInput(dst + done, n - done);
+    if (got == 0) break;
+    done += got;
+  }
+  return done;
+}
+
+// Runs body, turning the file services' failures and a lack of memory into a Refusal.
+template <class Body>
+void Refusing(Body&& body) {
+  try {
+    body();
+  } catch (const platform::Failure& failure) {
+    throw Refusal{MessageFor(failure.fault()), {}};
+  } catch (const std::bad_alloc&) {
+    throw Refusal{Message::OutOfMemory, {}};
+  } catch (const std::length_error&) {
+    throw Refusal{Message::OutOfMemory, {}};
+  }
+}
+
+}  // namespace
+
+Pipeline::~Pipeline() {
+  if (buffer_ != nullptr) platform::FreePages(buffer_, buffer_size_);
+}
+
+std::uint8_t* Pipeline::Buffer(std::size_t n) {
+  if (buffer_size_ < n) {
+    if (buffer_ != nullptr) platform::FreePages(buffer_, buffer_size_);
+    buffer_size_ = 0;
+    // Whole pages: the system copies into a page-aligned buffer several times faster than into
+    // one a few bytes off (as the C heap's large blocks are).
+    buffer_ = static_cast<std::uint8_t*>(platform::AllocatePages(n));
+    if (buffer_ == nullptr) throw std::bad_alloc();
+    buffer_size_ = n;
+  }
+  return buffer_;
+}
+
+void Pipeline::Encode(const Format& format, const std::uint8_t* in, std::size_t n, Sink& sink) {
+  // A percent-encoded byte takes up to three characters, a Base64 group of three takes four.
+  const std::size_t step =
+      format.encoding == Encoding::Percent ? Sink::kMostRoom / 3 : Sink::kMostRoom / 4 * 3;
+  for (std::size_t at = 0; at < n; at += step) {
+    const std::size_t piece = std::min(step, n - at);
+    std::uint8_t* out = sink.Room(MostText(format.encoding, piece));
+    sink.Filled(format.encoding == Encoding::Percent ? PercentEncodeInto(in + at, piece, out)
+                                                     : encoder_.EncodeInto(in + at, piece, out));
+  }
+}
+
+void Pipeline::ConvertFile(const platform::Path& path, const Format& format, Sink& sink) {
+  Refusing([&] { FileInto(path, format, sink); });
+}
+
+void Pipeline::ConvertStandardInput(const Format& format, Sink& sink) {
+  Refusing([&] { StandardInputInto(format, sink); });
+}
+
+void Pipeline::FileInto(const platform::Path& path, const Format& format, Sink& sink) {
+  platform::InputFile file(path);
+  const std::uint64_t length = static_cast<std::uint64_t>(file.opened().size);
+  CheckLength(length, limits_.max_size);
+  const auto n = static_cast<std::size_t>(length);
+
+  if (n <= std::min(limits_.whole_bytes, kMostWholeBytes)) {
+    std::uint8_t* in = Buffer(n);
+    file.ReadExactly(in, n);
+    sink.Begin(format, length);
+    Encode(format, in, n, sink);
+    sink.End();
+    return;
+  }
+
+  std::uint8_t* in = Buffer(kReadBytes);
+  sink.Begin(format, length);
+  for (std::size_t left = n; left > 0;) {
+    const std::size_t want = std::min(kReadBytes, left);
+    if (file.ReadFull(in, want) != want) file.ThrowNotWhole();
+    left -= want;
+    if (left == 0) file.ExpectEnd();  // before the last piece: a changed file never completes
+    Encode(format, in, want, sink);
+  }
+  sink.End();
+}
+
+void Pipeline::StandardInputInto(const Format& format, Sink& sink) {
+  // The first part is read whole, so that a short input is all or nothing as a short file is;
+  // with a limit below that size, one byte past the limit is enough to refuse it.
+  const std::uint64_t limit = limits_.max_size.value_or(UINT64_MAX);
+  std::size_t whole = std::max(std::min(limits_.whole_bytes, kMostWholeBytes), kReadBytes);
+  if (limit < whole) whole = static_cast<std::size_t>(limit) + 1;
+  std::uint8_t* in = Buffer(std::max(whole, kReadBytes));
+  const std::size_t got = ReadStdinFull(in, whole);
+  if (got > limit) throw Refusal{Message::OverMaxSize, std::to_string(limit)};
+  if (got < whole) {
+    CheckLength(got, limits_.max_size);
+    sink.Begin(format, got);
+    Encode(format, in, got, sink);
+    sink.End();
+    return;
+  }
+
+  // More may follow: what is in the buffer goes out, and the rest streams behind it, its line
+  // cut should it pass a limit.
+  std::uint64_t total = got;
+  sink.Begin(format, std::nullopt);
+  Encode(format, in, got, sink);
+  for (bool more = true; more;) {
+    const std::size_t read = ReadStdinFull(in, kReadBytes);
+    more = read == kReadBytes;
+    total += read;
+    if (total > static_cast<std::uint64_t>(clsB64::kMaxInput)) {
+      throw Refusal{Message::TooLargeToConvert, {}};
+    }
+    if (total > limit) throw Refusal{Message::OverMaxSize, std::to_string(limit)};
+    Encode(format, in, read, sink);
+  }
+  sink.End();
+}
+
+}  // namespace convert

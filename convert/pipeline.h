@@ -1,0 +1,76 @@
+// The one read pipeline under both front ends: a file is opened and checked once, read in pieces
+// into one reused buffer, and each piece encoded straight into a sink (the window's result
+// block, the command line's output). The file's stamp is checked before its last piece is
+// encoded, so a sink that holds its text until End never holds a changed file's.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "convert/checks.h"
+#include "convert/formats.h"
+#include "encoder/clsB64.h"
+#include "platform/path.h"
+
+namespace convert {
+
+// Where the text of one input goes.
+class Sink {
+ public:
+  virtual ~Sink() = default;
+  // Before any text: the format and the input's exact length when it is known (a file, or a
+  // standard input that ended within the whole-read size).
+  virtual void Begin(const Format& format, std::optional<std::uint64_t> input_length) = 0;
+  // Room for at least n bytes of text, n at most kMostRoom.
+  virtual std::uint8_t* Room(std::size_t n) = 0;
+  // The first n bytes of the last Room hold text.
+  virtual void Filled(std::size_t n) = 0;
+  // The input was read to its end and found whole: the text is complete.
+  virtual void End() = 0;
+
+  static constexpr std::size_t kMostRoom = std::size_t{4} << 20;
+};
+
+struct Limits {
+  // Inputs up to this length (a multiple of 3) are read whole and checked before the sink sees
+  // anything, so a failure leaves nothing of them in a sink that writes as it goes.
+  std::size_t whole_bytes = 0;
+  std::optional<std::uint64_t> max_size;  // longer inputs are refused (OverMaxSize)
+};
+
+class Pipeline {
+ public:
+  // The input read at a time, small enough that it is still in the cache when it is encoded,
+  // and whole 3-byte groups, so that only an input's last piece gets padding.
+  static constexpr std::size_t kReadBytes = std::size_t{3} << 16;
+  // The largest whole-read size: what a sink's longest text stays within.
+  static constexpr std::size_t kMostWholeBytes = std::size_t{1} << 30;
+
+  Pipeline(Limits limits, const clsB64& encoder) : limits_(limits), encoder_(encoder) {}
+  ~Pipeline();
+  Pipeline(const Pipeline&) = delete;
+  Pipeline& operator=(const Pipeline&) = delete;
+
+  // Converts the file into the sink. Throws Refusal for every failure of the file, its checks
+  // and memory (after Begin when the sink had already been given part of the text); whatever
+  // the sink throws passes through.
+  void ConvertFile(const platform::Path& path, const Format& format, Sink& sink);
+  // The same for standard input, which has no length to check first.
+  void ConvertStandardInput(const Format& format, Sink& sink);
+
+ private:
+  void FileInto(const platform::Path& path, const Format& format, Sink& sink);
+  void StandardInputInto(const Format& format, Sink& sink);
+  // Encodes in[0..n) into the sink, in as many Rooms as it takes.
+  void Encode(const Format& format, const std::uint8_t* in, std::size_t n, Sink& sink);
+  // The reused read buffer, with room for n bytes.
+  std::uint8_t* Buffer(std::size_t n);
+
+  const Limits limits_;
+  const clsB64& encoder_;
+  std::uint8_t* buffer_ = nullptr;
+  std::size_t buffer_size_ = 0;
+};
+
+}  // namespace convert
