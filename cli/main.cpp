@@ -15,13 +15,6 @@
 #include "platform/path.h"
 #include "vellumix/version.h"
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-
-#include <cstdio>
-#endif
-
 namespace {
 
 // Files up to this size are read whole before a byte is written, so that for them a failure
@@ -145,7 +138,6 @@ int Main(const std::vector<platform::Path>& args) {
 // The arguments as UTF-16, as Windows holds them: the narrow ones would pass through the ANSI
 // code page, which cannot spell every file name. Paths stay UTF-16 all the way to the system.
 int wmain(int argc, wchar_t** wargv) {
-  _setmode(_fileno(stdout), _O_BINARY);
   std::vector<platform::Path> args;
   for (int i = 1; i < argc; ++i) args.push_back(platform::Path::FromNative(wargv[i]));
   return Main(args);

@@ -11,8 +11,9 @@
 namespace modBase64 {
 
 extern std::unique_ptr<clsB64> objB64;  // the encoder of the current or last run
-// Empty: Generate reads the file piece by piece straight into pbResult's Base64, so the whole
-// file is never held (kept for the encoder's Load and Encode).
+// Never filled by Generate, which reads the file a piece at a time through the conversion
+// pipeline straight into pbResult, so the whole file is never held; it is the array the
+// encoder's Load and Encode take.
 extern ByteArray pbFileData;
 // The data URI, prefix and Base64 in one block: the result box and the clipboard share it.
 extern platform::SharedBytes pbResult;

@@ -14,7 +14,9 @@ namespace platform {
 // are followed, and not hidden (or, on Windows, a system file).
 bool IsOrdinaryFile(const Path& path);
 
-// The file's length in bytes, asked of the file system without opening the file.
+// The file's length in bytes, asked of the file system before the file is opened for reading
+// (stat on POSIX; on Windows a handle opened for its attributes only, so that a link gives its
+// target's length).
 // Throws Failure (NotFound, Denied, NotOrdinary).
 std::int64_t FileLength(const Path& path);
 

@@ -13,7 +13,8 @@ namespace platform {
 
 class StdOut {
  public:
-  // Prepares standard output: binary mode on Windows, a larger buffer when it is a pipe on Linux.
+  // Standard output, written as bytes straight to its descriptor or handle (no C runtime
+  // stream, so no text mode on Windows), with a larger buffer when it is a pipe on Linux.
   StdOut();
   // Writes to an open file instead (a ReplacementFile's handle), which stays the caller's.
   explicit StdOut(std::intptr_t handle);

@@ -21,7 +21,7 @@ inline constexpr std::string_view kHelp =
     "\n"
     "  -h, --help     display this help and exit\n"
     "  -V, --version  output version information and exit\n"
-    "  --             treat every following argument as a FILE\n";
+    "  --             treat the following argument as FILE\n";
 
 inline constexpr std::string_view kVersion = "vellumix " VELLUMIX_DISPLAY_VERSION "\n";
 

@@ -90,7 +90,9 @@ TEST(Checks, APathIsTakenAsItIs) {
     const convert::Checked checked = convert::CheckPath(dir.At(c.name), c.table, c.type);
     EXPECT_EQ(checked.refusal, c.refusal) << c.name;
     EXPECT_FALSE(checked.focus_path) << c.name;
-    if (c.prefix) EXPECT_EQ(checked.format.prefix, c.prefix) << c.name;
+    if (c.prefix) {
+      EXPECT_EQ(checked.format.prefix, c.prefix) << c.name;
+    }
   }
 }
 
