@@ -29,6 +29,7 @@ std::optional<Message> LengthRefusal(std::uint64_t n, std::optional<std::uint64_
 TEST(Checks, PathTextTakesTheWindowsRules) {
   TempDir dir;
   dir.Write("a.gif", "x");
+  dir.Write("a.gi", "x");  // there, so that only the length test refuses it
   dir.Write("photo.JPG", "x");
   dir.Write("pics.old/photo", "x");
   std::filesystem::create_directories(dir.path() / "folder.png");

@@ -115,6 +115,7 @@ TEST_F(GenerateTest, AFiveCharacterPathPassesTheLengthTest) {
   const auto cwd = std::filesystem::current_path();
   std::filesystem::current_path(dir_.path());
   dir_.Write("a.gif", "GIF89a");
+  dir_.Write("a.gi", "GIF89a");  // there, so that only the length test refuses it
   Recorder five(u"a.gif");
   generate::Run(five);
   Recorder four(u"a.gi");

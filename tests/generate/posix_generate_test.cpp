@@ -29,17 +29,22 @@ class PosixGenerateTest : public ::testing::Test {
   TempDir dir_;
 };
 
+// Generate on the path text refuses it as it refuses a missing file, and leaves the box alone.
+void ExpectRefused(const std::u16string& path_text) {
+  Recorder host(path_text);
+  generate::Run(host);
+  EXPECT_EQ(host.calls, kSelectFile);
+  EXPECT_EQ(host.message, convert::Chinese(convert::Message::SelectImageFile));
+  EXPECT_EQ(host.result, u"(untouched)");
+}
+
 // What is no ordinary file is refused by the presence test, before anything is opened (a FIFO
 // opened for reading would wait for a writer).
 TEST_F(PosixGenerateTest, WhatIsNoOrdinaryFileIsRefused) {
   for (const std::u16string& path_text :
        {P(".secret.png"), P("zero.png"), P("pipe.png"), std::u16string(u"/dev/zero")}) {
     SCOPED_TRACE(Utf8(path_text));
-    Recorder host(path_text);
-    generate::Run(host);
-    EXPECT_EQ(host.calls, kSelectFile);
-    EXPECT_EQ(host.message, convert::Chinese(convert::Message::SelectImageFile));
-    EXPECT_EQ(host.result, u"(untouched)");
+    ExpectRefused(path_text);
   }
 }
 
@@ -56,6 +61,7 @@ TEST_F(PosixGenerateTest, HostileNamesReachTheirOwnFileOrNone) {
       "\xc3\xa9.png",          // U+00E9
   };
   for (const char* name : names) dir_.Write(name, std::string("bytes of ") + name);
+  dir_.Write("new\nline.png", "a name with a newline");
   for (const char* name : names) {
     SCOPED_TRACE(testing::PrintToString(std::string(name)));
     Recorder host(P(name));
@@ -64,6 +70,9 @@ TEST_F(PosixGenerateTest, HostileNamesReachTheirOwnFileOrNone) {
     EXPECT_EQ(Utf8(host.result),
               "data:image/png;base64," + Base64(std::string("bytes of ") + name));
   }
+  Recorder newline(P("new\nline.png"));
+  generate::Run(newline);
+  EXPECT_EQ(Utf8(newline.result), "data:image/png;base64," + Base64("a name with a newline"));
   // Texts no file name decodes to, as a text box can hold them. Each has a neighbour above that
   // a lossy encoder would have opened instead (U+FFFD, the encoded surrogate, U+00E9).
   const std::u16string dir = P("");
@@ -73,11 +82,7 @@ TEST_F(PosixGenerateTest, HostileNamesReachTheirOwnFileOrNone) {
   };
   for (const std::u16string& path_text : refused) {
     SCOPED_TRACE(Utf8(path_text));
-    Recorder host(path_text);
-    generate::Run(host);
-    EXPECT_EQ(host.calls, kSelectFile);
-    EXPECT_EQ(host.message, convert::Chinese(convert::Message::SelectImageFile));
-    EXPECT_EQ(host.result, u"(untouched)");
+    ExpectRefused(path_text);
   }
 }
 
