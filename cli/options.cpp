@@ -9,7 +9,7 @@ namespace {
 
 enum Id { kType, kOutput, kCss, kHtml, kStandardTypes, kMaxSize, kHelp, kVersion };
 
-constexpr platform::OptionSpec kOptions[] = {
+constexpr platform::OptionDef kOptions[] = {
     {"type", 't', true, kType},
     {"output", 'o', true, kOutput},
     {"css", 0, false, kCss},

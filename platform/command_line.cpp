@@ -24,14 +24,14 @@ bool Is(const Native& native, std::string_view ascii) {
 
 // The long option a name or an unambiguous beginning of one stands for; nullptr and the error
 // when there is none.
-const OptionSpec* FindLong(const Native& name, std::span<const OptionSpec> specs,
-                           ArgumentError& error) {
-  const OptionSpec* found = nullptr;
+const OptionDef* FindLong(const Native& name, std::span<const OptionDef> defs,
+                          ArgumentError& error) {
+  const OptionDef* found = nullptr;
   int matches = 0;
-  for (const OptionSpec& spec : specs) {
-    if (Is(name, spec.name)) return &spec;
-    if (name.size() < spec.name.size() && Is(name, spec.name.substr(0, name.size()))) {
-      found = &spec;
+  for (const OptionDef& def : defs) {
+    if (Is(name, def.name)) return &def;
+    if (name.size() < def.name.size() && Is(name, def.name.substr(0, name.size()))) {
+      found = &def;
       ++matches;
     }
   }
@@ -43,7 +43,7 @@ const OptionSpec* FindLong(const Native& name, std::span<const OptionSpec> specs
 }  // namespace
 
 std::vector<ParsedArgument> ParseArguments(std::span<const Path> args,
-                                           std::span<const OptionSpec> specs) {
+                                           std::span<const OptionDef> defs) {
   std::vector<ParsedArgument> out;
   // Records an error and ends the parse.
   const auto fail = [&out](ArgumentError error, std::string shown) {
@@ -67,16 +67,16 @@ std::vector<ParsedArgument> ParseArguments(std::span<const Path> args,
       const std::size_t eq = arg.find(Char('='));
       const Native name = arg.substr(2, eq == Native::npos ? Native::npos : eq - 2);
       ArgumentError error{};
-      const OptionSpec* spec = FindLong(name, specs, error);
-      if (spec == nullptr) return fail(error, "--" + Ascii(name));
+      const OptionDef* def = FindLong(name, defs, error);
+      if (def == nullptr) return fail(error, "--" + Ascii(name));
       ParsedArgument option;
       option.kind = ParsedArgument::Kind::Option;
-      option.id = spec->id;
-      option.shown = "--" + std::string(spec->name);
+      option.id = def->id;
+      option.shown = "--" + std::string(def->name);
       if (eq != Native::npos) {
-        if (!spec->takes_argument) return fail(ArgumentError::TakesNoArgument, option.shown);
+        if (!def->takes_argument) return fail(ArgumentError::TakesNoArgument, option.shown);
         option.value = Path::FromNative(arg.substr(eq + 1));
-      } else if (spec->takes_argument) {
+      } else if (def->takes_argument) {
         if (i + 1 >= args.size()) return fail(ArgumentError::NeedsArgument, option.shown);
         option.value = args[++i];
       }
@@ -85,20 +85,20 @@ std::vector<ParsedArgument> ParseArguments(std::span<const Path> args,
       // A cluster of short options; one that takes an argument takes the rest of the cluster,
       // or else the next argument.
       for (std::size_t at = 1; at < arg.size(); ++at) {
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& s : specs) {
+        const OptionDef* def = nullptr;
+        for (const OptionDef& s : defs) {
           if (s.short_name != 0 &&
               static_cast<unsigned>(arg[at]) == static_cast<unsigned>(s.short_name)) {
-            spec = &s;
+            def = &s;
           }
         }
         const std::string shown = "-" + Ascii(Native(1, arg[at]));
-        if (spec == nullptr) return fail(ArgumentError::UnknownOption, shown);
+        if (def == nullptr) return fail(ArgumentError::UnknownOption, shown);
         ParsedArgument option;
         option.kind = ParsedArgument::Kind::Option;
-        option.id = spec->id;
+        option.id = def->id;
         option.shown = shown;
-        if (spec->takes_argument) {
+        if (def->takes_argument) {
           if (at + 1 < arg.size()) {
             option.value = Path::FromNative(arg.substr(at + 1));
           } else if (i + 1 < args.size()) {

@@ -14,7 +14,7 @@
 
 namespace platform {
 
-struct OptionSpec {
+struct OptionDef {
   std::string_view name;  // the long name, without "--"
   char short_name;        // 0 when there is none
   bool takes_argument;
@@ -26,7 +26,7 @@ enum class ArgumentError { UnknownOption, AmbiguousOption, NeedsArgument, TakesN
 struct ParsedArgument {
   enum class Kind { Option, Operand, Error };
   Kind kind = Kind::Operand;
-  int id = 0;             // Option: the spec's id
+  int id = 0;             // Option: the def's id
   ArgumentError error{};  // Error: what was wrong
   std::string shown;      // Option and Error: the option as the user wrote it ("--type", "-t")
   Path value;             // Option: its argument; Operand: the argument itself
@@ -35,6 +35,6 @@ struct ParsedArgument {
 // The arguments after the program's name, in order; an Error, when there is one, comes last,
 // and nothing after it is read.
 std::vector<ParsedArgument> ParseArguments(std::span<const Path> args,
-                                           std::span<const OptionSpec> specs);
+                                           std::span<const OptionDef> defs);
 
 }  // namespace platform

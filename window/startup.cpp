@@ -8,7 +8,7 @@ namespace {
 
 enum Id { kHelpId, kVersionId };
 
-constexpr platform::OptionSpec kOptions[] = {
+constexpr platform::OptionDef kOptions[] = {
     {"help", 'h', false, kHelpId},
     {"version", 'V', false, kVersionId},
 };

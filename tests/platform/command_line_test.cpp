@@ -13,7 +13,7 @@ using platform::ArgumentError;
 using platform::ParsedArgument;
 using platform::Path;
 
-constexpr platform::OptionSpec kSpecs[] = {
+constexpr platform::OptionDef kDefs[] = {
     {"type", 't', true, 1},  {"output", 'o', true, 2},   {"html", 0, false, 3},
     {"help", 'h', false, 4}, {"version", 'V', false, 5},
 };
@@ -41,7 +41,7 @@ std::string Parse(std::initializer_list<const char*> args) {
     paths.push_back(Path::FromNative(Path::Native(s.begin(), s.end())));
   }
   std::string out;
-  for (const ParsedArgument& a : platform::ParseArguments(paths, kSpecs)) {
+  for (const ParsedArgument& a : platform::ParseArguments(paths, kDefs)) {
     if (!out.empty()) out += " ";
     out += Word(a);
   }
@@ -83,7 +83,7 @@ TEST(CommandLine, ReadsOptionsAsGetoptLongDoes) {
 TEST(CommandLine, ValuesKeepTheirBytes) {
   const std::vector<Path> args = {Path::FromNative("-o\xff.uri"), Path::FromNative("--output=\xfe"),
                                   Path::FromNative("\xfd.png")};
-  const auto parsed = platform::ParseArguments(args, kSpecs);
+  const auto parsed = platform::ParseArguments(args, kDefs);
   ASSERT_EQ(parsed.size(), 3u);
   EXPECT_EQ(parsed[0].value.native(), "\xff.uri");
   EXPECT_EQ(parsed[1].value.native(), "\xfe");
