@@ -38,6 +38,15 @@ check "empty named" grep -qF "$tmp/empty.jpg: 文件是空的" "$tmp/err"
 check "folder refused" bash -c "! '$cli' '$tmp' 2>/dev/null"
 check "device refused at once" timeout 5 bash -c "'$cli' /dev/zero >/dev/null 2>&1; test \$? -eq 1"
 
+# A FILE is the argument exactly: no space is trimmed, so a name never turns into another one.
+printf 'spaced' >"$tmp/b.png "
+cd "$tmp" || fail_now "no scratch folder"
+"$cli" ' photo.PNG' >"$tmp/out" 2>"$tmp/err"
+check "leading space: not photo.PNG" test $? -eq 1 -a ! -s "$tmp/out"
+"$cli" 'b.png ' >"$tmp/out" 2>/dev/null
+check "trailing space: its own file" test "$(cat "$tmp/out")" = "data:image/png;base64,c3BhY2Vk"
+cd - >/dev/null || fail_now "no way back"
+
 # A file longer than one buffer streams: the same bytes, into a file and through a pipe.
 head -c 17825795 /dev/urandom >"$tmp/long.gif"
 { printf 'data:image/gif;base64,'; base64 -w0 "$tmp/long.gif"; echo; } >"$tmp/want-long"
