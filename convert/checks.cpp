@@ -8,8 +8,15 @@ namespace convert {
 Checked CheckPathText(std::u16string_view path_text) {
   Checked checked;
   const std::u16string_view trimmed = Trim(path_text);
+  // The name tested is the name read: the text as entered when it names an ordinary file (a
+  // dropped "x.png " is that file, not x.png), else the text without its surrounding spaces.
   std::optional<platform::Path> path;
-  if (trimmed.size() >= kShortestPathText) path = platform::Path::FromText(trimmed);
+  if (trimmed.size() >= kShortestPathText) {
+    path = platform::Path::FromText(path_text);
+    if (trimmed.size() != path_text.size() && !(path && platform::IsOrdinaryFile(*path))) {
+      path = platform::Path::FromText(trimmed);
+    }
+  }
   if (!path || !platform::IsOrdinaryFile(*path)) {
     checked.refusal = Message::SelectImageFile;
     checked.focus_path = true;

@@ -25,10 +25,10 @@ struct Checked {
   Format format;
 };
 
-// The window's path box: the trimmed text has at least kShortestPathText characters, spells a
-// path and names an ordinary file (else SelectImageFile, with the focus back on the box); the
-// extension of the untrimmed text is in the window's table (else UnknownFormat). The trimmed
-// text is the path read.
+// The window's path box: the trimmed text has at least kShortestPathText characters; the text
+// as entered, or else the trimmed text, spells a path and names an ordinary file (else
+// SelectImageFile, with the focus back on the box); the extension of the untrimmed text is in
+// the window's table (else UnknownFormat). The name that passed is the path read.
 Checked CheckPathText(std::u16string_view path_text);
 
 // A path given as it is, by the command line: it names an ordinary file (else SelectImageFile);

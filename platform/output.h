@@ -16,7 +16,8 @@ class StdOut {
   // Standard output, written as bytes straight to its descriptor or handle (no C runtime
   // stream, so no text mode on Windows), with a larger buffer when it is a pipe on Linux.
   StdOut();
-  // Writes to an open file instead (a ReplacementFile's handle), which stays the caller's.
+  // Writes to another open descriptor or handle instead (a ReplacementFile's, standard error),
+  // which stays the caller's and is left as it is.
   explicit StdOut(std::intptr_t handle);
   StdOut(const StdOut&) = delete;
   StdOut& operator=(const StdOut&) = delete;

@@ -31,9 +31,9 @@ bool GrowPipe(int fd) {
 
 }  // namespace
 
-StdOut::StdOut() : StdOut(1) {}
+StdOut::StdOut(std::intptr_t handle) : handle_(handle) {}
 
-StdOut::StdOut(std::intptr_t handle) : handle_(handle) {
+StdOut::StdOut() : handle_(1) {
   const bool pipe = GrowPipe(static_cast<int>(handle_));
 #if defined(__linux__) && defined(SPLICE_F_GIFT)
   gifts_ = pipe;

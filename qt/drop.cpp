@@ -2,9 +2,9 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
-#include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QSysInfo>
 #include <QUrl>
 
 namespace gui {
@@ -13,8 +13,12 @@ namespace {
 // Stands in front of each widget's own drop handling (a line edit's would insert the text).
 class DropFilter final : public QObject {
  public:
-  DropFilter(QWidget* window, std::function<void(std::u16string)> dropped)
-      : QObject(window), window_(window), dropped_(std::move(dropped)) {}
+  DropFilter(QWidget* window, std::function<void(const platform::Path&)> file_dropped,
+             std::function<void(std::u16string)> link_dropped)
+      : QObject(window),
+        window_(window),
+        file_dropped_(std::move(file_dropped)),
+        link_dropped_(std::move(link_dropped)) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -26,7 +30,8 @@ class DropFilter final : public QObject {
   }
 
   QWidget* window_;
-  std::function<void(std::u16string)> dropped_;
+  std::function<void(const platform::Path&)> file_dropped_;
+  std::function<void(std::u16string)> link_dropped_;
 };
 
 bool DropFilter::eventFilter(QObject* watched, QEvent* event) {
@@ -45,20 +50,45 @@ bool DropFilter::eventFilter(QObject* watched, QEvent* event) {
   drop->acceptProposedAction();
   if (type == QEvent::Drop) {
     const QUrl url = drop->mimeData()->urls().value(0);
-    const QString path =
-        url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
     // Handed over from the event loop once the drop has been answered: the program that
     // dragged is not kept waiting while Generate runs or its message box is up.
-    QMetaObject::invokeMethod(
-        this, [this, text = path.toStdU16String()] { dropped_(text); }, Qt::QueuedConnection);
+    if (std::optional<platform::Path> file = LocalFile(url)) {
+      QMetaObject::invokeMethod(
+          this, [this, file = std::move(*file)] { file_dropped_(file); }, Qt::QueuedConnection);
+    } else {
+      QMetaObject::invokeMethod(
+          this, [this, text = url.toString().toStdU16String()] { link_dropped_(text); },
+          Qt::QueuedConnection);
+    }
   }
   return true;
 }
 
+// True when a file link's host is this machine: none, localhost, or this machine's own name.
+bool OnThisMachine(const QString& host) {
+  return host.isEmpty() || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+         host.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) == 0;
+}
+
 }  // namespace
 
-void TakeFileDrops(QWidget* window, std::function<void(std::u16string)> dropped) {
-  auto* filter = new DropFilter(window, std::move(dropped));
+std::optional<platform::Path> LocalFile(const QUrl& url) {
+  if (!url.isLocalFile() || !OnThisMachine(url.host())) return std::nullopt;
+  // The path as the link spells it, every byte that is not plain ASCII still percent-encoded,
+  // then decoded to the bytes themselves.
+  const QByteArray encoded = url.path(QUrl::FullyEncoded).toLatin1();
+  const QByteArray bytes = QByteArray::fromPercentEncoding(encoded);
+  // No name holds a NUL or a '/': a link that spells either inside a name (%00, %2F) names no
+  // file, least of all the one its bytes would cut it down to. A file link's path is absolute.
+  if (!bytes.startsWith('/') || bytes.contains('\0') || bytes.count('/') != encoded.count('/')) {
+    return std::nullopt;
+  }
+  return platform::Path::FromNative(std::string(bytes.constData(), bytes.size()));
+}
+
+void TakeFileDrops(QWidget* window, std::function<void(const platform::Path&)> file_dropped,
+                   std::function<void(std::u16string)> link_dropped) {
+  auto* filter = new DropFilter(window, std::move(file_dropped), std::move(link_dropped));
   QList<QWidget*> widgets = window->findChildren<QWidget*>();
   widgets << window;
   // A scroll area's drops land on its viewport, which findChildren lists too.

@@ -1,15 +1,9 @@
 #include "qt/result_box.h"
 
-#include <QApplication>
-#include <QByteArray>
-#include <QClipboard>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMessageBox>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -20,11 +14,7 @@
 #include <new>
 #include <optional>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
-#include "platform/memory.h"
+#include "qt/clipboard.h"
 
 namespace gui {
 namespace {
@@ -74,137 +64,7 @@ QString RowString(const std::u16string& row) {
   return QString(reinterpret_cast<const QChar*>(row.data()), static_cast<qsizetype>(row.size()));
 }
 
-// A block whose bytes a QByteArray owns: the clipboard's copies of the QByteArray share them and
-// keep them alive after the box and modBase64 have let go.
-struct QtBlock final : SharedBytes::Block {
-  explicit QtBlock(std::size_t n) {
-    if (n > static_cast<std::size_t>(PTRDIFF_MAX) - 1 || !platform::ChargeLarge(n)) throw std::bad_alloc();
-    charged = n;
-    bytes = QByteArray(static_cast<qsizetype>(n), Qt::Uninitialized);
-    data = bytes.data();
-    size = n;
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    // 2 MB pages for the aligned middle of a large text: far fewer faults as it is written.
-    constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + n) & ~(kHuge - 1);
-    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#endif
-  }
-  ~QtBlock() override {
-    platform::RefundLarge(charged);
-  }
-  // A QByteArray handed out (an X transfer still sending it) shares the bytes.
-  bool ReadElsewhere() const override {
-    return !bytes.isDetached();
-  }
-  void Release(std::size_t offset) noexcept override {
-#ifdef __linux__
-    // The pages from offset on read as zeros if touched again; the QByteArray frees them whole.
-    constexpr std::uintptr_t kPage = 4096;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + offset + kPage - 1) & ~(kPage - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kPage - 1);
-    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
-#else
-    (void)offset;
-#endif
-  }
-  QByteArray bytes;
-  std::size_t charged = 0;
-};
-
-// Tells the user, once the paste that needed it is over, that the text could not be made.
-void ReportPasteFailure() {
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [] {
-        const std::u16string_view text = CopyFailureMessage(CopyOutcome::OutOfMemory);
-        QMessageBox box(QMessageBox::Critical,
-                        QString(reinterpret_cast<const QChar*>(kCopyMessageTitle.data()),
-                                static_cast<qsizetype>(kCopyMessageTitle.size())),
-                        QString(reinterpret_cast<const QChar*>(text.data()),
-                                static_cast<qsizetype>(text.size())),
-                        QMessageBox::Ok, QApplication::activeWindow());
-        box.exec();
-      },
-      Qt::QueuedConnection);
-}
-
-// The whole result on the clipboard: its bytes are offered as they are (shared, not copied)
-// while the result box shows them, and once only the clipboard holds them they are packed
-// and the text is made again for each paste, then dropped.
-class ResultMime final : public QMimeData {
- public:
-  explicit ResultMime(SharedBytes text) : text_(std::move(text)) {}
-  QStringList formats() const override {
-    // ASCII is its own UTF-8: X programs asking for UTF8_STRING or text/plain get these bytes.
-    return {QStringLiteral("text/plain"), QStringLiteral("text/plain;charset=utf-8")};
-  }
-  bool hasFormat(const QString& type) const override { return formats().contains(type); }
-  // Packs the text when nothing but the clipboard holds it any more.
-  void Pack() { text_.Pack(); }
-
- protected:
-  QVariant retrieveData(const QString& type, QMetaType /*preferred*/) const override {
-    if (!hasFormat(type)) return {};
-    const auto* block = dynamic_cast<const QtBlock*>(text_.block());
-    if (!text_.packed() && block != nullptr && text_.whole()) return block->bytes;
-    try {
-      QByteArray made(static_cast<qsizetype>(text_.size()), Qt::Uninitialized);
-      text_.CopyText(0, text_.size(), made.data());
-      return made;
-    } catch (const std::bad_alloc&) {
-      ReportPasteFailure();
-      return {};
-    }
-  }
-
- private:
-  SharedBytes text_;
-};
-
 }  // namespace
-
-std::shared_ptr<SharedBytes::Block> MakeQtBlock(std::size_t n) {
-  return std::make_shared<QtBlock>(n);
-}
-
-CopyOutcome PutOnClipboard(const ResultModel& model, bool selection_only) {
-  const std::size_t begin = selection_only ? model.sel_start() : 0;
-  const std::size_t end = selection_only ? model.sel_end() : model.size();
-  try {
-    const SharedBytes& text = model.bytes();
-    if (model.ascii() && text.whole() && begin == 0 && end == text.size()) {
-      // The whole block: shared, not copied.
-      QGuiApplication::clipboard()->setMimeData(new ResultMime(text));
-      return CopyOutcome::Done;
-    }
-    auto mime = std::make_unique<QMimeData>();
-    if (model.ascii()) {
-      QByteArray bytes;
-      if (end > begin) bytes = QByteArray(text.data() + begin, static_cast<qsizetype>(end - begin));
-      // ASCII is its own UTF-8: X programs asking for UTF8_STRING or text/plain get these bytes.
-      mime->setData(QStringLiteral("text/plain"), bytes);
-      mime->setData(QStringLiteral("text/plain;charset=utf-8"), bytes);
-    } else {
-      const std::u16string text = model.Slice(begin, end);
-      mime->setText(QString(reinterpret_cast<const QChar*>(text.data()),
-                            static_cast<qsizetype>(text.size())));
-    }
-    QGuiApplication::clipboard()->setMimeData(mime.release());
-  } catch (const std::bad_alloc&) {
-    return CopyOutcome::OutOfMemory;
-  }
-  return CopyOutcome::Done;
-}
-
-void PackClipboard() {
-  // Only what this program put there is its own QMimeData (another owner's comes as a copy).
-  if (auto* mime = dynamic_cast<ResultMime*>(
-          const_cast<QMimeData*>(QGuiApplication::clipboard()->mimeData()))) {
-    mime->Pack();
-  }
-}
 
 QtResultBox::QtResultBox(QWidget* parent) : QAbstractScrollArea(parent) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);  // the grid never changes width
@@ -384,15 +244,7 @@ void QtResultBox::focusOutEvent(QFocusEvent* event) {
 
 void QtResultBox::CopySelection() {
   const CopyOutcome outcome = PutOnClipboard(model_, true);
-  if (outcome == CopyOutcome::Done) return;
-  const std::u16string_view text = CopyFailureMessage(outcome);
-  QMessageBox box(
-      QMessageBox::Critical,
-      QString(reinterpret_cast<const QChar*>(kCopyMessageTitle.data()),
-              static_cast<qsizetype>(kCopyMessageTitle.size())),
-      QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size())),
-      QMessageBox::Ok, window());
-  box.exec();
+  if (outcome != CopyOutcome::Done) ReportCopyFailure(outcome);
 }
 
 }  // namespace gui

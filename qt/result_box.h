@@ -10,22 +10,8 @@
 #include <string_view>
 
 #include "gui/result_model.h"
-#include "gui/form.h"
 
 namespace gui {
-
-// Blocks of shared text held by QByteArrays, so the clipboard shares the result box's text as
-// it is. Installed with SharedBytes::SetBlockMaker when the application starts.
-std::shared_ptr<SharedBytes::Block> MakeQtBlock(std::size_t n);
-
-// Puts the model's whole text, or its selection, on the clipboard: ASCII text as its own bytes
-// under text/plain (shared, not copied, when it is the whole of a Qt block), anything else as a
-// QString.
-CopyOutcome PutOnClipboard(const ResultModel& model, bool selection_only);
-
-// Lets the whole result the clipboard holds shrink to the file's size once nothing else holds
-// it (the result box has moved on); a paste then gets the same text, made again.
-void PackClipboard();
 
 class QtResultBox final : public QAbstractScrollArea {
   Q_OBJECT
@@ -57,9 +43,13 @@ class QtResultBox final : public QAbstractScrollArea {
   bool event(QEvent* event) override;
 
  private:
+  // Measures the font and fits the model's grid to the viewport, keeping the first row in sight.
   void Relayout();
+  // Sets the scroll bar's range, page and value from the model, without scrolling back.
   void SyncScrollBar();
+  // The text position under a point of the viewport.
   std::size_t PositionAt(QPoint point) const;
+  // Ctrl+C: the selection onto the clipboard; a failure goes to the copy-failure handler.
   void CopySelection();
 
   ResultModel model_;

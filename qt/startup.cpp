@@ -3,13 +3,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "platform/text.h"
 #include "gui/form.h"
+#include "platform/output.h"
 
 namespace gui {
 namespace {
@@ -40,9 +41,9 @@ bool PlatformCanStart(std::string_view plugin) {
 
 }  // namespace
 
-std::vector<std::u16string> Arguments(int argc, char** argv) {
-  std::vector<std::u16string> out;
-  for (int i = 1; i < argc; ++i) out.push_back(platform::FromUtf8(argv[i]));
+std::vector<platform::Path> Arguments(int argc, char** argv) {
+  std::vector<platform::Path> out;
+  for (int i = 1; i < argc; ++i) out.push_back(platform::Path::FromNative(argv[i]));
   return out;
 }
 
@@ -63,10 +64,10 @@ std::string NoWindowReason() {
   return "no display (set DISPLAY or WAYLAND_DISPLAY)";
 }
 
-void Tell(std::string_view utf8, bool error) {
-  std::FILE* to = error ? stderr : stdout;
-  std::fwrite(utf8.data(), 1, utf8.size(), to);
-  std::fflush(to);
+std::string Tell(std::string_view utf8, bool error) {
+  platform::StdOut out(error ? 2 : 1);
+  if (out.Write(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size())) return {};
+  return out.ErrorText();
 }
 
 }  // namespace gui

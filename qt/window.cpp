@@ -1,9 +1,12 @@
-// The window services on Qt 6 Widgets: the window, its controls and menus built from a FormLayout,
-// the message box, the Open dialog, the clipboard, the keystroke sender and the busy cursor.
+// The form on Qt 6 Widgets: the window, its controls and menus built from a FormLayout, the
+// message box, the Open dialog, the keystroke sender, the busy cursor and the application
+// object. The result box, the clipboard, drops and start-up have files of their own.
+#include <dirent.h>
+
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QCursor>
+#include <QFile>
 #include <QFileDialog>
 #include <QFont>
 #include <QIcon>
@@ -22,20 +25,25 @@
 #include <algorithm>
 #include <map>
 #include <new>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "gui/form.h"
+#include "qt/clipboard.h"
 #include "qt/drop.h"
 #include "qt/result_box.h"
-#include "gui/form.h"
 #include "vellumix/version.h"
 
 namespace gui {
 namespace {
 
+// UTF-16 as a QString.
 QString ToQ(std::u16string_view s) {
   return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<qsizetype>(s.size()));
 }
 
+// UTF-8 as a QString.
 QString ToQ(std::string_view s) {
   return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
@@ -85,6 +93,39 @@ int ShiftCode(Qt::KeyboardModifiers modifiers) {
          (modifiers.testFlag(Qt::AltModifier) ? 4 : 0);
 }
 
+// The bytes of a name the Open dialog answered. Qt reads the names in a folder as UTF-8, each
+// byte that is not UTF-8 turned into U+FFFD, so a component holding U+FFFD is looked up among
+// its folder's entries: the one entry that Qt shows under that name is the one picked. When
+// several do (a file named with U+FFFD itself beside one whose name is not UTF-8), the pick
+// cannot be told, and there is no answer.
+std::optional<std::string> NativeName(const QString& name) {
+  std::string bytes;
+  const QStringList parts = name.split(u'/');
+  for (qsizetype i = 0; i < parts.size(); ++i) {
+    const QString& part = parts[i];
+    const std::string folder = bytes.empty() ? (i == 0 ? "." : "/") : bytes;
+    if (i > 0) bytes += '/';
+    const QByteArray encoded = QFile::encodeName(part);
+    if (!part.contains(QChar::ReplacementCharacter)) {
+      bytes.append(encoded.constData(), encoded.size());
+      continue;
+    }
+    std::vector<std::string> matches;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+      while (const dirent* entry = ::readdir(dir)) {
+        if (QFile::decodeName(entry->d_name) == part) matches.emplace_back(entry->d_name);
+      }
+      ::closedir(dir);
+    }
+    if (matches.size() > 1) return std::nullopt;
+    // None: the name is not there, and what Qt itself would open (nothing) is the answer.
+    if (matches.empty()) matches.emplace_back(encoded.constData(), encoded.size());
+    bytes += matches.front();
+  }
+  return bytes;
+}
+
+// An Open dialog control: its filter and the last file picked in it.
 struct OpenDialogState {
   QStringList filters;
   QString file_name;  // the last picked file, kept for the window's life
@@ -113,11 +154,13 @@ class QtFormWindow final : public FormWindow {
   void SetBusy(bool busy) override;
   void DialogSetFilter(std::string_view dialog, std::u16string_view filter) override;
   void DialogShowOpen(std::string_view dialog) override;
-  std::u16string DialogFileName(std::string_view dialog) override;
+  platform::Path DialogFileName(std::string_view dialog) override;
   void Post(std::function<void()> task) override;
 
  private:
+  // The widget of a control by its name; nullptr for none (the dialog has none).
   QWidget* Control(std::string_view name) const;
+  // Hands a button's or menu item's Click to the form.
   void Click(std::string_view name) {
     if (events_ != nullptr) events_->Click(name);
   }
@@ -218,8 +261,16 @@ QtFormWindow::QtFormWindow(const FormLayout& layout) : layout_(layout), window_(
     menus_[std::string(m.name)] = menu;
   }
 
-  TakeFileDrops(w, [this](const std::u16string& path) {
-    if (events_ != nullptr) events_->FilesDropped(path);
+  TakeFileDrops(
+      w,
+      [this](const platform::Path& file) {
+        if (events_ != nullptr) events_->FileDropped(file);
+      },
+      [this](const std::u16string& text) {
+        if (events_ != nullptr) events_->LinkDropped(text);
+      });
+  SetCopyFailureHandler([this](CopyOutcome outcome) {
+    if (events_ != nullptr) events_->CopyFailed(outcome);
   });
 }
 
@@ -296,12 +347,11 @@ void QtFormWindow::PopupMenu(std::string_view name) {
 }
 
 bool QtFormWindow::ClipboardClear() {
-  QGuiApplication::clipboard()->clear();
-  return true;
+  return ClearClipboard();
 }
 
 void QtFormWindow::ClipboardSetText(std::u16string_view text) {
-  QGuiApplication::clipboard()->setText(ToQ(text));
+  PutTextOnClipboard(text);
 }
 
 CopyOutcome QtFormWindow::ClipboardSetResult(std::string_view control, bool selection_only) {
@@ -369,9 +419,13 @@ void QtFormWindow::DialogShowOpen(std::string_view dialog) {
   window_->activateWindow();
 }
 
-std::u16string QtFormWindow::DialogFileName(std::string_view dialog) {
+platform::Path QtFormWindow::DialogFileName(std::string_view dialog) {
   const auto it = dialogs_.find(dialog);
-  return it == dialogs_.end() ? std::u16string() : it->second.file_name.toStdU16String();
+  if (it == dialogs_.end()) return {};
+  // A pick that cannot be told from another file's is no answer: the path box is emptied, and
+  // Generate then asks for an image file, rather than reading a file that was not picked.
+  std::optional<std::string> name = NativeName(it->second.file_name);
+  return name ? platform::Path::FromNative(std::move(*name)) : platform::Path();
 }
 
 void QtFormWindow::Post(std::function<void()> task) {
@@ -392,8 +446,8 @@ Application::Application(int& argc, char** argv) {
   impl_ = std::make_unique<Impl>(argc, argv);
   // The result's text lives in QByteArrays, which the clipboard shares instead of copying.
   SharedBytes::SetBlockMaker(MakeQtBlock);
-  // The window speaks Chinese whatever the locale; so do Qt's own buttons and dialogs (确定,
-  // 取消, the Open dialog) when the system has Qt's translations.
+  // The window speaks Chinese whatever the locale; so do Qt's own buttons and dialogs (OK,
+  // Cancel, the Open dialog) when the system has Qt's translations.
   if (impl_->qt_strings.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
                              QStringLiteral("_"),
                              QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
@@ -401,10 +455,12 @@ Application::Application(int& argc, char** argv) {
   }
   // The captions ask for Windows' faces. Mapped here rather than by a fontconfig file so the
   // window looks the same whatever the system's font set-up: Liberation Mono is drawn to Courier
-  // New's metrics, WenQuanYi Micro Hei covers the Chinese captions as YaHei does.
-  QFont::insertSubstitutions(QStringLiteral("微软雅黑"), {QStringLiteral("WenQuanYi Micro Hei"),
-                                                          QStringLiteral("Noto Sans CJK SC"),
-                                                          QStringLiteral("Droid Sans Fallback")});
+  // New's metrics, WenQuanYi Micro Hei covers the Chinese captions as Microsoft YaHei does (asked
+  // for by its Chinese name: a font family, not a text the window shows).
+  QFont::insertSubstitutions(
+      QStringLiteral("微软雅黑"),
+      {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+       QStringLiteral("Droid Sans Fallback")});
   QFont::insertSubstitutions(QStringLiteral("Courier New"),
                              {QStringLiteral("Liberation Mono"), QStringLiteral("Cousine"),
                               QStringLiteral("DejaVu Sans Mono")});

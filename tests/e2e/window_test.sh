@@ -33,7 +33,7 @@ wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vellumix$' | head 
   fail_now "no window titled Vellumix"
 
 # Centres of the controls, from their places in twips (left + width / 2, top + height / 2) / 15.
-click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
+click() { xdotool mousemove --window "$wid" "$1" "$2" mousedown 1 mouseup 1; }
 path_box() { click 212 22; }
 generate() { click 156 353; }
 copy_code() { click 276 353; }

@@ -86,12 +86,29 @@ TEST_F(PosixGenerateTest, HostileNamesReachTheirOwnFileOrNone) {
   }
 }
 
-TEST_F(PosixGenerateTest, TrailingSpacesNameTheFileWithoutThem) {
-  // "photo.JPG " is read as "photo.JPG", the file that was tested, not a file with a space.
-  dir_.Write("photo.JPG ", "a different file");
-  Recorder host(P("photo.JPG") + u" ");
-  generate::Run(host);
-  EXPECT_EQ(Utf8(host.result), "data:image/jpg;base64," + Base64("abcd"));
+// The name tested is the name read. Typed spaces around a name are dropped when the text as
+// entered names no file; a file whose name really ends in a space (as a drop or the command
+// line hands it over) is that file, not its neighbour without the space.
+TEST_F(PosixGenerateTest, TheNameTestedIsTheNameRead) {
+  dir_.Write("spaced.png ", "the file with a space");
+  dir_.Write("spaced.png", "its neighbour");
+  const struct {
+    std::u16string path_text;
+    std::string bytes;
+  } cases[] = {
+      {P("photo.JPG") + u" ", "abcd"},  // no "photo.JPG ": the typed space goes
+      {u"  " + P("photo.JPG"), "abcd"},
+      {P("spaced.png") + u" ", "the file with a space"},
+      {P("spaced.png"), "its neighbour"},
+      {u" " + P("spaced.png") + u" ", "its neighbour"},  // no such name as entered
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf8(c.path_text));
+    Recorder host(c.path_text);
+    generate::Run(host);
+    EXPECT_EQ(host.calls, kDone);
+    EXPECT_EQ(Utf8(host.result).substr(Utf8(host.result).find(',') + 1), Base64(c.bytes));
+  }
 }
 
 TEST_F(PosixGenerateTest, ADeniedFileIsReportedAndNothingIsLeftHalfDone) {

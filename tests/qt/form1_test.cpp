@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -27,16 +28,21 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
-#include "generate/generate.h"
+#include "convert/messages.h"
 #include "generate/modBase64.h"
+#include "gui/form.h"
+#include "gui/result_model.h"
 #include "platform/failure.h"
 #include "platform/memory.h"
+#include "platform/path.h"
 #include "qt/result_box.h"
-#include "gui/result_model.h"
-#include "gui/form.h"
 #include "window/startup.h"
 
 namespace {
@@ -52,12 +58,36 @@ QString FocusName() {
 }
 
 QString Failure(platform::Fault fault) {
-  return ToQ(generate::FailureMessage(fault));
+  return ToQ(convert::Chinese(convert::MessageFor(fault)));
 }
 
-// Waits for the next modal window (or pop-up menu) to show while the test is blocked in a call
-// that opened it, and answers it. A window that never comes leaves seen() false; one that the
-// answer does not close is closed after a while so the test fails instead of hanging.
+QString Said(convert::Message message) {
+  return ToQ(convert::Chinese(message));
+}
+
+// A file's name in the system's own form (bytes, which need not be UTF-8) as the path box shows
+// it: losslessly, bytes that are not UTF-8 as U+DC80..U+DCFF.
+QString Shown(const QByteArray& native) {
+  return ToQ(platform::Path::FromNative(native.toStdString()).DisplayText());
+}
+
+// Writes a file by its name's bytes, as a shell would (QFile would take the name as UTF-8).
+bool WriteNative(const QByteArray& name, const QByteArray& bytes) {
+  std::FILE* f = std::fopen(name.constData(), "wb");
+  if (f == nullptr) return false;
+  const bool written =
+      std::fwrite(bytes.constData(), 1, bytes.size(), f) == std::size_t(bytes.size());
+  return std::fclose(f) == 0 && written;
+}
+
+// The link a file manager drags for a file: file:// and the name's bytes percent-encoded.
+QUrl FileLink(const QByteArray& native) {
+  return QUrl::fromEncoded("file://" + native.toPercentEncoding("/"), QUrl::StrictMode);
+}
+
+// Waits for each modal window (or pop-up menu) that shows while it lives, the test blocked in
+// the call that opened it, and answers it. A window that never comes leaves seen() false; one
+// that the answer does not close is closed after a while so the test fails instead of hanging.
 class Answerer {
  public:
   enum Kind { Modal, Popup };
@@ -73,41 +103,56 @@ class Answerer {
   void Poll() {
     QWidget* w =
         kind_ == Modal ? QApplication::activeModalWidget() : QApplication::activePopupWidget();
+    // Watched through a QPointer: the next box may be made where the last one was.
     if (w != nullptr && w->isVisible() && w != answered_) {
       answered_ = w;
       seen_ = true;
+      clock_.restart();
       answer_(w);
       return;
     }
     if (answered_ != nullptr && w == answered_ && clock_.elapsed() > 10000) w->close();
-    if (answered_ == nullptr && clock_.elapsed() > 10000) timer_.stop();
   }
   Kind kind_;
   std::function<void(QWidget*)> answer_;
   QTimer timer_;
   QElapsedTimer clock_;
-  QWidget* answered_ = nullptr;
+  QPointer<QWidget> answered_;
   bool seen_ = false;
 };
 
-// What a message box showed, read before pressing its OK button.
+// What the last message box showed, read before pressing its OK button, and how many came.
 struct SeenBox {
   QString title, text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   int buttons = 0;
   bool busy = false;  // the busy cursor was still up over the box
+  int count = 0;
 };
 
-// Reads the next message box into *seen and presses its OK button.
+// Reads each message box into *seen and presses its OK button.
 std::unique_ptr<Answerer> ReadBox(SeenBox* seen) {
   return std::make_unique<Answerer>(Answerer::Modal, [seen](QWidget* w) {
     auto* box = qobject_cast<QMessageBox*>(w);
     if (box == nullptr) return;
-    *seen = {box->windowTitle(), box->text(), box->icon(), static_cast<int>(box->buttons().size()),
-             QGuiApplication::overrideCursor() != nullptr};
+    *seen = {box->windowTitle(),
+             box->text(),
+             box->icon(),
+             static_cast<int>(box->buttons().size()),
+             QGuiApplication::overrideCursor() != nullptr,
+             seen->count + 1};
     box->button(QMessageBox::Ok)->click();
   });
 }
+
+// Checks that a box said `text` as every message of the window is said.
+#define VERIFY_MESSAGE(seen, message)               \
+  do {                                              \
+    QCOMPARE((seen).text, (message));               \
+    QCOMPARE((seen).title, QStringLiteral("提示")); \
+    QCOMPARE((seen).icon, QMessageBox::Critical);   \
+    QCOMPARE((seen).buttons, 1);                    \
+  } while (false)
 
 // Drags links over a widget and drops them there, as a file manager would; says whether the
 // widget took the drag and the drop.
@@ -148,10 +193,13 @@ class Form1Test : public QObject {
 
  private slots:
   void initTestCase();
+  void cleanupTestCase();
   void init();
   void cleanup();
 
   void startState();
+  void controls_data();
+  void controls();
   void tabOrder();
   void noMaximizeButtonAndResizeLeavesControls();
   void generate_data();
@@ -164,6 +212,9 @@ class Form1Test : public QObject {
   void copiesShareTheResultsBytes();
   void pasteAfterTheNextGenerateGivesTheCopiedText();
   void outOfMemoryIsReportedAndTheWindowStaysUsable();
+  void copyWithNoRoomIsReported_data();
+  void copyWithNoRoomIsReported();
+  void pasteWithNoRoomIsReportedOnce();
   void browse();
   void resultBoxSelectsScrollsAndStaysReadOnly();
   void everyKeyReachesTheModelAsItself();
@@ -172,6 +223,8 @@ class Form1Test : public QObject {
   void dropWhileAMessageBoxIsUpIsRefused();
   void startWithAFile_data();
   void startWithAFile();
+  void hostileNames_data();
+  void hostileNames();
 
  private:
   template <class T>
@@ -188,6 +241,15 @@ class Form1Test : public QObject {
   QString Expected(const QString& prefix, const QString& file) const;
   // Clicks Generate with the path text; returns the message box it brought up, if any.
   SeenBox ClickGenerate(const QString& path_text);
+  // Clicks Browse and picks `pick` in the Open dialog (selected, or typed into its file name
+  // box), or cancels it when `pick` is empty; returns what the dialog showed.
+  struct Browsed {
+    QStringList filters, filter_list;  // the name filters, and as the dialog lists them
+    QString opened_in;                 // the folder it opened in
+    QString warning;                   // a box of the dialog's own, which ends it
+    bool seen = false;
+  };
+  Browsed Browse(const QString& pick, bool typed = false);
   // Presses a mouse button over the result box; returns the items of the menu that popped up
   // (empty when none) after choosing the item `choose` (or none).
   QStringList PressInResult(Qt::MouseButton button, const QString& choose = {});
@@ -215,6 +277,14 @@ void Form1Test::initTestCase() {
   write("empty.png", {});
   write(QString(QChar(0xFFFD)) + ".png", "named U+FFFD");
   write("my 图片.bmp", "BM with a space and Chinese in its name");
+  QVERIFY(QDir(dir_.path()).mkpath("d"));
+  write("d/e.png", "what d%2Fe.png must not name");
+}
+
+void Form1Test::cleanupTestCase() {
+  // QTemporaryDir reads names as UTF-8 and cannot remove the files whose names are not.
+  std::error_code ignored;
+  std::filesystem::remove_all(QFile::encodeName(dir_.path() + "/hostile").toStdString(), ignored);
 }
 
 void Form1Test::init() {
@@ -244,15 +314,54 @@ QString Form1Test::Expected(const QString& prefix, const QString& file) const {
 SeenBox Form1Test::ClickGenerate(const QString& path_text) {
   Child<QLineEdit>("Text2")->setText(path_text);
   SeenBox seen;
-  Answerer answer(Answerer::Modal, [&seen](QWidget* w) {
-    auto* box = qobject_cast<QMessageBox*>(w);
-    if (box == nullptr) return;
-    seen = {box->windowTitle(), box->text(), box->icon(), static_cast<int>(box->buttons().size()),
-            QGuiApplication::overrideCursor() != nullptr};
-    box->button(QMessageBox::Ok)->click();
-  });
+  const auto reader = ReadBox(&seen);
   QTest::mouseClick(Child<QPushButton>("Command1"), Qt::LeftButton);
   return seen;
+}
+
+Form1Test::Browsed Form1Test::Browse(const QString& pick, bool typed) {
+  Browsed out;
+  int answered = 0;
+  // A box the dialog puts up of its own is noted and ends the dialog.
+  Answerer answer(Answerer::Modal, [&](QWidget* w) {
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    if (dialog == nullptr) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      out.warning = box != nullptr ? box->text() : w->objectName();
+      w->close();
+      return;
+    }
+    if (++answered > 1) {  // back from its own box: the pick was not taken
+      dialog->reject();
+      return;
+    }
+    out.filters = dialog->nameFilters();
+    auto* combo = dialog->findChild<QComboBox*>("fileTypeCombo");
+    for (int i = 0; combo != nullptr && i < combo->count(); ++i) {
+      out.filter_list << combo->itemText(i);
+    }
+    out.opened_in = dialog->directory().absolutePath();
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    if (pick.isEmpty()) {
+      buttons->button(QDialogButtonBox::Cancel)->click();
+      return;
+    }
+    if (typed) {
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      // Typed as a user types: into the focused box, over what the dialog filled in.
+      dialog->activateWindow();
+      name->setFocus(Qt::OtherFocusReason);
+      QTRY_VERIFY(name->hasFocus());
+      name->selectAll();
+      QTest::keyClicks(name, pick);
+    } else {
+      dialog->selectFile(pick);
+    }
+    buttons->button(QDialogButtonBox::Open)->click();
+  });
+  QTest::mouseClick(Child<QPushButton>("Command2"), Qt::LeftButton);
+  out.seen = answer.seen();
+  return out;
 }
 
 QStringList Form1Test::PressInResult(Qt::MouseButton button, const QString& choose) {
@@ -284,37 +393,50 @@ QStringList Form1Test::PressInResult(Qt::MouseButton button, const QString& choo
 
 void Form1Test::startState() {
   QCOMPARE(top_->windowTitle(), QStringLiteral("Vellumix"));
-  QCOMPARE(Child<QLineEdit>("Text2")->text(), QString());
-  QCOMPARE(ResultText(), QString());
   QTRY_COMPARE(QApplication::focusWidget(), Child<QLineEdit>("Text2"));
   QVERIFY(top_->findChildren<QMenuBar*>().isEmpty());
   QVERIFY(!top_->findChild<QMenu*>("fre")->isVisible());
-  QCOMPARE(Child<QLabel>("Label1")->text(), QStringLiteral("图像文件："));
-  QCOMPARE(Child<QPushButton>("Command1")->text(), QStringLiteral("生成代码"));
-  QCOMPARE(Child<QPushButton>("Command2")->text(), QStringLiteral("浏览"));
-  QCOMPARE(Child<QPushButton>("Command4")->text(), QStringLiteral("复制代码"));
-
-  // Twips to pixels at the screen's DPI: the client area and every control.
-  const double dpi = top_->screen()->logicalDotsPerInch();
-  const auto px = [dpi](int twips) { return gui::TwipsToPixels(twips, dpi); };
-  const gui::FormLayout& layout = Form1::Layout();
-  QCOMPARE(top_->size(), QSize(px(layout.client_width), px(layout.client_height)));
-  for (const gui::ControlLayout& c : layout.controls) {
-    if (c.kind == gui::ControlKind::OpenDialog) continue;
-    QWidget* w = Child<QWidget>(std::string(c.name).c_str());
-    QCOMPARE(w->geometry(), QRect(px(c.left), px(c.top), px(c.width), px(c.height)));
-  }
-
-  // The faces asked for are drawn with their free stand-ins, at the sizes asked for.
-  const QFont yahei = Child<QLabel>("Label1")->font();
-  QCOMPARE(QFontInfo(yahei).family(), QStringLiteral("WenQuanYi Micro Hei"));
-  QCOMPARE(yahei.pointSizeF(), 9.75);
-  QCOMPARE(Child<QLineEdit>("Text2")->font().pointSizeF(), 9.0);
-  const QFont courier = Result()->font();
-  QCOMPARE(QFontInfo(courier).family(), QStringLiteral("Liberation Mono"));
-  QVERIFY(QFontInfo(courier).fixedPitch());
-  QCOMPARE(courier.pointSizeF(), 9.75);
+  // The client area, 6450 x 5655 twips, at the 96 DPI the suite runs at: 15 twips a pixel.
+  QCOMPARE(top_->screen()->logicalDotsPerInch(), 96.0);
+  QCOMPARE(top_->size(), QSize(430, 377));
+  QVERIFY(QFontInfo(Result()->font()).fixedPitch());
   QVERIFY(QApplication::windowIcon().availableSizes().contains(QSize(48, 48)));
+}
+
+void Form1Test::controls_data() {
+  QTest::addColumn<QString>("caption");  // the first text of the boxes
+  QTest::addColumn<QRect>("geometry");   // pixels at 96 DPI: twips / 15, rounded
+  QTest::addColumn<QString>("family");   // the free face drawn for the one asked for
+  QTest::addColumn<qreal>("points");
+  const QString yahei = "WenQuanYi Micro Hei", courier = "Liberation Mono";
+  // Twips: 120,170,915,285 / 1020,150,4335,375 / 5430,135,870,380 / 90,630,6240,4335 /
+  // 1680,5110,1335,375 / 3480,5110,1335,375.
+  // clang-format off
+  QTest::newRow("Label1") << "图像文件：" << QRect(8, 11, 61, 19) << yahei << 9.75;
+  QTest::newRow("Text2") << "" << QRect(68, 10, 289, 25) << yahei << 9.0;
+  QTest::newRow("Command2") << "浏览" << QRect(362, 9, 58, 25) << yahei << 9.0;
+  QTest::newRow("text1") << "" << QRect(6, 42, 416, 289) << courier << 9.75;
+  QTest::newRow("Command1") << "生成代码" << QRect(112, 341, 89, 25) << yahei << 9.0;
+  QTest::newRow("Command4") << "复制代码" << QRect(232, 341, 89, 25) << yahei << 9.0;
+  // clang-format on
+}
+
+void Form1Test::controls() {
+  QFETCH(QString, caption);
+  QFETCH(QRect, geometry);
+  QFETCH(QString, family);
+  QFETCH(qreal, points);
+  QCOMPARE(top_->screen()->logicalDotsPerInch(), 96.0);
+  const char* name = QTest::currentDataTag();
+  QWidget* w = Child<QWidget>(name);
+  if (auto* button = qobject_cast<QPushButton*>(w)) {
+    QCOMPARE(button->text(), caption);
+  } else {
+    QCOMPARE(QString::fromStdU16String(window_->Text(name)), caption);
+  }
+  QCOMPARE(w->geometry(), geometry);
+  QCOMPARE(QFontInfo(w->font()).family(), family);
+  QCOMPARE(w->font().pointSizeF(), points);
 }
 
 void Form1Test::tabOrder() {
@@ -356,8 +478,8 @@ void Form1Test::generate_data() {
   QTest::addColumn<QString>("result");   // "previous", "empty" or "file"
   QTest::addColumn<QString>("focus");    // the control with the focus afterwards
 
-  const QString select = ToQ(generate::kSelectImageFile);
-  const QString unknown = ToQ(generate::kUnknownFormat);
+  const QString select = ToQ(convert::Chinese(convert::Message::SelectImageFile));
+  const QString unknown = ToQ(convert::Chinese(convert::Message::UnknownFormat));
   // clang-format off
   QTest::newRow("png holding JPEG bytes") << "%1/photo.png" << "photo.png" << "data:image/png;base64," << "" << "file" << "Command1";
   QTest::newRow("U+FFFD in the name") << QString("%1/") + QChar(0xFFFD) + ".png" << QString(QChar(0xFFFD)) + ".png" << "data:image/png;base64," << "" << "file" << "Command1";
@@ -383,20 +505,17 @@ void Form1Test::generate() {
       ClickGenerate(path_text.contains("%1") ? path_text.arg(dir_.path()) : path_text);
 
   if (message.isEmpty()) {
-    QCOMPARE(seen.text, QString());
+    QCOMPARE(seen.count, 0);
   } else {
-    QCOMPARE(seen.title, QStringLiteral("提示"));
-    QCOMPARE(seen.text, message);
-    QCOMPARE(seen.icon, QMessageBox::Critical);
-    QCOMPARE(seen.buttons, 1);
+    VERIFY_MESSAGE(seen, message);
+    QCOMPARE(seen.count, 1);
     QVERIFY(!seen.busy);
   }
   QCOMPARE(QGuiApplication::overrideCursor(), nullptr);  // no busy cursor left behind
-  if (result == "file") QCOMPARE(ResultText(), expected);
-  if (result == "previous") QCOMPARE(ResultText(), QStringLiteral("previous"));
-  if (result == "empty") QCOMPARE(ResultText(), QString());
+  QCOMPARE(ResultText(), result == "file"       ? expected
+                         : result == "previous" ? QStringLiteral("previous")
+                                                : QString());
   QTRY_COMPARE(FocusName(), focus);
-  QVERIFY(top_->isVisible());
 }
 
 void Form1Test::enterRunsGenerateEscapeDoesNothing() {
@@ -415,9 +534,10 @@ void Form1Test::enterRunsGenerateEscapeDoesNothing() {
     });
     QTest::keyClick(path, Qt::Key_Escape);
     QTest::keyClick(Result(), Qt::Key_Escape);
-    QTest::qWait(50);
+    QCoreApplication::processEvents();  // anything the keys posted
   }
   QVERIFY(!any_box);
+  QCOMPARE(QApplication::activeModalWidget(), nullptr);  // nor one shown without waiting
   QVERIFY(top_->isVisible());
   QCOMPARE(path->text(), Path("photo.png"));
   QCOMPARE(ResultText(), Expected("data:image/png;base64,", "photo.png"));
@@ -457,7 +577,12 @@ void Form1Test::menuOpensOnRightPress() {
     QTest::mousePress(viewport, button, {}, at);
     on_press = !items.isEmpty();
     QTest::mouseRelease(viewport, button, {}, at);
-    QTest::qWait(menu ? 0 : 50);
+    QCoreApplication::processEvents();
+    // A menu shown without waiting for a choice would still be up.
+    if (QWidget* up = QApplication::activePopupWidget()) {
+      items << QStringLiteral("a menu left up");
+      up->close();
+    }
   }
   if (menu) {
     QVERIFY(on_press);
@@ -586,91 +711,114 @@ void Form1Test::outOfMemoryIsReportedAndTheWindowStaysUsable() {
   platform::SetLargeBudget(platform::LargeInUse() + QFileInfo(path).size() + 4096);
   const SeenBox seen = ClickGenerate(path);
   platform::SetLargeBudget(SIZE_MAX);
-  QCOMPARE(seen.title, QStringLiteral("提示"));
-  QCOMPARE(seen.text, Failure(platform::Fault::OutOfMemory));
-  QCOMPARE(seen.icon, QMessageBox::Critical);
+  VERIFY_MESSAGE(seen, Failure(platform::Fault::OutOfMemory));
   QCOMPARE(ResultText(), QString());
   QVERIFY(modBase64::pbResult.empty());
   QCOMPARE(ClickGenerate(path).text, QString());
   QCOMPARE(ResultText(), Expected("data:image/bmp;base64,", "b.bmp"));
 }
 
-void Form1Test::browse() {
-  auto* path = Child<QLineEdit>("Text2");
-  QStringList filters, filter_list;
-  QString opened_in, warning;
-  // Answers the Open dialog: Cancel for no pick, else the pick selected (or typed into the file
-  // name box) and Open. A box the dialog puts up of its own is noted and ends the dialog.
-  const auto run = [&](const QString& pick, bool typed = false) {
-    int answered = 0;
-    warning.clear();
-    Answerer answer(Answerer::Modal, [&](QWidget* w) {
-      auto* dialog = qobject_cast<QFileDialog*>(w);
-      if (dialog == nullptr) {
-        auto* box = qobject_cast<QMessageBox*>(w);
-        warning = box != nullptr ? box->text() : w->objectName();
-        w->close();
-        return;
-      }
-      if (++answered > 1) {  // back from its own box: the pick was not taken
-        dialog->reject();
-        return;
-      }
-      filters = dialog->nameFilters();
-      filter_list.clear();
-      auto* combo = dialog->findChild<QComboBox*>("fileTypeCombo");
-      for (int i = 0; combo != nullptr && i < combo->count(); ++i)
-        filter_list << combo->itemText(i);
-      opened_in = dialog->directory().absolutePath();
-      auto* buttons = dialog->findChild<QDialogButtonBox*>();
-      if (pick.isEmpty()) {
-        buttons->button(QDialogButtonBox::Cancel)->click();
-        return;
-      }
-      if (typed) {
-        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-        // Typed as a user types: into the focused box, over what the dialog filled in.
-        dialog->activateWindow();
-        name->setFocus(Qt::OtherFocusReason);
-        QTRY_VERIFY(name->hasFocus());
-        name->selectAll();
-        QTest::keyClicks(name, pick);
-      } else {
-        dialog->selectFile(pick);
-      }
-      buttons->button(QDialogButtonBox::Open)->click();
-    });
-    QTest::mouseClick(Child<QPushButton>("Command2"), Qt::LeftButton);
-    QVERIFY(answer.seen());
+void Form1Test::copyWithNoRoomIsReported_data() {
+  QTest::addColumn<QString>("way");
+  QTest::newRow("menu Copy") << "cpy";
+  QTest::newRow("Ctrl+C") << "C";
+  QTest::newRow("Ctrl+Insert") << "Insert";
+}
+
+// A copy of part of the result has to make its own text; with no room for it the window says
+// so (the keys through the box's own copy, the menu through Form1's), and the clipboard and the
+// selection stay as they were.
+void Form1Test::copyWithNoRoomIsReported() {
+  QFETCH(QString, way);
+  QCOMPARE(ClickGenerate(Path("b.bmp")).count, 0);
+  auto* box = Result();
+  box->setFocus();
+  QTRY_VERIFY(box->hasFocus());
+  for (int i = 0; i < 5; ++i) QTest::keyClick(box, Qt::Key_Right, Qt::ShiftModifier);
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  const auto copy = [&] {
+    if (way == "cpy") {
+      PressInResult(Qt::RightButton, "cpy");
+    } else {
+      QTest::keyClick(box, way == "C" ? Qt::Key_C : Qt::Key_Insert, Qt::ControlModifier);
+    }
   };
 
+  clipboard->setText("from before");
+  SeenBox seen;
+  {
+    const auto reader = ReadBox(&seen);
+    platform::SetLargeBudget(platform::LargeInUse());
+    copy();
+    platform::SetLargeBudget(SIZE_MAX);
+    QTRY_COMPARE(seen.count, 1);
+  }
+  VERIFY_MESSAGE(seen, Said(convert::Message::CopyOutOfMemory));
+  QCOMPARE(clipboard->text(), QStringLiteral("from before"));
+  QCOMPARE(QString::fromStdU16String(window_->SelText("text1")), QStringLiteral("data:"));
+
+  // With room again the same copy goes through, and says nothing.
+  seen = {};
+  const auto reader = ReadBox(&seen);
+  copy();
+  QCOMPARE(clipboard->text(), QStringLiteral("data:"));
+  QCoreApplication::processEvents();
+  QCOMPARE(seen.count, 0);
+}
+
+// A paste of the text Copy code left packed on the clipboard, with no room to make it again:
+// the paste gets nothing, the window says so once the paste is over, and once only, however
+// many times the pasting program asked; with room again the paste gets the whole text.
+void Form1Test::pasteWithNoRoomIsReportedOnce() {
+  QCOMPARE(ClickGenerate(Path("b.bmp")).count, 0);
+  const QByteArray uri = Expected("data:image/bmp;base64,", "b.bmp").toLatin1();
+  QTest::mouseClick(Child<QPushButton>("Command4"), Qt::LeftButton);
+  QCOMPARE(ClickGenerate(Path("a.gif")).count, 0);  // the clipboard alone holds the text now
+
+  SeenBox seen;
+  const auto reader = ReadBox(&seen);
+  platform::SetLargeBudget(platform::LargeInUse());
+  const QByteArray pasted = Pasted();
+  platform::SetLargeBudget(SIZE_MAX);
+  QVERIFY2(pasted.isEmpty(), pasted.left(40).constData());
+  QTRY_COMPARE(seen.count, 1);
+  VERIFY_MESSAGE(seen, Said(convert::Message::CopyOutOfMemory));
+  QCoreApplication::processEvents();
+  QCOMPARE(seen.count, 1);
+  QCOMPARE(Pasted(), uri);
+  QCOMPARE(ResultText(), Expected("data:image/gif;base64,", "a.gif"));
+}
+
+void Form1Test::browse() {
+  auto* path = Child<QLineEdit>("Text2");
   path->setText("typed before any pick");
-  run({});  // cancel before the first pick: the path box is emptied
+  Browsed browsed = Browse({});  // cancel before the first pick: the path box is emptied
+  QVERIFY(browsed.seen);
   QCOMPARE(path->text(), QString());
-  QCOMPARE(filters,
+  QCOMPARE(browsed.filters,
            (QStringList{"支持的图片文件 (*.gif *.jpg *.jpeg *.jpe *.bmp *.png *.tif *.tiff)",
                         "全部文件 (*)"}));
-  QCOMPARE(filter_list, (QStringList{"支持的图片文件", "全部文件"}));  // descriptions only
+  QCOMPARE(browsed.filter_list, (QStringList{"支持的图片文件", "全部文件"}));  // descriptions only
   QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(path));
 
-  run(Path("photo.png"));
+  QVERIFY(Browse(Path("photo.png")).seen);
   QCOMPARE(path->text(), Path("photo.png"));
 
   path->setText("typed after a pick");
-  run({});  // a later cancel puts the last pick back
+  browsed = Browse({});  // a later cancel puts the last pick back
   QCOMPARE(path->text(), Path("photo.png"));
-  QCOMPARE(QDir(opened_in), QDir(dir_.path()));  // and the dialog opened where it was picked
+  QCOMPARE(QDir(browsed.opened_in), QDir(dir_.path()));  // and it opened where it was picked
 
   // The picked path generates as a typed one does.
   QTest::mouseClick(Child<QPushButton>("Command1"), Qt::LeftButton);
   QCOMPARE(ResultText(), Expected("data:image/png;base64,", "photo.png"));
 
   // A name typed into the dialog that is not there comes back as it is; Generate refuses it.
-  run("nothing here.png", true);
-  QCOMPARE(warning, QString());
+  browsed = Browse("nothing here.png", true);
+  QCOMPARE(browsed.warning, QString());
   QCOMPARE(path->text(), Path("nothing here.png"));
   const SeenBox seen = ClickGenerate(path->text());
-  QCOMPARE(seen.text, ToQ(generate::kSelectImageFile));
+  QCOMPARE(seen.text, Said(convert::Message::SelectImageFile));
   QTRY_COMPARE(FocusName(), QStringLiteral("Text2"));
 }
 
@@ -783,14 +931,14 @@ void Form1Test::everyKeyReachesTheModelAsItself() {
 
 void Form1Test::dropOnTheWindow_data() {
   QTest::addColumn<QString>("target");     // the control it lands on; Form1 is the window itself
-  QTest::addColumn<QStringList>("links");  // "%1/..." a local file, else the link's text
+  QTest::addColumn<QStringList>("links");  // "%1/..." a local file, else the link as it is
   QTest::addColumn<QString>("path_box");   // the path box afterwards
   QTest::addColumn<QString>("file");       // the file whose data URI is expected, if any
   QTest::addColumn<QString>("prefix");
   QTest::addColumn<QString>("message");  // the box's text when the path is refused
 
   const QString png = "data:image/png;base64,";
-  const QString select = ToQ(generate::kSelectImageFile);
+  const QString select = ToQ(convert::Chinese(convert::Message::SelectImageFile));
   for (const char* target :
        {"Text2", "text1", "Command1", "Command2", "Command4", "Label1", "Form1"}) {
     QTest::addRow("a file on %s", target) << target << QStringList{"%1/photo.png"} << "%1/photo.png"
@@ -800,6 +948,13 @@ void Form1Test::dropOnTheWindow_data() {
   QTest::newRow("several files: the first") << "text1" << QStringList{"%1/a.gif", "%1/photo.png"} << "%1/a.gif" << "a.gif" << "data:image/gif;base64," << "";
   QTest::newRow("space and Chinese in the name") << "Text2" << QStringList{"%1/my 图片.bmp"} << "%1/my 图片.bmp" << "my 图片.bmp" << "data:image/bmp;base64," << "";
   QTest::newRow("a web link") << "Text2" << QStringList{"https://example.com/a.png"} << "https://example.com/a.png" << "" << "" << select;
+  QTest::newRow("a file on localhost") << "Form1" << QStringList{"file://localhost%1/photo.png"} << "%1/photo.png" << "photo.png" << png << "";
+  // Links that name no file here are refused, never read as the file their path would name:
+  // photo.png and d/e.png are there to be wrongly found.
+  QTest::newRow("a file on another host") << "Form1" << QStringList{"file://elsewhere.invalid%1/photo.png"} << "file://elsewhere.invalid%1/photo.png" << "" << "" << select;
+  QTest::newRow("a slash inside a name") << "Form1" << QStringList{"file://%1/d%2Fe.png"} << "file://%1/d%2Fe.png" << "" << "" << select;
+  QTest::newRow("a NUL inside a name") << "Form1" << QStringList{"file://%1/photo.png%00.gif"} << "file://%1/photo.png%00.gif" << "" << "" << select;
+  QTest::newRow("a relative file link") << "Form1" << QStringList{"file:photo.png"} << "file:photo.png" << "" << "" << select;
   // clang-format on
 }
 
@@ -812,8 +967,9 @@ void Form1Test::dropOnTheWindow() {
   QFETCH(QString, message);
   QList<QUrl> urls;
   for (const QString& link : links) {
-    urls << (link.startsWith("%1") ? QUrl::fromLocalFile(InDir(link)) : QUrl(link));
+    urls << (link.startsWith("%1") ? QUrl::fromLocalFile(InDir(link)) : QUrl(InDir(link)));
   }
+  InFolder in(dir_.path());  // where a relative link would be looked for
   QWidget* on = target == "Form1"   ? top_
                 : target == "text1" ? Result()->viewport()  // where a scroll area takes drops
                                     : Child<QWidget>(target.toLatin1().constData());
@@ -830,9 +986,8 @@ void Form1Test::dropOnTheWindow() {
     QTRY_COMPARE(ResultText(), Expected(prefix, file));
     QCOMPARE(seen.text, QString());
   } else {
-    QTRY_COMPARE(seen.text, message);
-    QCOMPARE(seen.title, QStringLiteral("提示"));
-    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QTRY_COMPARE(seen.count, 1);
+    VERIFY_MESSAGE(seen, message);
     QCOMPARE(ResultText(), QStringLiteral("previous"));
   }
 }
@@ -869,7 +1024,7 @@ void Form1Test::startWithAFile_data() {
   QTest::addColumn<QString>("path_box");  // the path box at once
   QTest::addColumn<QString>("file");      // whose data URI follows; empty: a message instead
   QTest::addColumn<QString>("prefix");
-  const QString select = ToQ(generate::kSelectImageFile);
+  const QString select = ToQ(convert::Chinese(convert::Message::SelectImageFile));
   // clang-format off
   QTest::newRow("relative, in its folder") << "%1" << "photo.png" << "%1/photo.png" << "photo.png" << "data:image/png;base64,";
   QTest::newRow("relative, from a folder below") << "%1/pics.old" << "../a.gif" << "%1/pics.old/../a.gif" << "a.gif" << "data:image/gif;base64,";
@@ -888,20 +1043,125 @@ void Form1Test::startWithAFile() {
   SeenBox seen;
   const auto reader = ReadBox(&seen);
   {
+    // As the program starts: its arguments' bytes, its options, the FILE taken against the
+    // folder it was started in.
     InFolder in(InDir(cwd));
-    form_->OpenAtStart(startup::Absolute(InDir(argument).toStdU16String()));
+    QByteArray arg = InDir(argument).toUtf8();
+    char name[] = "vellumix";
+    char* argv[] = {name, arg.data(), nullptr};
+    const startup::Options options = startup::Parse(gui::Arguments(2, argv));
+    QVERIFY(options.action == startup::Options::Action::Open);
+    QVERIFY(options.file.has_value());
+    form_->OpenAtStart(platform::Absolute(*options.file));
   }
   // The path at once; Generate only from the event loop, once the window is up.
   QCOMPARE(Child<QLineEdit>("Text2")->text(), InDir(path_box));
   QCOMPARE(ResultText(), QString());
-  QCOMPARE(seen.text, QString());
+  QCOMPARE(seen.count, 0);
   if (file.isEmpty()) {
-    QTRY_COMPARE(seen.text, ToQ(generate::kSelectImageFile));
+    QTRY_COMPARE(seen.count, 1);
+    VERIFY_MESSAGE(seen, Said(convert::Message::SelectImageFile));
     QCOMPARE(ResultText(), QString());
   } else {
     QTRY_COMPARE(ResultText(), Expected(prefix, file));
-    QCOMPARE(seen.text, QString());
+    QCOMPARE(seen.count, 0);
   }
+}
+
+void Form1Test::hostileNames_data() {
+  QTest::addColumn<QString>("way");
+  QTest::addColumn<QByteArray>("name");   // the file's name: bytes, as on the disk
+  QTest::addColumn<QByteArray>("decoy");  // a file beside it, named as a lossy reading would
+  QTest::addColumn<QString>("prefix");
+  QTest::addColumn<bool>("dialog_tells");  // the Open dialog shows the two under other names
+
+  const QString png = "data:image/png;base64,";
+  const struct {
+    const char* tag;
+    QByteArray name, decoy;
+    QString prefix;
+    bool dialog_tells;
+  } names[] = {
+      {"a byte that is not UTF-8", "\xff.png", "\xef\xbf\xbd.png", png, false},
+      {"not UTF-8, alone", "\xfe.png", "", png, true},
+      {"a newline", "a\nb.png", "a b.png", png, true},
+      {"CR LF", "a\r\nb.png", "b.png", png, true},
+      {"a tab and a control character", "\t\x01.png", " .png", png, true},
+      {"Latin-1", "caf\xe9.png", "caf\xc3\xa9.png", png, true},
+      {"an encoded surrogate", "\xed\xb2\x80.png", "\x80.png", png, true},
+      {"an overlong A", "\xc1\x81.png", "A.png", png, true},
+      {"outside the BMP", "\xf0\x9f\x96\xbc.png", "\xef\xbf\xbd\xef\xbf\xbd.png", png, true},
+      {"a percent sign", "100%41.png", "100A.png", png, true},
+      {"a hash", "x.png#y.gif", "x.png", "data:image/gif;base64,", true},
+      {"a backslash", "back\\slash.png", "back/slash.png", png, true},
+      {"a trailing space", "t.png ", "t.png", png, true},
+  };
+  int folder = 0;
+  for (const auto& n : names) {
+    ++folder;
+    for (const char* way : {"drop", "path box", "command line", "dialog"}) {
+      QTest::addRow("%s, %s", n.tag, way)
+          << way << QByteArray::number(folder) + '/' + n.name
+          << (n.decoy.isEmpty() ? QByteArray() : QByteArray::number(folder) + '/' + n.decoy)
+          << n.prefix << n.dialog_tells;
+    }
+  }
+}
+
+// Names that a lossy reading would turn into another file's name, each in a folder of its own
+// with that other file beside it, through each way a name comes in: the result is exactly the
+// named file's, or the name is refused; never the other file's.
+void Form1Test::hostileNames() {
+  QFETCH(QString, way);
+  QFETCH(QByteArray, name);
+  QFETCH(QByteArray, decoy);
+  QFETCH(QString, prefix);
+  QFETCH(bool, dialog_tells);
+  const QByteArray root = QFile::encodeName(dir_.path()) + "/hostile/";
+  const QByteArray file = root + name;
+  QVERIFY(QDir().mkpath(QFile::decodeName(root + name.left(name.indexOf('/')))));
+  if (!decoy.isEmpty()) {
+    QVERIFY(QDir().mkpath(QFile::decodeName(root + decoy.left(decoy.lastIndexOf('/')))));
+    QVERIFY(WriteNative(root + decoy, "the decoy " + decoy));
+  }
+  const QByteArray bytes = "the file " + name;
+  QVERIFY(WriteNative(file, bytes));
+  const QString uri = prefix + QString::fromLatin1(bytes.toBase64());
+  const bool refused = way == "dialog" && !dialog_tells;
+  window_->SetText("text1", u"previous");
+
+  SeenBox seen;
+  const auto reader = ReadBox(&seen);
+  auto* path = Child<QLineEdit>("Text2");
+  if (way == "drop") {
+    QVERIFY(DropOn(top_, {FileLink(file)}).drop);
+  } else if (way == "path box") {
+    path->setText(Shown(file));
+    QTest::mouseClick(Child<QPushButton>("Command1"), Qt::LeftButton);
+  } else if (way == "command line") {
+    InFolder in(QFile::decodeName(file.left(file.lastIndexOf('/'))));
+    QByteArray arg = file.mid(file.lastIndexOf('/') + 1);
+    char program[] = "vellumix";
+    char* argv[] = {program, arg.data(), nullptr};
+    const startup::Options options = startup::Parse(gui::Arguments(2, argv));
+    QVERIFY(options.file.has_value());
+    form_->OpenAtStart(platform::Absolute(*options.file));
+  } else {
+    // Picked in the dialog under the name it shows, which is all a user has to go by.
+    QVERIFY(Browse(QFile::decodeName(file)).seen);
+    QCOMPARE(path->text(), refused ? QString() : Shown(file));
+    QTest::mouseClick(Child<QPushButton>("Command1"), Qt::LeftButton);
+  }
+  if (refused) {
+    QTRY_COMPARE(seen.count, 1);
+    VERIFY_MESSAGE(seen, Said(convert::Message::SelectImageFile));
+    QCOMPARE(ResultText(), QStringLiteral("previous"));
+    return;
+  }
+  QTRY_VERIFY(ResultText() != QStringLiteral("previous") || seen.count > 0);
+  QCOMPARE(seen.text, QString());
+  QCOMPARE(path->text(), Shown(file));
+  QCOMPARE(ResultText(), uri);
 }
 
 int main(int argc, char** argv) {

@@ -1,0 +1,41 @@
+// The clipboard on Qt: plain texts, and a result box's text offered as its own bytes, shared
+// rather than copied; the whole result, once only the clipboard holds it, kept packed and made
+// again for each paste.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "gui/form.h"
+#include "gui/result_model.h"
+
+namespace gui {
+
+// Blocks of shared text held by QByteArrays, so the clipboard shares the result box's text as
+// it is. Installed with SharedBytes::SetBlockMaker when the application starts.
+std::shared_ptr<SharedBytes::Block> MakeQtBlock(std::size_t n);
+
+// Empties the clipboard; true, as Qt's clipboard is never held by another program.
+bool ClearClipboard();
+// Puts a plain text on the clipboard.
+void PutTextOnClipboard(std::u16string_view text);
+
+// Puts the model's whole text, or its selection, on the clipboard: ASCII text as bytes under
+// text/plain (the whole of a Qt block shared as it is, a part copied into a block of its own),
+// anything else as a QString. OutOfMemory, with the clipboard as it was, when a copy found no
+// room.
+CopyOutcome PutOnClipboard(const ResultModel& model, bool selection_only);
+
+// Lets the whole result the clipboard holds shrink to the file's size once nothing else holds
+// it (the result box has moved on); a paste then gets the same text, made again.
+void PackClipboard();
+
+// Who hears of a copy that failed where no command of the window's asked for it: Ctrl+C in the
+// box, or a paste of the packed text that found no room to make it.
+void SetCopyFailureHandler(std::function<void(CopyOutcome)> handler);
+// Tells that handler, if there is one, of a failed copy.
+void ReportCopyFailure(CopyOutcome outcome);
+
+}  // namespace gui
