@@ -457,10 +457,9 @@ Application::Application(int& argc, char** argv) {
   // window looks the same whatever the system's font set-up: Liberation Mono is drawn to Courier
   // New's metrics, WenQuanYi Micro Hei covers the Chinese captions as Microsoft YaHei does (asked
   // for by its Chinese name: a font family, not a text the window shows).
-  QFont::insertSubstitutions(
-      QStringLiteral("微软雅黑"),
-      {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
-       QStringLiteral("Droid Sans Fallback")});
+  QFont::insertSubstitutions(QStringLiteral("微软雅黑"), {QStringLiteral("WenQuanYi Micro Hei"),
+                                                          QStringLiteral("Noto Sans CJK SC"),
+                                                          QStringLiteral("Droid Sans Fallback")});
   QFont::insertSubstitutions(QStringLiteral("Courier New"),
                              {QStringLiteral("Liberation Mono"), QStringLiteral("Cousine"),
                               QStringLiteral("DejaVu Sans Mono")});
