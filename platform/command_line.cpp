@@ -92,7 +92,13 @@ std::vector<ParsedArgument> ParseArguments(std::span<const Path> args,
             def = &s;
           }
         }
-        const std::string shown = "-" + Ascii(Native(1, arg[at]));
+        // An option letter is ASCII; anything else is no option, and the message names the
+        // argument as it was written.
+        if (static_cast<unsigned>(arg[at]) >= 0x80) {
+          return fail(ArgumentError::UnknownOption, args[i].DisplayUtf8());
+        }
+        std::string shown(1, '-');
+        shown += static_cast<char>(arg[at]);
         if (def == nullptr) return fail(ArgumentError::UnknownOption, shown);
         ParsedArgument option;
         option.kind = ParsedArgument::Kind::Option;

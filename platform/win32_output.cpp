@@ -1,7 +1,6 @@
 // Standard output on Windows: WriteFile on the standard handle, bytes as they are (no CR is
 // added before an LF, whatever the C runtime's text mode would do). The replacement file:
 // CreateFileW(CREATE_NEW) beside the target, then MoveFileExW onto it.
-
 #include <algorithm>
 #include <cstdio>
 
@@ -37,6 +36,11 @@ bool StdOut::Write(const std::uint8_t* data, std::size_t n) {
         !WriteFile(out, data, want, &put, nullptr)) {
       error_ = static_cast<int>(out == nullptr || out == INVALID_HANDLE_VALUE ? ERROR_INVALID_HANDLE
                                                                               : GetLastError());
+      return false;
+    }
+    // A write that succeeds with nothing written would be retried for ever.
+    if (put == 0) {
+      error_ = ERROR_WRITE_FAULT;
       return false;
     }
     data += put;

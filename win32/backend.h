@@ -1,29 +1,34 @@
-// What the Win32 backend shows of itself to its own files and to the tests that drive the real
-// window: window handles, WM_COMMAND ids, the hook of the Open dialog, and the clipboard.
+// What the Win32 backend's files share, and what the tests that drive the real window see of it:
+// window handles, WM_COMMAND ids, the hook of the Open dialog, the clipboard, drops and the
+// result box.
 #pragma once
 
-#ifndef UNICODE
-#define UNICODE
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-// windows.h defines these as macros that would rename the FormHost methods.
+#include "platform/win32_api.h"
+// The common dialogs and the shell's drops, which need windows.h before them.
 #include <cderr.h>
 #include <commdlg.h>
-#undef MessageBox
+#include <shellapi.h>
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "gui/result_model.h"
 #include "gui/form.h"
+#include "gui/result_model.h"
+#include "platform/path.h"
 
 namespace gui::win32 {
+
+// UTF-16 as the wide calls take it, and back: wchar_t is 16 bits on Windows.
+inline std::wstring Wide(std::u16string_view s) {
+  return std::wstring(s.begin(), s.end());
+}
+inline std::u16string FromWide(std::wstring_view s) {
+  return std::u16string(s.begin(), s.end());
+}
+
+// ---- the form (window.cpp) ----------------------------------------------------------------
 
 // The window of a control of a form made by CreateFormWindow; an empty name gives the form.
 HWND Handle(FormWindow& form, std::string_view control);
@@ -34,6 +39,11 @@ HMENU Menu(FormWindow& form, std::string_view menu);
 // Hooks every later Open dialog (OFN_ENABLEHOOK | OFN_EXPLORER), or none with nullptr.
 void SetOpenDialogHook(LPOFNHOOKPROC hook);
 
+// A font of the given face and size in points at the given DPI.
+HFONT MakeFont(const Font& font, int dpi);
+
+// ---- the clipboard (clipboard.cpp) --------------------------------------------------------
+
 // The clipboard, opened for the given owner: emptied of every format, or given a text as
 // CF_UNICODETEXT. False when the clipboard could not be had.
 bool ClipboardClear(HWND owner);
@@ -43,10 +53,44 @@ bool ClipboardSetText(HWND owner, std::u16string_view text);
 CopyOutcome ClipboardSetRange(HWND owner, const ResultModel& model, std::size_t begin,
                               std::size_t end);
 
-// A font of the given face and size in points at the given DPI.
-HFONT MakeFont(const Font& font, int dpi);
+// Posted to the clipboard's owner when a paste asked for a promised text and there was no room
+// to make it: the failure is told once the pasting program has its answer.
+inline constexpr UINT kPasteFailed = WM_APP + 3;
 
-// The result box: our own window class, registered once. Its window holds a ResultModel.
+// What one window puts on the clipboard of a result box. Copy code's whole ASCII text is only
+// promised (delayed rendering): each format is made from the box's own block when a program
+// pastes it, and the block is held until someone empties the clipboard.
+class ClipboardText {
+ public:
+  // The model's whole text, or its selection, on the clipboard for owner. The whole text is
+  // promised when owner already owns the (just emptied) clipboard; otherwise it is copied.
+  CopyOutcome Put(HWND owner, const ResultModel& model, bool selection_only);
+  // The box has let go of the promised text, which the clipboard may now keep packed.
+  void Pack() { promised_.Pack(); }
+  // Answers the clipboard's messages to owner: WM_RENDERFORMAT, WM_RENDERALLFORMATS and
+  // WM_DESTROYCLIPBOARD. False for any other message, which is left to the caller.
+  bool OnMessage(HWND owner, UINT msg, WPARAM wp);
+
+ private:
+  // Makes one promised format and hands it to the open clipboard.
+  void Render(HWND owner, UINT format);
+
+  SharedBytes promised_;
+};
+
+// ---- drops (drop.cpp) ---------------------------------------------------------------------
+
+// Makes window take files dropped on it or on any of its controls (none of which takes them
+// itself: they go up the parent chain).
+void AcceptDrops(HWND window);
+// The first file of a WM_DROPFILES, as the shell spelt it; nothing when the window does not take
+// input now (a message box or dialog over it disables it) or the drop names no file. Finishes
+// the drop either way.
+std::optional<platform::Path> TakeDrop(HWND window, HDROP drop);
+
+// ---- the result box (result_box.cpp) ------------------------------------------------------
+
+// Our own window class, registered once. Its window holds a ResultModel.
 ATOM RegisterResultBoxClass();
 inline constexpr wchar_t kResultBoxClass[] = L"VellumixResultBox";
 // The event a result box raises in its parent: MouseDown, with the button code (1, 2, 4) in the

@@ -1,6 +1,8 @@
 // The result box text1: a read-only window of our own over ResultModel. It paints only the rows
 // in view, so a 100 MB result shows at once, where the stock edit controls lay out the whole
 // text first.
+#include "win32/backend.h"
+// GET_X_LPARAM and GET_Y_LPARAM, after windows.h.
 #include <windowsx.h>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 #include <vector>
 
 #include "gui/result_model.h"
-#include "win32/backend.h"
 
 namespace gui::win32 {
 namespace {
@@ -241,6 +242,8 @@ ResultModel::Modifiers HeldKeys() {
   return {GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0};
 }
 
+// The window procedure of the result box class: the box's state lives from WM_NCCREATE to
+// WM_NCDESTROY.
 LRESULT CALLBACK ResultBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   Box* box = BoxOf(hwnd);
   if (box == nullptr && msg != WM_NCCREATE) return DefWindowProcW(hwnd, msg, wp, lp);

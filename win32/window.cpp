@@ -1,22 +1,17 @@
-// The window services on Windows: the form built from its FormLayout with CreateWindowExW, its
-// message loop, the message box, the Open dialog, the clipboard, the pop-up menu and the
-// keystroke sender, all with the wide calls.
+// The form on Windows: the window built from its FormLayout with CreateWindowExW, its controls,
+// the message box, the Open dialog, the pop-up menus, the keystroke sender and the message loop,
+// all with the wide calls. The clipboard, drops and start-up have files of their own.
 #include "win32/backend.h"
-
+// After windows.h, which backend.h includes with UNICODE defined.
 #include <commctrl.h>
-#include <shellapi.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <deque>
 #include <functional>
 #include <new>
 #include <string>
 #include <vector>
-
-#include "platform/memory.h"
-#include "platform/text.h"
 
 namespace gui::win32 {
 namespace {
@@ -27,20 +22,9 @@ constexpr int kFirstMenuItemId = 1000;
 constexpr int kProgramIconId = 1;        // resources: the icon group of the program
 constexpr int kWindowIconId = 2;         // and the window's own, with the 16-colour image too
 constexpr UINT kRunPosted = WM_APP + 4;  // runs the oldest task given to Post
-// Posted to the form when a paste asked for the promised text and there was no room to make it:
-// the message shows once the pasting program has its answer.
-constexpr UINT kCopyFailed = WM_APP + 3;
 
 LPOFNHOOKPROC g_open_dialog_hook = nullptr;
 int g_live_forms = 0;  // the message loop runs while a form is open
-
-std::wstring Wide(std::u16string_view s) {
-  return std::wstring(s.begin(), s.end());
-}
-
-std::u16string FromWide(const wchar_t* s, std::size_t n) {
-  return std::u16string(s, s + n);
-}
 
 // The system's DPI, by which twips and points become pixels.
 int SystemDpi() {
@@ -50,93 +34,8 @@ int SystemDpi() {
   return dpi > 0 ? dpi : 96;
 }
 
-// Opens the clipboard, retrying briefly while another program holds it.
-bool OpenClipboardFor(HWND owner) {
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    if (OpenClipboard(owner)) return true;
-    Sleep(10);
-  }
-  return false;
-}
-
-// A movable global block of n bytes, or nullptr. The clipboard owns it once given, so it counts
-// against the cap on large buffers (which tests lower) only while it is made.
-HGLOBAL GlobalBlock(SIZE_T n) {
-  if (!platform::ChargeLarge(n)) return nullptr;
-  platform::RefundLarge(n);
-  return GlobalAlloc(GMEM_MOVEABLE, n);
-}
-
-// A movable global block with n ASCII characters and a NUL, as CF_UNICODETEXT or CF_TEXT;
-// nullptr when there is no room. copy(at, k, out) writes characters at..at+k to out; the wide
-// form is made from them a piece at a time, so no narrow copy of the whole text is needed.
-template <class Copy>
-HGLOBAL GlobalNarrow(std::size_t n, UINT format, Copy&& copy) {
-  const std::size_t unit = format == CF_UNICODETEXT ? sizeof(wchar_t) : 1;
-  if (n >= static_cast<std::size_t>(-1) / unit - 1) return nullptr;
-  const HGLOBAL mem = GlobalBlock((n + 1) * unit);
-  if (mem == nullptr) return nullptr;
-  void* dst = GlobalLock(mem);
-  if (format == CF_UNICODETEXT) {
-    auto* wide = static_cast<wchar_t*>(dst);
-    char piece[1 << 14];
-    for (std::size_t at = 0; at < n; at += sizeof piece) {
-      const std::size_t k = std::min(sizeof piece, n - at);
-      copy(at, k, piece);
-      for (std::size_t i = 0; i < k; ++i) wide[at + i] = static_cast<unsigned char>(piece[i]);
-    }
-    wide[n] = 0;
-  } else {
-    copy(std::size_t{0}, n, static_cast<char*>(dst));
-    static_cast<char*>(dst)[n] = 0;
-  }
-  GlobalUnlock(mem);
-  return mem;
-}
-
-// n ASCII characters as a global block in the format; nullptr when there is no room.
-HGLOBAL GlobalAscii(const char* ascii, std::size_t n, UINT format) {
-  return GlobalNarrow(n, format, [ascii](std::size_t at, std::size_t k, char* out) {
-    std::memcpy(out, ascii + at, k);
-  });
-}
-
-// A whole shared text as a global block in the format, made from its packed form if it is
-// packed; nullptr when there is no room.
-HGLOBAL GlobalShared(const SharedBytes& text, UINT format) {
-  return GlobalNarrow(text.size(), format, [&text](std::size_t at, std::size_t k, char* out) {
-    text.CopyText(at, k, out);
-  });
-}
-
-// Characters begin to end of the model as a global block in the format (CF_UNICODETEXT or
-// CF_TEXT); nullptr when there is no room. Only ASCII goes byte for byte into CF_TEXT; any
-// other text is converted to the ANSI code page.
-HGLOBAL GlobalText(const ResultModel& model, std::size_t begin, std::size_t end, UINT format) {
-  if (model.ascii()) return GlobalAscii(model.bytes().data() + begin, end - begin, format);
-  const std::u16string text = model.Slice(begin, end);
-  const auto* wide = reinterpret_cast<const wchar_t*>(text.c_str());
-  const int n = static_cast<int>(text.size());
-  if (format == CF_UNICODETEXT) {
-    const HGLOBAL mem = GlobalBlock((text.size() + 1) * sizeof(wchar_t));
-    if (mem == nullptr) return nullptr;
-    std::memcpy(GlobalLock(mem), wide, (text.size() + 1) * sizeof(wchar_t));
-    GlobalUnlock(mem);
-    return mem;
-  }
-  const int bytes =
-      n == 0 ? 0 : WideCharToMultiByte(CP_ACP, 0, wide, n, nullptr, 0, nullptr, nullptr);
-  const HGLOBAL mem = GlobalBlock(static_cast<SIZE_T>(bytes) + 1);
-  if (mem == nullptr) return nullptr;
-  auto* dst = static_cast<char*>(GlobalLock(mem));
-  if (bytes > 0) WideCharToMultiByte(CP_ACP, 0, wide, n, dst, bytes, nullptr, nullptr);
-  dst[bytes] = 0;
-  GlobalUnlock(mem);
-  return mem;
-}
-
-class Win32Form;
-
+// A control of the form: its row of the layout, its window (none for the Open dialog), its
+// font and its WM_COMMAND id.
 struct Control {
   const ControlLayout* layout;
   HWND hwnd = nullptr;
@@ -144,16 +43,19 @@ struct Control {
   int id = 0;
 };
 
+// A pop-up menu's item and the id its WM_COMMAND carries.
 struct MenuItem {
   std::string_view name;
   int id;
 };
 
+// A pop-up menu by name.
 struct Menu {
   std::string_view name;
   HMENU handle;
 };
 
+// The form's top-level window, its controls and menus, and what FormHost asks of them.
 class Win32Form final : public FormWindow {
  public:
   explicit Win32Form(const FormLayout& layout);
@@ -177,23 +79,29 @@ class Win32Form final : public FormWindow {
   void SetBusy(bool busy) override;
   void DialogSetFilter(std::string_view dialog, std::u16string_view filter) override;
   void DialogShowOpen(std::string_view dialog) override;
-  std::u16string DialogFileName(std::string_view dialog) override;
+  platform::Path DialogFileName(std::string_view dialog) override;
   void Post(std::function<void()> task) override;
 
   HWND hwnd() const { return hwnd_; }
+  // The control of that name; nullptr for none.
   const Control* Find(std::string_view name) const;
+  // The WM_COMMAND id of a control or menu item; 0 for none.
   int CommandIdOf(std::string_view name) const;
+  // The pop-up menu of that name; nullptr for none.
   HMENU MenuHandle(std::string_view name) const;
 
  private:
+  // The window procedure of the form class: finds the form the window belongs to and hands it
+  // the message.
   static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  // Answers one of the form window's messages.
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
+  // Makes the controls' windows, in tab order.
   void CreateControls();
+  // The name of the control or menu item with that WM_COMMAND id; empty for none.
   std::string_view NameOfId(int id) const;
-  void Dropped(HDROP drop);
-  // Makes a promised format of the delayed text and hands it to the clipboard.
-  void RenderDelayed(UINT format);
-  void ShowCopyFailure(CopyOutcome outcome);
+  // Hands a copy that failed where no command asked for it to the form's events.
+  void CopyFailed(CopyOutcome outcome);
 
   const FormLayout& layout_;
   HWND hwnd_ = nullptr;
@@ -211,8 +119,7 @@ class Win32Form final : public FormWindow {
   std::wstring filter_;
   std::wstring file_name_;
   std::deque<std::function<void()>> posted_;  // run in order, one per kRunPosted
-  // The text Copy code promised the clipboard, held until the clipboard is emptied by anyone.
-  SharedBytes delayed_;
+  ClipboardText clipboard_;
 };
 
 Win32Form::Win32Form(const FormLayout& layout) : layout_(layout) {
@@ -259,9 +166,7 @@ Win32Form::Win32Form(const FormLayout& layout) : layout_(layout) {
   form_font_ = MakeFont(layout.font, dpi_);
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(form_font_), FALSE);
   CreateControls();
-  // Files dropped on a control without WS_EX_ACCEPTFILES of its own (none has it) come to the
-  // nearest window up the parent chain that has it: this one.
-  DragAcceptFiles(hwnd_, TRUE);
+  AcceptDrops(hwnd_);
 
   // The menus exist only as pop-ups: none goes into a menu bar.
   int next_item = kFirstMenuItemId;
@@ -390,7 +295,7 @@ std::u16string Win32Form::Text(std::string_view control) {
   const int n = GetWindowTextLengthW(c->hwnd);
   std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
   const int got = GetWindowTextW(c->hwnd, text.data(), n + 1);
-  return FromWide(text.data(), static_cast<std::size_t>(std::max(got, 0)));
+  return FromWide(std::wstring_view(text.data(), static_cast<std::size_t>(std::max(got, 0))));
 }
 
 bool Win32Form::SetText(std::string_view control, std::u16string_view head,
@@ -413,7 +318,7 @@ void Win32Form::SetSharedText(std::string_view control, const SharedBytes& text)
   if (c != nullptr && c->hwnd != nullptr && c->layout->kind == ControlKind::ResultBox) {
     ResultBoxSetShared(c->hwnd, text);
     // The box's old text may now be held only for the clipboard, which can keep it packed.
-    delayed_.Pack();
+    clipboard_.Pack();
   }
 }
 
@@ -421,41 +326,11 @@ CopyOutcome Win32Form::ClipboardSetResult(std::string_view control, bool selecti
   const Control* c = Find(control);
   if (c == nullptr || c->hwnd == nullptr || c->layout->kind != ControlKind::ResultBox)
     return CopyOutcome::Done;
-  const ResultModel& model = ResultBoxModel(c->hwnd);
-  if (!selection_only && model.ascii() && !model.bytes().empty()) {
-    // Copy code has just emptied the clipboard, which made this window its owner: the text is
-    // promised rather than copied, and each format is made only when a program pastes it.
-    if (!OpenClipboardFor(hwnd_)) return CopyOutcome::ClipboardBusy;
-    if (GetClipboardOwner() == hwnd_) {
-      delayed_ = model.bytes();
-      SetClipboardData(CF_UNICODETEXT, nullptr);
-      SetClipboardData(CF_TEXT, nullptr);
-      CloseClipboard();
-      return CopyOutcome::Done;
-    }
-    CloseClipboard();
-  }
-  const std::size_t begin = selection_only ? model.sel_start() : 0;
-  const std::size_t end = selection_only ? model.sel_end() : model.size();
-  const CopyOutcome outcome = ClipboardSetRange(hwnd_, model, begin, end);
-  // Both formats now hold real text: nothing promised is left to make.
-  if (outcome == CopyOutcome::Done) delayed_.reset();
-  return outcome;
+  return clipboard_.Put(hwnd_, ResultBoxModel(c->hwnd), selection_only);
 }
 
-void Win32Form::RenderDelayed(UINT format) {
-  if (delayed_.empty()) return;
-  const HGLOBAL mem = GlobalShared(delayed_, format);
-  if (mem == nullptr) {
-    PostMessageW(hwnd_, kCopyFailed, 0, 0);
-    return;
-  }
-  if (SetClipboardData(format, mem) == nullptr) GlobalFree(mem);
-}
-
-void Win32Form::ShowCopyFailure(CopyOutcome outcome) {
-  if (outcome != CopyOutcome::Done)
-    MessageBox(CopyFailureMessage(outcome), MessageIcon::Critical, kCopyMessageTitle);
+void Win32Form::CopyFailed(CopyOutcome outcome) {
+  if (outcome != CopyOutcome::Done && events_ != nullptr) events_->CopyFailed(outcome);
 }
 
 std::u16string Win32Form::SelText(std::string_view control) {
@@ -546,25 +421,13 @@ void Win32Form::DialogShowOpen(std::string_view /*dialog*/) {
   if (picked) file_name_ = buffer.data();
 }
 
-std::u16string Win32Form::DialogFileName(std::string_view /*dialog*/) {
-  return FromWide(file_name_.data(), file_name_.size());
+platform::Path Win32Form::DialogFileName(std::string_view /*dialog*/) {
+  return platform::Path::FromNative(file_name_);
 }
 
 void Win32Form::Post(std::function<void()> task) {
   posted_.push_back(std::move(task));
   PostMessageW(hwnd_, kRunPosted, 0, 0);
-}
-
-void Win32Form::Dropped(HDROP drop) {
-  // A message box or the Open dialog disables the window; a drop then is refused.
-  std::wstring path;
-  if (IsWindowEnabled(hwnd_) && DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) > 0) {
-    path.resize(DragQueryFileW(drop, 0, nullptr, 0) + 1);
-    path.resize(DragQueryFileW(drop, 0, path.data(), static_cast<UINT>(path.size())));
-  }
-  DragFinish(drop);
-  if (!path.empty() && events_ != nullptr)
-    events_->FilesDropped(FromWide(path.data(), path.size()));
 }
 
 LRESULT CALLBACK Win32Form::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -580,6 +443,7 @@ LRESULT CALLBACK Win32Form::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT Win32Form::Handle(UINT msg, WPARAM wp, LPARAM lp) {
+  if (clipboard_.OnMessage(hwnd_, msg, wp)) return 0;
   switch (msg) {
     case WM_COMMAND: {
       const int id = LOWORD(wp);
@@ -605,7 +469,9 @@ LRESULT Win32Form::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_DROPFILES:
-      Dropped(reinterpret_cast<HDROP>(wp));
+      if (const std::optional<platform::Path> file = TakeDrop(hwnd_, reinterpret_cast<HDROP>(wp));
+          file && events_ != nullptr)
+        events_->FileDropped(*file);
       return 0;
     case kRunPosted:
       if (!posted_.empty()) {
@@ -615,26 +481,10 @@ LRESULT Win32Form::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     case kResultBoxCopy:
-      ShowCopyFailure(ClipboardSetResult(NameOfId(static_cast<int>(wp)), true));
+      CopyFailed(ClipboardSetResult(NameOfId(static_cast<int>(wp)), true));
       return 0;
-    case WM_RENDERFORMAT:
-      RenderDelayed(static_cast<UINT>(wp));
-      return 0;
-    case WM_RENDERALLFORMATS:
-      // Closing: the promised text is made now, so it stays on the clipboard after the program.
-      if (OpenClipboard(hwnd_)) {
-        if (GetClipboardOwner() == hwnd_) {
-          RenderDelayed(CF_UNICODETEXT);
-          RenderDelayed(CF_TEXT);
-        }
-        CloseClipboard();
-      }
-      return 0;
-    case WM_DESTROYCLIPBOARD:
-      delayed_.reset();
-      return 0;
-    case kCopyFailed:
-      ShowCopyFailure(CopyOutcome::OutOfMemory);
+    case kPasteFailed:
+      CopyFailed(CopyOutcome::OutOfMemory);
       return 0;
     case WM_CTLCOLORSTATIC: {
       const HDC dc = reinterpret_cast<HDC>(wp);
@@ -677,6 +527,7 @@ LRESULT Win32Form::Handle(UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(hwnd_, msg, wp, lp);
 }
 
+// The Win32 form behind a FormWindow that CreateFormWindow made.
 Win32Form* FormOf(FormWindow& form) {
   return static_cast<Win32Form*>(&form);
 }
@@ -691,64 +542,6 @@ HFONT MakeFont(const Font& font, int dpi) {
   return CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                      DEFAULT_PITCH | FF_DONTCARE, face.c_str());
-}
-
-bool ClipboardClear(HWND owner) {
-  if (!OpenClipboardFor(owner)) return false;
-  const bool ok = EmptyClipboard() != 0;
-  CloseClipboard();
-  return ok;
-}
-
-bool ClipboardSetText(HWND owner, std::u16string_view text) {
-  if (!OpenClipboardFor(owner)) return false;
-  // Left as it is while it holds our own last text; what another program put there goes first,
-  // so that no stale narrow text of theirs sits beside ours for programs that paste ANSI.
-  if (GetClipboardOwner() != owner) EmptyClipboard();
-  const HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-  bool ok = false;
-  if (mem != nullptr) {
-    auto* dst = static_cast<wchar_t*>(GlobalLock(mem));
-    std::copy(text.begin(), text.end(), dst);
-    dst[text.size()] = L'\0';
-    GlobalUnlock(mem);
-    ok = SetClipboardData(CF_UNICODETEXT, mem) != nullptr;
-    if (!ok) GlobalFree(mem);
-  }
-  CloseClipboard();
-  return ok;
-}
-
-CopyOutcome ClipboardSetRange(HWND owner, const ResultModel& model, std::size_t begin,
-                              std::size_t end) {
-  HGLOBAL wide = nullptr, ansi = nullptr;
-  try {
-    wide = GlobalText(model, begin, end, CF_UNICODETEXT);
-    if (wide != nullptr) ansi = GlobalText(model, begin, end, CF_TEXT);
-  } catch (const std::bad_alloc&) {
-  }
-  const auto free_both = [&] {
-    if (wide != nullptr) GlobalFree(wide);
-    if (ansi != nullptr) GlobalFree(ansi);
-  };
-  if (wide == nullptr || ansi == nullptr) {
-    free_both();
-    return CopyOutcome::OutOfMemory;
-  }
-  if (!OpenClipboardFor(owner)) {
-    free_both();
-    return CopyOutcome::ClipboardBusy;
-  }
-  // Left as it is while it holds our own last text; what another program put there goes first,
-  // so that none of its other formats sits beside our text.
-  if (GetClipboardOwner() != owner) EmptyClipboard();
-  // Both text formats at once: an ANSI paste gets this text, never an older one left behind.
-  const bool wide_set = SetClipboardData(CF_UNICODETEXT, wide) != nullptr;
-  if (!wide_set) GlobalFree(wide);
-  const bool ansi_set = SetClipboardData(CF_TEXT, ansi) != nullptr;
-  if (!ansi_set) GlobalFree(ansi);
-  CloseClipboard();
-  return wide_set && ansi_set ? CopyOutcome::Done : CopyOutcome::OutOfMemory;
 }
 
 HWND Handle(FormWindow& form, std::string_view control) {
@@ -804,48 +597,6 @@ int Application::Run() {
 
 std::unique_ptr<FormWindow> CreateFormWindow(const FormLayout& layout) {
   return std::make_unique<win32::Win32Form>(layout);
-}
-
-std::vector<std::u16string> Arguments(int /*argc*/, char** /*argv*/) {
-  // The narrow argv went through the ANSI code page, which cannot spell every file name.
-  std::vector<std::u16string> out;
-  int n = 0;
-  wchar_t** args = CommandLineToArgvW(GetCommandLineW(), &n);
-  if (args == nullptr) return out;
-  for (int i = 1; i < n; ++i) out.push_back(win32::FromWide(args[i], wcslen(args[i])));
-  LocalFree(args);
-  return out;
-}
-
-std::string NoWindowReason() {
-  return {};  // a Windows session always has its desktop
-}
-
-void Tell(std::string_view utf8, bool error) {
-  // A GUI program has no console of its own. Redirected, its output goes where it was sent;
-  // started from a console, into that console; otherwise into a message box.
-  const std::wstring text = win32::Wide(platform::FromUtf8(utf8));
-  const HANDLE out = GetStdHandle(error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
-  const DWORD type =
-      out == nullptr || out == INVALID_HANDLE_VALUE ? FILE_TYPE_UNKNOWN : GetFileType(out);
-  DWORD done = 0;
-  if (type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE) {
-    WriteFile(out, utf8.data(), static_cast<DWORD>(utf8.size()), &done, nullptr);
-    return;
-  }
-  if (AttachConsole(ATTACH_PARENT_PROCESS)) {
-    const HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE,
-                                       nullptr, OPEN_EXISTING, 0, nullptr);
-    if (console != INVALID_HANDLE_VALUE) {
-      WriteConsoleW(console, text.data(), static_cast<DWORD>(text.size()), &done, nullptr);
-      CloseHandle(console);
-      FreeConsole();
-      return;
-    }
-    FreeConsole();
-  }
-  MessageBoxW(nullptr, text.c_str(), error ? L"提示" : L"Vellumix",
-              MB_OK | (error ? MB_ICONSTOP : MB_ICONINFORMATION));
 }
 
 }  // namespace gui

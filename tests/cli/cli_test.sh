@@ -43,8 +43,11 @@ printf 'spaced' >"$tmp/b.png "
 cd "$tmp" || fail_now "no scratch folder"
 "$cli" ' photo.PNG' >"$tmp/out" 2>"$tmp/err"
 check "leading space: not photo.PNG" test $? -eq 1 -a ! -s "$tmp/out"
-"$cli" 'b.png ' >"$tmp/out" 2>/dev/null
-check "trailing space: its own file" test "$(cat "$tmp/out")" = "data:image/png;base64,c3BhY2Vk"
+# (Windows itself drops a name's trailing spaces: there, no program can open "b.png ".)
+if [ "$wine" = 0 ]; then
+  "$cli" 'b.png ' >"$tmp/out" 2>/dev/null
+  check "trailing space: its own file" test "$(cat "$tmp/out")" = "data:image/png;base64,c3BhY2Vk"
+fi
 cd - >/dev/null || fail_now "no way back"
 
 # A file longer than one buffer streams: the same bytes, into a file and through a pipe.

@@ -59,8 +59,16 @@ TEST(Checks, PathTextTakesTheWindowsRules) {
     EXPECT_EQ(checked.focus_path, c.focus);
     if (c.prefix) {
       EXPECT_EQ(checked.format.prefix, c.prefix);
-      // The trimmed text is the file that is read.
-      EXPECT_EQ(checked.path, *platform::Path::FromText(convert::Trim(c.text)));
+      // The trimmed text is the file that is read (on Windows the text as entered may be kept:
+      // the system drops a name's trailing spaces itself, so both name the same file).
+      const platform::Path trimmed = *platform::Path::FromText(convert::Trim(c.text));
+#ifdef _WIN32
+      if (checked.path != trimmed) {
+        EXPECT_EQ(checked.path, *platform::Path::FromText(c.text));
+      }
+#else
+      EXPECT_EQ(checked.path, trimmed);
+#endif
     }
   }
   std::filesystem::current_path(cwd);

@@ -88,6 +88,9 @@ TEST(CommandLine, ValuesKeepTheirBytes) {
   EXPECT_EQ(parsed[0].value.native(), "\xff.uri");
   EXPECT_EQ(parsed[1].value.native(), "\xfe");
   EXPECT_EQ(parsed[2].value.native(), "\xfd.png");
+  // No option letter is outside ASCII: the message names the argument as written.
+  EXPECT_EQ(Parse({"-图片"}), "!unknown:-图片");
+  EXPECT_EQ(Parse({"-h图"}), "4 !unknown:-h图");
 }
 #endif
 

@@ -32,7 +32,7 @@ static_assert(!std::is_constructible_v<platform::ReplacementFile, std::string>);
 #ifdef _WIN32
 // Windows names are UTF-16, unpaired surrogates and all: the text is the name.
 TEST(Path, TextIsTheNameOnWindows) {
-  for (const std::u16string text :
+  for (const std::u16string& text :
        {std::u16string(u"C:\\图片\\a.png"), std::u16string(u"a\xd800.png"),
         std::u16string(u"\xdc80\xd800")}) {
     const std::optional<Path> path = Path::FromText(text);

@@ -1,7 +1,6 @@
 // What only Windows files have: attributes that refuse a file, names compared without case,
 // reserved device names and \\?\ paths, sharing modes, 64-bit lengths asked by handle.
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include <cstdint>
 #include <optional>
@@ -13,7 +12,11 @@
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "platform/win32_api.h"
 #include "tests/win32/scratch_dir.h"
+
+// FSCTL_SET_SPARSE, which the lean windows.h leaves out.
+#include <winioctl.h>
 
 using platform::Failure;
 using platform::Fault;

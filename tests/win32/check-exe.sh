@@ -13,6 +13,12 @@ source "$(dirname "$0")/version_block.sh"
 check "PE32 GUI i386" bash -c "file -b '$exe' | grep -q '^PE32 executable (GUI) Intel 80386'"
 check "no DLL beyond the system's" bash -c \
   "! i686-w64-mingw32-objdump -p '$exe' | grep -i 'DLL Name' | grep -qiE 'libstdc|libgcc|libwinpthread'"
+# What the installer ships, stripped, stays small: the static runtime's locale and stream
+# machinery, which std::filesystem or an iostream would pull in, more than doubles it.
+cp "$exe" "$tmp/stripped.exe"
+i686-w64-mingw32-strip --strip-all "$tmp/stripped.exe"
+stripped=$(stat -c %s "$tmp/stripped.exe")
+check "stripped size $stripped bytes, under 600 KiB" test "$stripped" -lt $((600 * 1024))
 
 # The version block: the fixed versions, the string table 080404B0 and the Translation
 # 0x0804, 1200.

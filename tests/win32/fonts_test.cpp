@@ -3,10 +3,11 @@
 // the window names. Each must draw Chinese as glyphs, not as the missing-glyph box: the text is
 // drawn off screen beside two characters no font has, and the two pictures must differ.
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/win32_api.h"
 
 namespace {
 

@@ -2,9 +2,11 @@
 // it (read-only and hidden files included) at the end.
 #pragma once
 
-#include <windows.h>
-
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/win32_api.h"
 
 class ScratchDir {
  public:
@@ -42,6 +44,35 @@ class ScratchDir {
   std::u16string Folder(const std::wstring& name) const {
     CreateDirectoryW(Native(name).c_str(), nullptr);
     return Path(name);
+  }
+  // True when the folder holds an entry of exactly that name.
+  bool Has(const std::wstring& name) const {
+    return GetFileAttributesW(Native(name).c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+  // Every name in the folder, in the order the system lists them.
+  std::vector<std::wstring> Names() const {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW fd;
+    const HANDLE find = FindFirstFileW((dir_ + L"\\*").c_str(), &fd);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+      const std::wstring name = fd.cFileName;
+      if (name != L"." && name != L"..") names.push_back(name);
+    } while (FindNextFileW(find, &fd));
+    FindClose(find);
+    return names;
+  }
+  // The whole content of a file in the folder; nothing when it cannot be read.
+  std::optional<std::string> Read(const std::wstring& name) const {
+    const HANDLE h = CreateFileW(Native(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::string bytes;
+    char buffer[1 << 16];
+    DWORD got = 0;
+    while (ReadFile(h, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+    CloseHandle(h);
+    return bytes;
   }
 
  private:

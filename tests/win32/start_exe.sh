@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Vellumix.exe's command line under Wine, without a display: --help and --version written to
 # the pipe they were sent to, and arguments taken as UTF-16 (a Chinese option comes back whole
-# in the usage error, not as the ANSI code page's question marks).
+# in the usage error, not as the ANSI code page's question marks). Output that cannot be written
+# (a full disk, a closed descriptor) is a write error with status 1; a terminal gets the text
+# itself, through its console, rather than a message box that has no display to open on.
 #   start_exe.sh WINE_RUN... VELLUMIX_EXE
 set -euo pipefail
 source "$(dirname "$0")/../support/harness.sh"
@@ -20,5 +22,35 @@ run_case() {
 }
 run_case "--version" 0 "vellumix $VELLUMIX_VERSION" "" "$@" --version
 run_case "--help" 0 "Usage: vellumix [OPTION]... [FILE]" "" "$@" --help
+
+# The status and standard error of a run whose standard output goes where the first argument
+# says: full (/dev/full, a character device under Wine), closed, or null.
+run_to() {
+  local where=$1 status=$2 err=$3
+  shift 3
+  local rc=0
+  case "$where" in
+    full) "$@" >/dev/full 2>"$work/err" || rc=$? ;;
+    closed) "$@" >&- 2>"$work/err" || rc=$? ;;
+    null) "$@" >/dev/null 2>"$work/err" || rc=$? ;;
+  esac
+  [ "$rc" = "$status" ] || fail_now "$* to $where: exit $rc, expected $status ($(cat "$work/err"))"
+  if [ -n "$err" ]; then
+    grep -qF -- "$err" "$work/err" || fail_now "$* to $where: stderr '$(cat "$work/err")'"
+  else
+    [ ! -s "$work/err" ] || fail_now "$* to $where: stderr '$(cat "$work/err")'"
+  fi
+}
+run_to full 1 "vellumix: write error: " "$@" --help
+run_to closed 1 "vellumix: write error: " "$@" --version
+run_to null 0 "" "$@" --version
+
+# On a terminal, which Wine gives the program as a console: the help's Chinese arrives whole,
+# whatever the console's code page.
+script -qec "$(printf '%q ' "$@") --help" /dev/null >"$work/tty" </dev/null ||
+  fail_now "--help on a terminal: exit $?"
+grep -qaF "as if 生成代码 (Generate) had been pressed" "$work/tty" ||
+  fail_now "--help on a terminal: '$(cat -v "$work/tty")'"
+
 run_case "unknown option, in Chinese" 2 "" "vellumix: unknown option '-图片'" "$@" -图片
 echo ok

@@ -1,7 +1,11 @@
 // The real Win32 window, made from Form1's table and driven as a user would: commands through
 // their WM_COMMAND ids, keys through the dialog manager, message boxes read through a CBT hook,
 // the Open dialog answered through its hook, and the real clipboard read back.
+#include "win32/backend.h"
+// After windows.h, with UNICODE: DROPFILES (shlobj.h), the header of what a file drop hands
+// over, and the test framework.
 #include <gtest/gtest.h>
+#include <shlobj.h>
 
 #include <functional>
 #include <memory>
@@ -9,23 +13,22 @@
 #include <string>
 #include <vector>
 
-#include "generate/generate.h"
+#include "convert/messages.h"
 #include "platform/memory.h"
+#include "platform/path.h"
 #include "platform/text.h"
-#include "win32/backend.h"
 #include "tests/support/reference_b64.h"
+#include "tests/win32/hostile_names.h"
+#include "tests/win32/process.h"
 #include "tests/win32/scratch_dir.h"
+#include "vellumix/version.h"
 #include "window/Form1.h"
-#include "window/startup.h"
-
-// HDROP and DROPFILES, the header of what a file drop hands over; after windows.h, with UNICODE.
-#include <shellapi.h>
-#include <shlobj.h>
 
 namespace w32 = gui::win32;
 
 namespace {
 
+// UTF-16 as the wide calls take it, and back.
 std::wstring W(std::u16string_view s) {
   return std::wstring(s.begin(), s.end());
 }
@@ -77,6 +80,7 @@ constexpr UINT_PTR kWatchdog = 77;
 // The Open dialog's file name box (dlgs.h: cmb13, and edt1 in older layouts).
 constexpr int kFileNameCombo = 0x047c, kFileNameEdit = 0x0480;
 
+// Notes what the Open dialog was given and answers it as g_dialog says; cancels it after 10 s.
 UINT_PTR CALLBACK OpenHook(HWND hdlg, UINT msg, WPARAM wp, LPARAM lp) {
   if (g_dialog == nullptr) return 0;
   const HWND dialog = GetParent(hdlg);
@@ -114,6 +118,7 @@ UINT_PTR CALLBACK OpenHook(HWND hdlg, UINT msg, WPARAM wp, LPARAM lp) {
 // g_menu_keys, as if typed, or else closed.
 std::vector<std::vector<std::u16string>>* g_menus = nullptr;
 std::vector<UINT> g_menu_keys;
+// Notes each pop-up menu's items as it opens and gives it its keys once it is idle.
 LRESULT CALLBACK CallWndHook(int code, WPARAM wp, LPARAM lp) {
   const auto* m = reinterpret_cast<const CWPSTRUCT*>(lp);
   if (code == HC_ACTION && g_menus != nullptr) {
@@ -162,10 +167,12 @@ std::optional<std::string> ClipboardNarrow(UINT format) {
   return out;
 }
 
+// ASCII text as the narrow clipboard formats hold it.
 std::string Narrow(std::u16string_view s) {
   return std::string(s.begin(), s.end());
 }
 
+// Empties the clipboard and puts the text on it as CF_UNICODETEXT, as another program would.
 void PutOnClipboard(const std::wstring& text) {
   for (int i = 0; i < 50 && !OpenClipboard(nullptr); ++i) Sleep(10);
   EmptyClipboard();
@@ -176,6 +183,7 @@ void PutOnClipboard(const std::wstring& text) {
   CloseClipboard();
 }
 
+// n bytes of a picture's stand-in, the same for the same seed.
 std::string Bytes(std::size_t n, unsigned seed) {
   std::mt19937 gen(seed);
   std::string s(n, '\0');
@@ -183,6 +191,7 @@ std::string Bytes(std::size_t n, unsigned seed) {
   return s;
 }
 
+// The data URI of the bytes with the prefix, from the reference encoder.
 std::u16string DataUri(std::u16string_view prefix, const std::string& bytes) {
   const auto enc = reference::Encode(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                      static_cast<std::int32_t>(bytes.size()));
@@ -330,23 +339,36 @@ TEST_F(Win32Window, StartsAsLaidOut) {
   EXPECT_FALSE(style & WS_MAXIMIZEBOX);
   EXPECT_TRUE(style & WS_THICKFRAME);
   EXPECT_TRUE(style & WS_MINIMIZEBOX);
-  // Twips at the system's DPI: the client area and every control.
+  // The client area and every control where the form was drawn, in twips (15 a pixel at
+  // 96 DPI) at the system's DPI, rounded to the nearest pixel.
   HDC dc = GetDC(nullptr);
   const int dpi = GetDeviceCaps(dc, LOGPIXELSX);
   ReleaseDC(nullptr, dc);
+  const auto pixels = [dpi](int twips) { return (twips * dpi + 720) / 1440; };
   RECT rc;
   GetClientRect(Hwnd(), &rc);
-  EXPECT_EQ(rc.right, gui::TwipsToPixels(6450, dpi));
-  EXPECT_EQ(rc.bottom, gui::TwipsToPixels(5655, dpi));
+  EXPECT_EQ(rc.right, pixels(6450));
+  EXPECT_EQ(rc.bottom, pixels(5655));
+  const struct {
+    const char* name;
+    int left, top, width, height;
+  } drawn[] = {
+      {"Label1", 120, 170, 915, 285},      {"Text2", 1020, 150, 4335, 375},
+      {"Command2", 5430, 135, 870, 380},   {"text1", 90, 630, 6240, 4335},
+      {"Command1", 1680, 5110, 1335, 375}, {"Command4", 3480, 5110, 1335, 375},
+  };
+  for (const auto& c : drawn) {
+    RECT r;
+    ASSERT_TRUE(GetWindowRect(Hwnd(c.name), &r)) << c.name;
+    MapWindowPoints(nullptr, Hwnd(), reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(r.left, pixels(c.left)) << c.name;
+    EXPECT_EQ(r.top, pixels(c.top)) << c.name;
+    EXPECT_EQ(r.right - r.left, pixels(c.width)) << c.name;
+    EXPECT_EQ(r.bottom - r.top, pixels(c.height)) << c.name;
+  }
+  // Each control's caption and font as the layout gives them.
   for (const gui::ControlLayout& c : Form1::Layout().controls) {
     if (c.kind == gui::ControlKind::OpenDialog) continue;
-    RECT r;
-    GetWindowRect(Hwnd(c.name), &r);
-    MapWindowPoints(nullptr, Hwnd(), reinterpret_cast<POINT*>(&r), 2);
-    EXPECT_EQ(r.left, gui::TwipsToPixels(c.left, dpi)) << c.name;
-    EXPECT_EQ(r.top, gui::TwipsToPixels(c.top, dpi)) << c.name;
-    EXPECT_EQ(r.right - r.left, gui::TwipsToPixels(c.width, dpi)) << c.name;
-    EXPECT_EQ(r.bottom - r.top, gui::TwipsToPixels(c.height, dpi)) << c.name;
     wchar_t text[64] = {};
     if (c.kind != gui::ControlKind::ResultBox) {
       GetWindowTextW(Hwnd(c.name), text, 64);
@@ -404,7 +426,7 @@ TEST_F(Win32Window, GenerateOverRealFiles) {
       {"unknown extension", files.Native(L"notes.txt"), kept, u"未知的图像格式!"},
       {"missing", files.Native(L"无.png"), kept, u"请选择图像文件", true},
       {"empty file", files.Native(L"空.bmp"), u"",
-       std::u16string(generate::FailureMessage(platform::Fault::Empty))},
+       std::u16string(convert::Chinese(convert::MessageFor(platform::Fault::Empty)))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -700,6 +722,49 @@ TEST_F(Win32Window, PasteAfterTheNextGenerateGivesTheCopiedText) {
   EXPECT_EQ(ClipboardNarrow(CF_TEXT), Narrow(second_uri));
 }
 
+// Ctrl+C in the result box that cannot copy, with no room for the text or with the clipboard
+// held open by another window: the window says why, as the Copy command does, and the clipboard
+// and the selection stay as they were.
+TEST_F(Win32Window, CtrlCThatCannotCopySaysWhy) {
+  const HWND other = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, nullptr, nullptr,
+                                     GetModuleHandleW(nullptr), nullptr);
+  const struct {
+    const char* what;
+    std::function<void()> block, unblock;
+    std::u16string message;
+  } cases[] = {
+      {"no room", [] { platform::SetLargeBudget(platform::LargeInUse()); },
+       [] { platform::SetLargeBudget(SIZE_MAX); }, u"内存不足，无法复制代码"},
+      {"clipboard held", [other] { OpenClipboard(other); }, [] { CloseClipboard(); },
+       u"剪贴板正被其他程序使用，无法复制代码"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    window_->SetText("text1", u"data:image/png;base64,", u"iVBORw0KGgo=");
+    PutOnClipboard(L"from before");
+    SetFocus(Hwnd("text1"));
+    Command("slcall");
+    boxes_.clear();
+    c.block();
+    Key('C', false, /*ctrl=*/true);
+    c.unblock();
+    EXPECT_EQ(boxes_.size(), 1u);
+    if (boxes_.size() == 1) {
+      EXPECT_EQ(boxes_[0].caption, u"提示");
+      EXPECT_EQ(boxes_[0].text, c.message);
+      EXPECT_TRUE(boxes_[0].stop_icon);
+    }
+    EXPECT_EQ(ClipboardText(), u"from before");
+    EXPECT_EQ(window_->SelText("text1"), u"data:image/png;base64,iVBORw0KGgo=");
+    // With the way clear again the same keys copy.
+    boxes_.clear();
+    Key('C', false, /*ctrl=*/true);
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(ClipboardText(), u"data:image/png;base64,iVBORw0KGgo=");
+  }
+  DestroyWindow(other);
+}
+
 // Out of memory on the way: Generate says so and the window goes on working; a Copy that has
 // no room says so and leaves the clipboard as it was; a paste of the text Copy code promised
 // that has no room gets nothing, and the window says so once the paste is answered.
@@ -713,7 +778,7 @@ TEST_F(Win32Window, OutOfMemoryIsReportedAndTheWindowStaysUsable) {
   platform::SetLargeBudget(SIZE_MAX);
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].caption, u"提示");
-  EXPECT_EQ(boxes_[0].text, generate::FailureMessage(platform::Fault::OutOfMemory));
+  EXPECT_EQ(boxes_[0].text, convert::Chinese(convert::MessageFor(platform::Fault::OutOfMemory)));
   EXPECT_TRUE(boxes_[0].stop_icon);
   EXPECT_EQ(Result(), u"");
   Command("Command1");  // with room again it works
@@ -727,7 +792,7 @@ TEST_F(Win32Window, OutOfMemoryIsReportedAndTheWindowStaysUsable) {
   platform::SetLargeBudget(SIZE_MAX);
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].caption, u"提示");
-  EXPECT_EQ(boxes_[0].text, gui::CopyFailureMessage(gui::CopyOutcome::OutOfMemory));
+  EXPECT_EQ(boxes_[0].text, convert::Chinese(convert::Message::CopyOutOfMemory));
   EXPECT_TRUE(boxes_[0].stop_icon);
   EXPECT_EQ(ClipboardText(), u"from before");
   EXPECT_EQ(window_->SelText("text1"), uri);  // the selection is still there
@@ -740,7 +805,7 @@ TEST_F(Win32Window, OutOfMemoryIsReportedAndTheWindowStaysUsable) {
   platform::SetLargeBudget(SIZE_MAX);
   Pump();
   ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_EQ(boxes_[0].text, gui::CopyFailureMessage(gui::CopyOutcome::OutOfMemory));
+  EXPECT_EQ(boxes_[0].text, convert::Chinese(convert::Message::CopyOutOfMemory));
   Command("Command4");  // with room again the paste gets the text
   EXPECT_EQ(ClipboardText(), uri);
 }
@@ -800,6 +865,218 @@ TEST_F(Win32Window, DropWhileAMessageBoxIsUpIsRefused) {
   EXPECT_EQ(Result(), DataUri(u"data:image/png;base64,", png));
 }
 
+// A name that is not well-formed UTF-16, beside its decoy, typed into the path box or dropped on
+// the window: Generate reads exactly that file when the system keeps such a name, and otherwise
+// says there is no such file; the path box holds the name unit for unit, and the decoy's text
+// never shows.
+TEST_F(Win32Window, HostileNamesNameTheirOwnFile) {
+  const struct {
+    const char* what;
+    std::function<void(const std::wstring&)> give;
+  } ways[] = {
+      {"typed, then Generate",
+       [this](const std::wstring& path) {
+         TypePath(path);
+         Command("Command1");
+       }},
+      {"dropped",
+       [this](const std::wstring& path) {
+         Drop("text1", {path});
+         Pump();
+       }},
+  };
+  unsigned seed = 20;
+  for (const HostileName& h : HostileNames()) {
+    for (const auto& way : ways) {
+      SCOPED_TRACE(std::string(h.what) + ", " + way.what);
+      ScratchDir files(L"名字");
+      const std::string real = Bytes(300, seed++), decoy = Bytes(200, seed++);
+      files.Write(Decoy(h.name), decoy);
+      files.Write(h.name, real);
+      const std::wstring ext = h.name.substr(h.name.rfind(L'.') + 1);
+      const std::u16string prefix = u"data:image/" + U(ext) + u";base64,";
+      const std::u16string kept = u"(kept)";
+      window_->SetText("text1", kept);
+      TypePath(L"");
+      boxes_.clear();
+      way.give(files.Native(h.name));
+      EXPECT_EQ(PathBox(), U(files.Native(h.name)));
+      EXPECT_NE(Result(), DataUri(prefix, decoy));
+      if (files.Has(h.name)) {
+        EXPECT_EQ(Result(), DataUri(prefix, real));
+        EXPECT_TRUE(boxes_.empty());
+      } else {
+        // The system keeps no such name (Wine refuses it): there is no file to read.
+        EXPECT_EQ(Result(), kept);
+        EXPECT_EQ(boxes_.size(), 1u);
+        if (!boxes_.empty()) {
+          EXPECT_EQ(boxes_[0].text, u"请选择图像文件");
+        }
+      }
+    }
+  }
+}
+
+// A search among the top-level windows: a shown one of that class in that process.
+struct WindowSearch {
+  DWORD process;
+  std::wstring_view cls;
+  HWND found = nullptr;
+};
+
+// EnumWindows's callback: stops at the first window the search asks for.
+BOOL CALLBACK MatchWindow(HWND w, LPARAM lp) {
+  auto* search = reinterpret_cast<WindowSearch*>(lp);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(w, &owner);
+  wchar_t name[64] = {};
+  GetClassNameW(w, name, 64);
+  if (owner != search->process || std::wstring_view(name) != search->cls || !IsWindowVisible(w))
+    return TRUE;
+  search->found = w;
+  return FALSE;
+}
+
+// The top-level window of a process with that class, shown; nullptr when there is none.
+HWND WindowOf(DWORD process, std::wstring_view cls) {
+  WindowSearch search{process, cls};
+  EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// A window's text asked with WM_GETTEXT, which the system carries across processes.
+std::u16string TextOf(HWND w) {
+  const LRESULT n = SendMessageW(w, WM_GETTEXTLENGTH, 0, 0);
+  std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
+  const LRESULT got =
+      SendMessageW(w, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(std::max<LRESULT>(got, 0)));
+  return U(text);
+}
+
+// What Vellumix.exe showed when started with the arguments, once its first Generate was done
+// or it had ended by itself: its path box, its result box and the message boxes it put up
+// (caption and text, each answered with OK). A program still running is then closed.
+struct Started {
+  bool opened = false;  // the form came up
+  std::u16string path_box, result;
+  std::vector<Shown> messages;
+  DWORD status = STILL_ACTIVE;
+};
+Started StartVellumix(const std::wstring& exe, const std::vector<std::wstring>& args,
+                      DWORD flags = 0, Streams streams = {}) {
+  Started shown;
+  Child child = StartProgram(exe, args, flags, streams);
+  const DWORD pid = child.process.dwProcessId;
+  HWND form = nullptr;
+  for (DWORD start = GetTickCount(); child.started && GetTickCount() - start < 20000; Sleep(20)) {
+    if (const HWND box = WindowOf(pid, L"#32770")) {
+      Shown message;
+      message.caption = TextOf(box);
+      message.text = TextOf(GetDlgItem(box, 0xFFFF));
+      shown.messages.push_back(message);
+      PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      while (IsWindow(box) && GetTickCount() - start < 20000) Sleep(20);
+      continue;
+    }
+    if (WaitForSingleObject(child.process.hProcess, 0) == WAIT_OBJECT_0) break;
+    form = WindowOf(pid, L"VellumixForm");
+    if (form != nullptr &&
+        (!shown.messages.empty() ||
+         !TextOf(FindWindowExW(form, nullptr, w32::kResultBoxClass, nullptr)).empty()))
+      break;
+  }
+  if (form != nullptr) {
+    shown.opened = true;
+    shown.path_box = TextOf(FindWindowExW(form, nullptr, L"Edit", nullptr));
+    shown.result = TextOf(FindWindowExW(form, nullptr, w32::kResultBoxClass, nullptr));
+    PostMessageW(form, WM_CLOSE, 0, 0);
+  }
+  shown.status = WaitForProgram(child, 20000).status;
+  return shown;
+}
+
+// The texts of the message boxes, in order.
+std::vector<std::u16string> TextsOf(const std::vector<Shown>& messages) {
+  std::vector<std::u16string> texts;
+  for (const Shown& m : messages) texts.push_back(m.text);
+  return texts;
+}
+
+// Vellumix.exe FILE where FILE is a name that is not well-formed UTF-16, beside its decoy: the
+// name reaches the path box unit for unit, and Generate reads exactly that file when the system
+// keeps such a name, or says there is no such file; never the decoy.
+TEST(Win32Program, StartsWithAHostileName) {
+  const std::wstring exe = ProgramNamed(L"VELLUMIX_EXE");
+  ASSERT_FALSE(exe.empty()) << "VELLUMIX_EXE names no program";
+  unsigned seed = 40;
+  for (const HostileName& h : HostileNames()) {
+    SCOPED_TRACE(h.what);
+    ScratchDir files(L"启动");
+    const std::string real = Bytes(300, seed++), decoy = Bytes(200, seed++);
+    files.Write(Decoy(h.name), decoy);
+    files.Write(h.name, real);
+    const std::wstring ext = h.name.substr(h.name.rfind(L'.') + 1);
+    const std::u16string prefix = u"data:image/" + U(ext) + u";base64,";
+    const Started shown = StartVellumix(exe, {files.Native(h.name)});
+    EXPECT_TRUE(shown.opened);
+    EXPECT_EQ(shown.status, 0u);
+    EXPECT_EQ(shown.path_box, U(files.Native(h.name)));
+    EXPECT_NE(shown.result, DataUri(prefix, decoy));
+    if (files.Has(h.name)) {
+      EXPECT_EQ(shown.result, DataUri(prefix, real));
+      EXPECT_TRUE(shown.messages.empty());
+    } else {
+      EXPECT_EQ(shown.result, u"");
+      EXPECT_EQ(TextsOf(shown.messages), std::vector<std::u16string>{u"请选择图像文件"});
+    }
+  }
+}
+
+// Vellumix.exe started with no standard handle and no console, as from the desktop: its help,
+// version and usage errors come in a message box, under the program's name or, for an error,
+// under 提示; the status is the one the text goes with.
+TEST(Win32Program, TellsTheDesktopInAMessageBox) {
+  const std::wstring exe = ProgramNamed(L"VELLUMIX_EXE");
+  ASSERT_FALSE(exe.empty()) << "VELLUMIX_EXE names no program";
+  const struct {
+    const char* what;
+    std::wstring argument;
+    std::u16string caption, text;  // the text the box begins with
+    DWORD status;
+  } cases[] = {
+      {"version", L"--version", u"Vellumix", u"vellumix " VELLUMIX_DISPLAY_VERSION, 0},
+      {"help", L"--help", u"Vellumix", u"Usage: vellumix [OPTION]... [FILE]", 0},
+      {"usage error", L"-x", u"提示", u"vellumix: unknown option '-x'", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Started shown = StartVellumix(exe, {c.argument}, DETACHED_PROCESS, {.caught = false});
+    EXPECT_FALSE(shown.opened);
+    EXPECT_EQ(shown.status, c.status);
+    EXPECT_EQ(shown.messages.size(), 1u);
+    if (shown.messages.empty()) continue;
+    EXPECT_EQ(shown.messages[0].caption, c.caption);
+    EXPECT_TRUE(shown.messages[0].text.starts_with(c.text))
+        << platform::ToUtf8(shown.messages[0].text);
+  }
+}
+
+// Vellumix.exe started with no standard handle by a program that has a console, as from a
+// command prompt: the help goes into that console, whole, and no message box opens.
+TEST(Win32Program, TellsItsParentsConsole) {
+  const std::wstring exe = ProgramNamed(L"VELLUMIX_EXE");
+  const std::wstring parent = ProgramNamed(L"VELLUMIX_CONSOLE_PARENT");
+  ASSERT_FALSE(exe.empty()) << "VELLUMIX_EXE names no program";
+  ASSERT_FALSE(parent.empty()) << "VELLUMIX_CONSOLE_PARENT names no program";
+  ScratchDir files(L"控制台");
+  const Finished done = RunProgram(parent, {files.Native(L"屏幕.txt"), exe, L"--help"});
+  EXPECT_EQ(done.status, 0u) << done.err;
+  const std::string screen = files.Read(L"屏幕.txt").value_or("");
+  EXPECT_NE(screen.find("Usage: vellumix [OPTION]... [FILE]"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("as if 生成代码 (Generate) had been pressed"), std::string::npos) << screen;
+}
+
 // A FILE on the command line: made absolute against the current folder, put in the path box at
 // once, and generated from the message loop.
 TEST_F(Win32Window, StartsWithAFile) {
@@ -828,7 +1105,7 @@ TEST_F(Win32Window, StartsWithAFile) {
     window_->SetText("text1", u"");
     boxes_.clear();
     SetCurrentDirectoryW(c.cwd.c_str());
-    form_->OpenAtStart(startup::Absolute(U(c.argument)));
+    form_->OpenAtStart(platform::Absolute(platform::Path::FromNative(c.argument)));
     SetCurrentDirectoryW(old);
     EXPECT_EQ(PathBox(), c.path_box);
     EXPECT_EQ(Result(), u"");
