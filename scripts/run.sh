@@ -8,15 +8,34 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
+# What the build prints goes to a log beside it, and shows only when the build fails: a user
+# needs to know that it is building, not CMake's findings.
+built() {
+  local log=$1
+  shift
+  if ! "$@" >"$log" 2>&1; then
+    cat "$log"
+    echo "run.sh: the build failed; its output is above and in $log"
+    exit 1
+  fi
+}
+
 {
   bash "$root/scripts/setup.sh"
   if [ -n "${VELLUMIX_BUILD_DIR:-}" ]; then
     build=$VELLUMIX_BUILD_DIR
-    cmake --build "$build" --target vellumix vellumix-cli
   else
     build=$root/build/run
-    (cd "$root" && cmake --preset run && cmake --build --preset run -j "$(nproc)")
+    # Configured once; later builds re-run CMake themselves when a CMakeLists.txt changes.
+    if [ ! -f "$build/build.ninja" ]; then
+      echo "Configuring $build (first run only)"
+      mkdir -p "$build"
+      built "$build/configure.log" env -C "$root" cmake --preset run
+    fi
   fi
+  plan=$(cmake --build "$build" --target vellumix vellumix-cli -- -n 2>&1 || true)
+  [[ $plan == *"no work to do"* ]] || echo "Building Vellumix in $build"
+  built "$build/build.log" cmake --build "$build" --target vellumix vellumix-cli -j "$(nproc)"
 } >&2
 
 if [ $# -gt 0 ] || [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || [ ! -x "$build/window/vellumix" ]; then

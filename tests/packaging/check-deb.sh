@@ -130,6 +130,22 @@ for f in "${expected[@]}"; do
   check "installed $f" test -f "$root$f"
 done
 
+# The copyright file in Debian's machine-readable form, saying what LICENSE says: its licence
+# paragraph, un-indented, is LICENSE after its copyright line, and its Copyright field that line.
+copyright=$root/usr/share/doc/vellumix/copyright
+license=$(dirname "$0")/../../LICENSE
+check "copyright: machine-readable format" test "$(head -1 "$copyright")" = \
+  "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
+check "copyright: one Files paragraph, Expat" bash -c \
+  'grep -qx "Files: \*" "$1" && grep -qx "License: Expat" "$1" && [ "$(grep -c "^Files:" "$1")" = 1 ]' \
+  _ "$copyright"
+check "copyright: the holder of LICENSE" grep -qxF \
+  "Copyright: $(sed -n 's/^Copyright (c) //p' "$license")" "$copyright"
+# (The body: the lines after the last "License: Expat", " ." an empty line, one space off each.)
+body() { awk '/^License: Expat$/ { n = 0; next } { b[++n] = $0 } END { for (i = 1; i <= n; i++) { s = b[i]; sub(/^ /, "", s); if (s == ".") s = ""; print s } }' "$1"; }
+check "copyright: the text of LICENSE" diff <(body "$copyright") \
+  <(sed '1,/^Copyright (c)/d' "$license" | sed '/./,$!d')
+
 cli=$root/usr/bin/vellumix-cli
 check "no build-tree RPATH in vellumix-cli" bash -c '! readelf -d "$1" | grep -qE "R(UN)?PATH"' _ "$cli"
 check "vellumix-cli stripped" bash -c 'file -b "$1" | grep -q ", stripped"' _ "$cli"

@@ -2,7 +2,8 @@
 # scripts/run.sh as a user calls it from a folder of their own: FILE is found from that folder,
 # not from the repository, and standard output holds the data URI alone, whatever set-up and
 # build print. The build is this test's own build folder (VELLUMIX_BUILD_DIR), already complete,
-# so the build step has nothing to do; set-up does nothing on a machine that has its packages.
+# so the build step has nothing to do and says nothing; set-up does nothing on a machine that has
+# its packages.
 # Usage: run_sh_test.sh REPOSITORY BUILD_DIR
 set -u
 repo=$1 build=$2
@@ -31,6 +32,8 @@ while IFS='|' read -r name arg type file; do
   uri "$type" "$file" >want
   check "$name: exit 0" test $rc -eq 0
   check "$name: stdout is the URI alone" cmp -s out want
+  # Nothing to install and nothing to build: nothing to say.
+  check "$name: quiet when up to date" test ! -s err
 done <<EOT
 file in the caller's folder|logo.png|png|logo.png
 relative path with spaces|pictures/of mine/a b.GIF|gif|pictures/of mine/a b.GIF

@@ -33,9 +33,10 @@ check "manifest public key" grep -q 'publicKeyToken="6595b64144ccf1df"' "$tmp/ma
 wrestool -x --type=group_icon --name=1 "$exe" >"$tmp/program.ico" 2>/dev/null
 wrestool -x --type=group_icon --name=2 "$exe" >"$tmp/window.ico" 2>/dev/null
 list() { icotool -l "$1" 2>/dev/null | sed -E 's/.*--width=([0-9]+) --height=([0-9]+) --bit-depth=([0-9]+).*/\1x\2@\3/' | tr '\n' ' '; }
-five="16x16@8 256x256@32 48x48@32 32x32@32 16x16@32 "
-check "program icon: five images" test "$(list "$tmp/program.ico")" = "$five"
-check "window icon: five and a 16-colour one" test "$(list "$tmp/window.ico")" = "${five}16x16@4 "
+# Every size Windows asks for at 100 to 200 % scaling (16, 20, 24, 32, 40, 48, 64) and the large one.
+nine="16x16@8 256x256@32 64x64@32 48x48@32 40x40@32 32x32@32 24x24@32 20x20@32 16x16@32 "
+check "program icon: nine images" test "$(list "$tmp/program.ico")" = "$nine"
+check "window icon: nine and a 16-colour one" test "$(list "$tmp/window.ico")" = "${nine}16x16@4 "
 check "program icon 256 colours" bash -c "icotool -l '$tmp/program.ico' | head -1 | grep -q 'palette-size=256'"
 check "window icon 16 colours" bash -c "icotool -l '$tmp/window.ico' | tail -1 | grep -q 'palette-size=16'"
 # The large image is stored as PNG: its entry begins with the PNG signature.
