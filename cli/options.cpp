@@ -114,12 +114,16 @@ Options ParseOptions(std::span<const platform::Path> args) {
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     options.type = convert::FormatFor(platform::FromUtf8(lower), options.table);
-    if (!options.type) return UsageError(std::move(options), convert::Message::BadType, *type_text);
+    if (!options.type) {
+      return UsageError(std::move(options), convert::Message::BadType,
+                        platform::Printable(*type_text));
+    }
   }
   if (size_text) {
     options.max_size = ParseSize(*size_text);
     if (!options.max_size) {
-      return UsageError(std::move(options), convert::Message::BadSize, *size_text);
+      return UsageError(std::move(options), convert::Message::BadSize,
+                        platform::Printable(*size_text));
     }
   }
   if (options.files.empty()) options.files.push_back(platform::Path::FromNative({'-'}));

@@ -6,10 +6,19 @@ namespace {
 using Native = Path::Native;
 using Char = Native::value_type;
 
+// True for a control character, which a message shows as '?': an argument's newline would
+// break the message's line, its escape sequences would reach the terminal.
+bool IsControl(unsigned c) {
+  return c < 0x20 || c == 0x7F;
+}
+
 // The ASCII text of an option name written in the system's form (options are ASCII).
 std::string Ascii(const Native& native) {
   std::string out;
-  for (const Char c : native) out += static_cast<unsigned>(c) < 0x80 ? static_cast<char>(c) : '?';
+  for (const Char c : native) {
+    const auto u = static_cast<unsigned>(c);
+    out += u < 0x80 && !IsControl(u) ? static_cast<char>(c) : '?';
+  }
   return out;
 }
 
@@ -41,6 +50,13 @@ const OptionDef* FindLong(const Native& name, std::span<const OptionDef> defs,
 }
 
 }  // namespace
+
+std::string Printable(std::string text) {
+  for (char& c : text) {
+    if (IsControl(static_cast<unsigned char>(c))) c = '?';
+  }
+  return text;
+}
 
 std::vector<ParsedArgument> ParseArguments(std::span<const Path> args,
                                            std::span<const OptionDef> defs) {
@@ -95,10 +111,9 @@ std::vector<ParsedArgument> ParseArguments(std::span<const Path> args,
         // An option letter is ASCII; anything else is no option, and the message names the
         // argument as it was written.
         if (static_cast<unsigned>(arg[at]) >= 0x80) {
-          return fail(ArgumentError::UnknownOption, args[i].DisplayUtf8());
+          return fail(ArgumentError::UnknownOption, Printable(args[i].DisplayUtf8()));
         }
-        std::string shown(1, '-');
-        shown += static_cast<char>(arg[at]);
+        const std::string shown = Printable({'-', static_cast<char>(arg[at])});
         if (def == nullptr) return fail(ArgumentError::UnknownOption, shown);
         ParsedArgument option;
         option.kind = ParsedArgument::Kind::Option;

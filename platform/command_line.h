@@ -32,6 +32,10 @@ struct ParsedArgument {
   Path value;             // Option: its argument; Operand: the argument itself
 };
 
+// The text with its control characters shown as '?', for a message that quotes an argument: a
+// newline would break the message's line, an escape sequence would reach the terminal.
+std::string Printable(std::string text);
+
 // The arguments after the program's name, in order; an Error, when there is one, comes last,
 // and nothing after it is read.
 std::vector<ParsedArgument> ParseArguments(std::span<const Path> args,

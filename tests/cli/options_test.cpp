@@ -81,6 +81,10 @@ TEST(Options, UsageErrorsAndWhatWins) {
        "standard input has no file name: give its format with --type=EXT"},
       {{"--", "--help"}, Action::Convert, ""},  // a file named --help
       {{"-o"}, Action::UsageError, "option '-o' requires an argument"},
+      // An argument's control characters show as '?': the message stays one line.
+      {{"-t", "p\nng", "a.png"}, Action::UsageError, "'p?ng': unknown image format!"},
+      {{"--max-size=1\x1b[2J", "a.png"}, Action::UsageError, "invalid size '1?[2J'"},
+      {{"--bo\ngus"}, Action::UsageError, "unknown option '--bo?gus'"},
   };
   for (const auto& c : cases) {
     std::string shown;

@@ -70,6 +70,9 @@ TEST(CommandLine, ReadsOptionsAsGetoptLongDoes) {
       {{"-o", "-"}, "2=-"},
       {{"--output=a=b"}, "2=a=b"},
       {{"--="}, "!ambiguous:--"},
+      // A message quotes the option on one line: control characters show as '?'.
+      {{"--bo\ngus"}, "!unknown:--bo?gus"},
+      {{"-h\x1b[2J"}, "4 !unknown:-?"},
   };
   for (const auto& c : cases) {
     std::string shown;
@@ -91,6 +94,7 @@ TEST(CommandLine, ValuesKeepTheirBytes) {
   // No option letter is outside ASCII: the message names the argument as written.
   EXPECT_EQ(Parse({"-图片"}), "!unknown:-图片");
   EXPECT_EQ(Parse({"-h图"}), "4 !unknown:-h图");
+  EXPECT_EQ(Parse({"-图\n\x7f"}), "!unknown:-图??");
 }
 #endif
 
