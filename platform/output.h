@@ -41,8 +41,12 @@ class StdOut {
   int error_ = 0;
 };
 
-// A new file beside a target, to be written instead of it: it takes the target's place only on
-// Commit, so that until then whatever file had the target's name stays as it was.
+// Where -o sends its output. A regular file, or a name that holds nothing yet, is replaced: the
+// text goes to a new file beside it, which takes its place only on Commit, so that until then
+// whatever file had the name stays as it was. Anything else (a device, a FIFO, a terminal, a
+// pipe) is opened and written as it is, as the shell's >> would. A symbolic link is followed: the
+// file it leads to is replaced and the link stays. A hard link is not: the new file takes this
+// name alone, and the file's other names keep the old text.
 class ReplacementFile {
  public:
   explicit ReplacementFile(Path target);
@@ -50,30 +54,44 @@ class ReplacementFile {
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-  // Creates the new file in the target's folder, with a name no other file has, and the mode a
-  // new file normally gets; false when it cannot (ErrorText says why).
+  // Opens what the text goes to: the new file beside the target, with a name no other file has
+  // (and the target's mode and, where the system allows, owner; a new file's when there is no
+  // target yet), or the target itself when it is written as it is. False when it cannot
+  // (ErrorText says why). On POSIX systems, until Commit or Discard, SIGINT, SIGTERM and SIGHUP
+  // remove the new file before they end the program.
   bool Create();
+  // True when the target is written as it is rather than replaced (known after Create).
+  bool in_place() const { return in_place_; }
   std::intptr_t handle() const { return handle_; }
-  // Closes the new file and moves it onto the target's name; false when either step fails, and
-  // then the new file is removed.
+  // Puts the new file's bytes on the disk, closes it and moves it onto the target's name, then
+  // puts the folder's change on the disk too, so that a crash leaves either the old file or the
+  // new one; false when a step fails, and then the new file is removed. For a target written as
+  // it is, closes it.
   bool Commit();
-  // Closes and removes the new file.
+  // Closes and removes the new file (closes the target written as it is).
   void Discard();
 
   std::string ErrorText() const;
 
  private:
-  Path target_;
-  Path temporary_;
+  Path target_;     // the name given
+  Path replaced_;   // the name the new file takes: the target, or where its links lead
+  Path temporary_;  // the new file's name while it is written
   std::intptr_t handle_ = -1;
   bool open_ = false;
+  bool in_place_ = false;
   int error_ = 0;
 };
 
+// The longest file name (one component, in the system's units) the usual file systems take.
+inline constexpr std::size_t kLongestFileName = 255;
+
 // The name of attempt number `attempt` at a temporary file beside target: same folder, a name
 // that starts with a dot and ends in a value that differs from one attempt and process to the
-// next.
-Path TemporaryNameBeside(const Path& target, unsigned attempt);
+// next, and no longer than `longest` units (the target's name is shortened to fit, never cut
+// inside a character).
+Path TemporaryNameBeside(const Path& target, unsigned attempt,
+                         std::size_t longest = kLongestFileName);
 
 // Fresh whole pages, page-aligned and never handed out before, or nullptr.
 void* AllocatePages(std::size_t n) noexcept;

@@ -1,6 +1,7 @@
 // Standard output on Windows: WriteFile on the standard handle, bytes as they are (no CR is
 // added before an LF, whatever the C runtime's text mode would do). The replacement file:
-// CreateFileW(CREATE_NEW) beside the target, then MoveFileExW onto it.
+// CreateFileW(CREATE_NEW) beside the target, FlushFileBuffers, then MoveFileExW onto it; a target
+// that is no file on a disk (NUL, CON, a pipe) is opened and written as it is instead.
 #include <algorithm>
 #include <cstdio>
 
@@ -72,6 +73,30 @@ ReplacementFile::~ReplacementFile() {
 }
 
 bool ReplacementFile::Create() {
+  replaced_ = target_;
+  // What is there already, opened as it is without changing it: a device (NUL, CON) or a pipe
+  // is written so; a file on a disk is closed again and replaced.
+  const HANDLE existing =
+      CreateFileW(target_.native().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (existing != INVALID_HANDLE_VALUE) {
+    if (GetFileType(existing) != FILE_TYPE_DISK) {
+      handle_ = reinterpret_cast<std::intptr_t>(existing);
+      open_ = true;
+      in_place_ = true;
+      return true;
+    }
+    CloseHandle(existing);
+  } else {
+    const DWORD open_error = GetLastError();
+    const DWORD attributes = GetFileAttributesW(target_.native().c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      // A folder is refused at once.
+      in_place_ = true;
+      error_ = static_cast<int>(open_error);
+      return false;
+    }
+  }
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     temporary_ = TemporaryNameBeside(target_, attempt);
     // CREATE_NEW never opens a file someone else put there; the folder's inherited security
@@ -93,14 +118,25 @@ bool ReplacementFile::Create() {
 bool ReplacementFile::Commit() {
   if (!open_) return false;
   open_ = false;
-  const bool closed = CloseHandle(reinterpret_cast<HANDLE>(handle_)) != 0;
-  if (!closed) error_ = static_cast<int>(GetLastError());
-  if (closed && MoveFileExW(temporary_.native().c_str(), target_.native().c_str(),
-                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  const HANDLE h = reinterpret_cast<HANDLE>(handle_);
+  if (in_place_) {
+    if (CloseHandle(h)) return true;
+    error_ = static_cast<int>(GetLastError());
+    return false;
+  }
+  // The bytes reach the disk before the name does; MOVEFILE_WRITE_THROUGH waits for the move.
+  bool ok = FlushFileBuffers(h) != 0;
+  if (!ok) error_ = static_cast<int>(GetLastError());
+  if (!CloseHandle(h) && ok) {
+    ok = false;
+    error_ = static_cast<int>(GetLastError());
+  }
+  if (ok && MoveFileExW(temporary_.native().c_str(), target_.native().c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     temporary_ = {};
     return true;
   }
-  if (closed) error_ = static_cast<int>(GetLastError());
+  if (ok) error_ = static_cast<int>(GetLastError());
   DeleteFileW(temporary_.native().c_str());
   temporary_ = {};
   return false;
