@@ -10,6 +10,7 @@
 #include "convert/checks.h"
 #include "convert/messages.h"
 #include "convert/pipeline.h"
+#include "convert/quote.h"
 #include "platform/console.h"
 #include "platform/output.h"
 #include "platform/path.h"
@@ -17,10 +18,10 @@
 
 namespace {
 
-// Files up to this size are read whole before a byte is written, so that for them a failure
-// leaves no trace on the output. Longer files stream; only their final newline waits for the
-// end-of-file checks.
-constexpr std::size_t kWholeBytes = (std::size_t{16} << 20) / 3 * 3;
+// Inputs up to this size (16 MiB, files and standard input alike) are read whole before a byte
+// is written, so that for them a failure leaves no trace on the output. Longer ones stream;
+// only their final newline waits for the end-of-file checks.
+constexpr std::size_t kWholeBytes = std::size_t{16} << 20;
 
 enum class Outcome {
   Done,     // the whole line is out, newline and all
@@ -33,7 +34,8 @@ void Say(convert::Message message, std::initializer_list<std::string_view> args 
   platform::WriteError("vellumix-cli: " + convert::Text(message, args) + "\n");
 }
 
-// Reports a refused or failed input on standard error: "vellumix-cli: NAME: MESSAGE".
+// Reports a refused or failed input on standard error: "vellumix-cli: NAME: MESSAGE", the name
+// quoted (convert::QuoteName).
 void Complain(std::string_view name, convert::Message message, std::string_view argument = {}) {
   platform::WriteError("vellumix-cli: " + std::string(name) + ": " +
                        convert::Text(message, {argument}) + "\n");
@@ -51,7 +53,7 @@ int Print(std::string_view text) {
 Outcome ConvertOne(const cli::Options& options, const platform::Path& input,
                    convert::Pipeline& pipeline, cli::LineOutput& output) {
   const bool standard_input = cli::IsDash(input);
-  const std::string name = standard_input ? "-" : input.DisplayUtf8();
+  const std::string name = standard_input ? "-" : convert::QuoteName(input);
   output.NewLine();
   try {
     if (standard_input) {
@@ -80,11 +82,12 @@ int RunCli(const cli::Options& options) {
   // With -o, everything goes to a new file beside FILE, which takes FILE's place at the end
   // only when every input was converted and written.
   std::optional<platform::ReplacementFile> target;
-  const std::string target_name = options.output ? options.output->DisplayUtf8() : "";
+  const std::string target_name = options.output ? convert::InlineName(*options.output) : "";
   if (options.output) {
     target.emplace(*options.output);
     if (!target->Create()) {
-      Say(convert::Message::NoTemporary, {target_name, target->ErrorText()});
+      Say(target->in_place() ? convert::Message::NoReplace : convert::Message::NoTemporary,
+          {target_name, target->ErrorText()});
       return 1;
     }
   }
@@ -105,7 +108,8 @@ int RunCli(const cli::Options& options) {
   if (target) {
     if (status != 0) {
       target->Discard();
-      Say(convert::Message::OutputKept, {target_name});
+      // A device or pipe written as it is has had whatever went out before the failure.
+      if (!target->in_place()) Say(convert::Message::OutputKept, {target_name});
     } else if (!target->Commit()) {
       Say(convert::Message::NoReplace, {target_name, target->ErrorText()});
       status = 1;

@@ -1,5 +1,6 @@
 #include "convert/messages.h"
 
+#include "convert/quote.h"
 #include "platform/console.h"
 #include "platform/text.h"
 
@@ -41,11 +42,10 @@ constexpr Translation kTable[] = {
     {BadType, u"“%s”：未知的图像格式!", "'%s': unknown image format!"},
     {TryHelp, u"请尝试执行“%s --help”来获取更多信息。", "Try '%s --help' for more information."},
     {CannotOpenWindow, u"无法打开窗口：%s", "cannot open a window: %s"},
-    {NoTemporary, u"无法在“%s”旁创建临时文件：%s",
-     "cannot create a temporary file beside '%s': %s"},
-    {NoReplace, u"无法写入“%s”：%s", "cannot write '%s': %s"},
+    {NoTemporary, u"无法在“%s”旁创建临时文件：%s", "cannot create a temporary file beside %s: %s"},
+    {NoReplace, u"无法写入“%s”：%s", "cannot write %s: %s"},
     {OutputKept, u"“%s”未改动：并非每个文件都已转换",
-     "'%s' left as it was: not every FILE was converted"},
+     "%s left as it was: not every FILE was converted"},
 };
 
 // The table is indexed by the enum: a row out of place would give another message's text.
@@ -150,6 +150,10 @@ void ChooseLanguage() {
 
 void SetLanguage(Language language) {
   g_language = language;
+}
+
+std::string InlineName(const platform::Path& path) {
+  return QuoteName(path, g_language == Language::English ? Quoting::Always : Quoting::WhenNeeded);
 }
 
 std::string Text(Message message, std::initializer_list<std::string_view> args) {

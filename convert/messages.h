@@ -12,6 +12,7 @@
 
 #include "platform/command_line.h"
 #include "platform/failure.h"
+#include "platform/path.h"
 
 namespace convert {
 
@@ -43,9 +44,9 @@ enum class Message {
   BadType,           // %s: the type as given
   TryHelp,           // %s: the program's name
   CannotOpenWindow,  // %s: why
-  NoTemporary,       // %s: the target, %s: the reason
-  NoReplace,         // %s: the target, %s: the reason
-  OutputKept,        // %s: the target
+  NoTemporary,       // %s: the target (InlineName), %s: the reason
+  NoReplace,         // %s: the target (InlineName), %s: the reason
+  OutputKept,        // %s: the target (InlineName)
 };
 
 struct Translation {
@@ -75,6 +76,13 @@ Language LanguageOf(const std::function<std::optional<std::string>(const char*)>
 void ChooseLanguage();
 // Forces the language (for tests).
 void SetLanguage(Language language);
+
+// A file name for a message that names it within its sentence, quoted in the chosen language's
+// way: the English texts leave the quotes to the name, which always has them ('out.uri', as
+// GNU tools show such a name); the Chinese ones hold it in their own “”, within which it is
+// quoted only when it needs to be (“out.uri”, “'my out.uri'”). A name that a message puts first
+// ("NAME: message") is QuoteName's, in either language.
+std::string InlineName(const platform::Path& path);
 
 // The message in the chosen language as UTF-8, each "%s" replaced by the next argument.
 std::string Text(Message message, std::initializer_list<std::string_view> args = {});

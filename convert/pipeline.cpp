@@ -1,6 +1,7 @@
 #include "convert/pipeline.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -103,15 +104,16 @@ void Pipeline::FileInto(const platform::Path& path, const Format& format, Sink& 
 }
 
 void Pipeline::StandardInputInto(const Format& format, Sink& sink) {
-  // The first part is read whole, so that a short input is all or nothing as a short file is;
-  // with a limit below that size, one byte past the limit is enough to refuse it.
+  // Up to the whole-read size, standard input is read whole, so that it is all or nothing as a
+  // short file is: one byte more than that size (or than a lower limit) is read to tell whether
+  // it has ended, and an input past the limit is refused before the sink sees any of it.
   const std::uint64_t limit = limits_.max_size.value_or(UINT64_MAX);
   std::size_t whole = std::max(std::min(limits_.whole_bytes, kMostWholeBytes), kReadBytes);
-  if (limit < whole) whole = static_cast<std::size_t>(limit) + 1;
-  std::uint8_t* in = Buffer(std::max(whole, kReadBytes));
-  const std::size_t got = ReadStdinFull(in, whole);
+  if (limit < whole) whole = static_cast<std::size_t>(limit);
+  std::uint8_t* in = Buffer(std::max(whole + 1, kReadBytes));
+  const std::size_t got = ReadStdinFull(in, whole + 1);
   if (got > limit) throw Refusal{Message::OverMaxSize, std::to_string(limit)};
-  if (got < whole) {
+  if (got <= whole) {
     CheckLength(got, limits_.max_size);
     sink.Begin(format, got);
     Encode(format, in, got, sink);
@@ -119,20 +121,23 @@ void Pipeline::StandardInputInto(const Format& format, Sink& sink) {
     return;
   }
 
-  // More may follow: what is in the buffer goes out, and the rest streams behind it, its line
-  // cut should it pass a limit.
+  // More follows: what is in the buffer goes out in whole 3-byte groups (only the end of the
+  // text may be padded), and the rest streams behind it, its line cut should it pass a limit.
   std::uint64_t total = got;
+  std::size_t carried = got % 3;
   sink.Begin(format, std::nullopt);
-  Encode(format, in, got, sink);
+  Encode(format, in, got - carried, sink);
+  std::memmove(in, in + got - carried, carried);
   for (bool more = true; more;) {
-    const std::size_t read = ReadStdinFull(in, kReadBytes);
-    more = read == kReadBytes;
+    const std::size_t read = ReadStdinFull(in + carried, kReadBytes - carried);
+    more = read == kReadBytes - carried;
     total += read;
     if (total > static_cast<std::uint64_t>(clsB64::kMaxInput)) {
       throw Refusal{Message::TooLargeToConvert, {}};
     }
     if (total > limit) throw Refusal{Message::OverMaxSize, std::to_string(limit)};
-    Encode(format, in, read, sink);
+    Encode(format, in, carried + read, sink);
+    carried = 0;
   }
   sink.End();
 }

@@ -33,8 +33,8 @@ class Sink {
 };
 
 struct Limits {
-  // Inputs up to this length (a multiple of 3) are read whole and checked before the sink sees
-  // anything, so a failure leaves nothing of them in a sink that writes as it goes.
+  // Inputs up to this length (files and standard input) are read whole and checked before the
+  // sink sees anything, so a failure leaves nothing of them in a sink that writes as it goes.
   std::size_t whole_bytes = 0;
   std::optional<std::uint64_t> max_size;  // longer inputs are refused (OverMaxSize)
 };

@@ -248,6 +248,37 @@ check "long stdin past the limit exit 1" test $? -eq 1
 check "long stdin past the limit has no newline" test "$(tail -c 1 "$tmp/out" | od -An -c | tr -d ' ')" != '\n'
 check "long stdin within the limit" bash -c "'$cli' -t gif --max-size=17825795 <'$tmp/long.gif' | cmp -s - '$tmp/want-long'"
 
+# The whole-read size, 16 MiB: an input up to it is all or nothing, files and standard input
+# alike. Limits at it and one byte either side, inputs of it and one byte either side: an input
+# within the limit gives its line; one past it is refused before a byte of it is written.
+whole=16777216
+for n in $((whole - 1)) $whole $((whole + 1)); do
+  head -c "$n" /dev/urandom >"$tmp/w$n.gif"
+  { printf 'data:image/gif;base64,'; base64 -w0 "$tmp/w$n.gif"; echo; } >"$tmp/want-w$n"
+done
+for size in $((whole - 1)) $whole $((whole + 1)); do
+  for n in $((whole - 1)) $whole $((whole + 1)); do
+    for input in file stdin; do
+      what="max-size $size, $n bytes of $input"
+      if [ $input = file ]; then
+        "$cli" --max-size=$size "$tmp/w$n.gif" >"$tmp/out" 2>"$tmp/err"
+      else
+        cat "$tmp/w$n.gif" | "$cli" --max-size=$size -t gif >"$tmp/out" 2>"$tmp/err"
+      fi
+      rc=$?
+      if [ "$n" -le "$size" ]; then
+        check "$what: exit 0" test $rc -eq 0
+        check "$what: its line" cmp -s "$tmp/out" "$tmp/want-w$n"
+      else
+        check "$what: exit 1" test $rc -eq 1
+        check "$what: nothing written" test ! -s "$tmp/out"
+        check "$what: told" grep -qF "限制（$size 字节）" "$tmp/err"
+      fi
+    done
+  done
+done
+rm -f "$tmp"/w*.gif "$tmp"/want-w*
+
 # -o: FILE replaced when all went well; untouched, with no temporary left, when not.
 mkdir "$tmp/o"
 printf 'old\n' >"$tmp/o/result.txt"

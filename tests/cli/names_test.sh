@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # vellumix-cli given file names that are not valid UTF-8, or that hold a newline, as FILE and as
 # -o: each names exactly its own file, never the one a lossy decoding of it would name, and a
-# name with no file is refused.
+# name with no file is refused. Names in messages are quoted as coreutils quotes them.
 set -u
 cli=$1
 tmp=$(mktemp -d)
@@ -47,6 +47,39 @@ if "$cli" "$tmp/"$'\xfe.png' >/dev/null 2>&1; then
   echo "FAIL: a missing \\xfe.png was read"
   fail=1
 fi
+# Names in messages are quoted as coreutils quotes them (asked here, under C.UTF-8), so that no
+# name can drive the terminal or pass for a line of its own: "NAME: message" as
+# `ls --quoting-style=shell-escape` shows NAME, and -o's name within a sentence as rm's messages
+# show it. The shell reads each quoted name back as the name itself.
+quoted=(plain.png 'a b.png' "it's.png" "it's \$x.png" 'x\y' 'a"b' '#a' 'a#' '~' '{' 'a=b' 'é.png'
+  $'x\e]0;TITLE\a\nvellumix-cli: all files converted.png' $'\na' $'tab\there' $'\x7f'
+  $'\xff.png' $'\xc2\x85' $'\xe2\x80\xa8' $'\xed\xa0\x80' $'\xe4\xb8x')
+mkdir "$tmp/ls" "$tmp/none"
+for name in "${quoted[@]}"; do
+  shown=$(printf '%q' "$name")
+  : >"$tmp/ls/$name"
+  as_ls=$(cd "$tmp/ls" && LC_ALL=C.UTF-8 ls --quoting-style=shell-escape -d -- "$name")
+  as_rm=$(cd "$tmp/none" && env -u LANGUAGE LC_ALL=C.UTF-8 rm -- "$name" 2>&1 |
+    sed -n 's/^rm: cannot remove \(.*\): No such file or directory$/\1/p')
+  err=$(cd "$tmp/none" && env -u LANGUAGE LC_ALL=C.UTF-8 "$cli" -o "$name" -- "$name" 2>&1 >/dev/null)
+  want="vellumix-cli: $as_ls: no such image file (or not an ordinary file)
+vellumix-cli: $as_rm left as it was: not every FILE was converted"
+  if [ "$err" != "$want" ]; then
+    echo "FAIL: $shown told as:"
+    echo "$err"
+    echo "      coreutils quotes it $as_ls and $as_rm"
+    fail=1
+  fi
+  said=${err#vellumix-cli: }
+  said=${said%%: no such image file*}
+  back=
+  eval "back=$said"
+  if [ "$back" != "$name" ]; then
+    echo "FAIL: $shown shown as $said, which the shell reads as $(printf '%q' "$back")"
+    fail=1
+  fi
+done
+
 # Nothing but the inputs and the outputs: no temporary was left behind.
 left=$(find "$tmp" -name '.*' -type f | wc -l)
 if [ "$left" -ne 0 ]; then

@@ -71,8 +71,9 @@ TEST(Messages, TableIsWholeAndDistinct) {
 
 TEST(Messages, TextFillsArgumentsInTheChosenLanguage) {
   convert::SetLanguage(convert::Language::English);
-  EXPECT_EQ(convert::Text(Message::NoTemporary, {"a.txt", "denied"}),
-            "cannot create a temporary file beside 'a.txt': denied");
+  // (In English a name within the sentence brings its own quotes: see InlineName.)
+  EXPECT_EQ(convert::Text(Message::NoTemporary, {"'a b.txt'", "denied"}),
+            "cannot create a temporary file beside 'a b.txt': denied");
   EXPECT_EQ(convert::Text(Message::TryHelp, {"vellumix"}),
             "Try 'vellumix --help' for more information.");
   convert::SetLanguage(convert::Language::Chinese);
