@@ -1,16 +1,23 @@
 #include "qt/clipboard.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QTimer>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <new>
+#include <utility>
 
 #ifdef __linux__
+#include <QtGui/qguiapplication_platform.h>
 #include <sys/mman.h>
+#include <xcb/xcb.h>
 #endif
 
 #include "platform/memory.h"
@@ -65,11 +72,42 @@ std::function<void(CopyOutcome)>& CopyFailureHandler() {
   return handler;
 }
 
+// The requesting window of the last paste refused, 0 when none is still waiting for its report.
+std::uint32_t& LastRefused() {
+  static std::uint32_t window = 0;
+  return window;
+}
+
+// Who is pasting: the X window that asked for the selection being answered now (0 for this
+// program itself, or where there is no X). Seen as each request comes in, before Qt's clipboard
+// answers it; a request for a text that cannot be made is refused here, as Qt's clipboard would
+// answer it with an empty text.
+class Requestors final : public QAbstractNativeEventFilter {
+ public:
+  static Requestors& Get() {
+    static Requestors* filter = [] {
+      auto* f = new Requestors;
+      QCoreApplication::instance()->installNativeEventFilter(f);
+      return f;
+    }();
+    return *filter;
+  }
+  std::uint32_t current() const { return current_; }
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
+
+ private:
+  std::uint32_t current_ = 0;
+};
+
 // Tells the handler, once the paste that needed it is over, that the text could not be made.
-// A program that pastes asks for the text more than once (each format, again after a failure):
-// one paste brings one report.
+// A program that pastes asks for the text more than once (each format, again after a refusal):
+// one paste brings one report. Another program's paste is known by its requesting window, so
+// a report comes again only once that window is gone, or it has had a paste served since.
 void ReportPasteFailure() {
   static bool pending = false;
+  const std::uint32_t requestor = Requestors::Get().current();
+  if (requestor != 0 && requestor == LastRefused()) return;
+  LastRefused() = requestor;
   if (pending) return;
   pending = true;
   QMetaObject::invokeMethod(
@@ -92,39 +130,137 @@ SharedBytes CopyOf(const SharedBytes& text, std::size_t begin, std::size_t end) 
 
 // An ASCII text on the clipboard: its bytes are offered as they are (shared, not copied) while
 // they are there, and once the whole result is held by the clipboard alone it is packed and the
-// text is made again for each paste, then dropped.
+// text is made again for each paste, then dropped. A paste it has no room to make the text for
+// is refused: the format is not there for it, so X tells the pasting program the conversion
+// failed rather than handing it an empty text.
 class ResultMime final : public QMimeData {
  public:
-  explicit ResultMime(SharedBytes text) : text_(std::move(text)) {}
+  explicit ResultMime(SharedBytes text) : text_(std::move(text)) {
+    Requestors::Get();  // watching who pastes from now on
+    // Checked now and then while another program's transfer holds the bytes.
+    retry_.setInterval(200);
+    QObject::connect(&retry_, &QTimer::timeout, this, [this] { Pack(); });
+  }
   QStringList formats() const override {
     // ASCII is its own UTF-8: X programs asking for UTF8_STRING or text/plain get these bytes.
     return {QStringLiteral("text/plain"), QStringLiteral("text/plain;charset=utf-8")};
   }
-  bool hasFormat(const QString& type) const override { return formats().contains(type); }
-  // Packs the text when nothing but the clipboard holds it any more.
-  void Pack() { text_.Pack(); }
+  // A text that cannot be made is not there to paste.
+  bool hasFormat(const QString& type) const override { return formats().contains(type) && Ready(); }
+  // True when a paste can be given the text now (made for it if need be); false, with the
+  // failure told, when there is no room to make it.
+  bool CanServe() const { return Ready(); }
+  // Packs the text when nothing but the clipboard holds it any more. While a paste still reads
+  // its bytes (an X transfer sent a piece at a time shares them) it waits for that to end.
+  void Pack() {
+    const auto* block = dynamic_cast<const QtBlock*>(text_.block());
+    if (!text_.Pack() && block != nullptr && block->ReadElsewhere()) {
+      if (!retry_.isActive()) retry_.start();
+    } else {
+      retry_.stop();
+    }
+  }
 
  protected:
   QVariant retrieveData(const QString& type, QMetaType /*preferred*/) const override {
-    if (!hasFormat(type)) return {};
-    if (text_.empty()) return QByteArray();
-    const auto* block = dynamic_cast<const QtBlock*>(text_.block());
-    if (!text_.packed() && block != nullptr && text_.whole()) return block->bytes;
+    if (!formats().contains(type) || !Ready()) return {};
+    if (Direct()) return text_.empty() ? QByteArray() : Block()->bytes;
+    return std::exchange(made_, QByteArray());  // the paste's copy keeps the bytes alive
+  }
+
+ private:
+  const QtBlock* Block() const { return dynamic_cast<const QtBlock*>(text_.block()); }
+  // True when the text is offered as the bytes it is in.
+  bool Direct() const {
+    return text_.empty() || (!text_.packed() && Block() != nullptr && text_.whole());
+  }
+  // True when there is a text to hand over: the bytes themselves, or a copy made for this
+  // paste (kept until the paste takes it or the event loop moves on). False, with the failure
+  // told, when there is no room to make it.
+  bool Ready() const {
+    if (Direct() || !made_.isNull()) return true;
     try {
       // Made in a block counted against the large-buffer cap, as every large text is, so that
       // running out of room here is found and told as it is elsewhere.
       QtBlock made(text_.size());
       text_.CopyText(0, text_.size(), made.data);
-      return made.bytes;
+      made_ = made.bytes;
     } catch (const std::bad_alloc&) {
       ReportPasteFailure();
-      return {};
+      return false;
     }
+    if (Requestors::Get().current() == LastRefused()) LastRefused() = 0;
+    auto* self = const_cast<ResultMime*>(this);
+    QMetaObject::invokeMethod(
+        self, [self] { self->made_ = QByteArray(); }, Qt::QueuedConnection);
+    return true;
   }
 
- private:
   SharedBytes text_;
+  mutable QByteArray made_;
+  QTimer retry_;
 };
+
+bool Requestors::nativeEventFilter(const QByteArray& type, void* message, qintptr* /*result*/) {
+#ifdef __linux__
+  if (type != "xcb_generic_event_t") return false;
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY) {
+    // The window whose paste was refused is gone: the next one is a new paste, whatever its id.
+    const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
+    if (destroyed->window == LastRefused()) LastRefused() = 0;
+    return false;
+  }
+  if ((event->response_type & 0x7f) != XCB_SELECTION_REQUEST) return false;
+  const auto* request = static_cast<const xcb_selection_request_event_t*>(message);
+  current_ = request->requestor;
+  // Answered before the event loop moves on: whatever asks later is not this window.
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [this] { current_ = 0; }, Qt::QueuedConnection);
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr) return false;
+  xcb_connection_t* c = x11->connection();
+  const auto atom = [c](const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    xcb_atom_t a = XCB_ATOM_NONE;
+    if (reply != nullptr) a = reply->atom;
+    std::free(reply);
+    return a;
+  };
+  static const xcb_atom_t clipboard = atom("CLIPBOARD");
+  // Qt answers what says what the clipboard holds; only a request for the text needs it made.
+  static const xcb_atom_t kept[] = {atom("TARGETS"), atom("TIMESTAMP"), atom("MULTIPLE"),
+                                    atom("SAVE_TARGETS")};
+  if (request->selection != clipboard) return false;
+  for (const xcb_atom_t a : kept) {
+    if (request->target == a) return false;
+  }
+  const auto* mime = dynamic_cast<const ResultMime*>(
+      QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard));
+  if (mime == nullptr || mime->CanServe()) return false;
+  // Told when that window goes, as X reuses window ids.
+  const std::uint32_t watch = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+  xcb_change_window_attributes(c, request->requestor, XCB_CW_EVENT_MASK, &watch);
+  // The answer of a conversion that failed: no property (ICCCM 2.2), as a 32-byte event.
+  xcb_selection_notify_event_t notify{};
+  notify.response_type = XCB_SELECTION_NOTIFY;
+  notify.time = request->time;
+  notify.requestor = request->requestor;
+  notify.selection = request->selection;
+  notify.target = request->target;
+  notify.property = XCB_ATOM_NONE;
+  char sent[32] = {};
+  std::memcpy(sent, &notify, sizeof notify);
+  xcb_send_event(c, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT, sent);
+  xcb_flush(c);
+  return true;
+#else
+  (void)type;
+  (void)message;
+  return false;
+#endif
+}
 
 }  // namespace
 

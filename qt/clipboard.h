@@ -29,7 +29,9 @@ void PutTextOnClipboard(std::u16string_view text);
 CopyOutcome PutOnClipboard(const ResultModel& model, bool selection_only);
 
 // Lets the whole result the clipboard holds shrink to the file's size once nothing else holds
-// it (the result box has moved on); a paste then gets the same text, made again.
+// it (the result box has moved on), or, while another program's paste still reads it, once that
+// paste is over; a paste then gets the same text, made again, and one with no room to make it
+// is refused.
 void PackClipboard();
 
 // Who hears of a copy that failed where no command of the window's asked for it: Ctrl+C in the

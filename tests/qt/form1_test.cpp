@@ -215,6 +215,7 @@ class Form1Test : public QObject {
   void copyWithNoRoomIsReported_data();
   void copyWithNoRoomIsReported();
   void pasteWithNoRoomIsReportedOnce();
+  void textIsPackedOnceThePasteEnds();
   void browse();
   void resultBoxSelectsScrollsAndStaysReadOnly();
   void everyKeyReachesTheModelAsItself();
@@ -652,19 +653,35 @@ void Form1Test::copiesShareTheResultsBytes() {
   QCOMPARE(clipboard->text(), whole);
 }
 
-// What another program pastes: on X, xclip reading the real clipboard while the window answers
-// it; in-process, the clipboard's text and both of its byte formats, which must agree.
-QByteArray Pasted() {
+// What another program pastes: on X, another process reading the real clipboard while the
+// window answers it (x_paste, or xclip where the suite does not name x_paste); in-process, the
+// clipboard's text and both of its byte formats, which must agree. *refused says whether the
+// paste was turned down: x_paste told no property came (xclip cannot tell that from an empty
+// text), or, in-process, neither format was there.
+QByteArray Pasted(bool* refused = nullptr) {
+  if (refused != nullptr) *refused = false;
   if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-    QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-o"});
-    if (!xclip.waitForStarted()) return "xclip did not start";
-    while (xclip.state() != QProcess::NotRunning)
+    const QString x_paste = qEnvironmentVariable("VELLUMIX_X_PASTE");
+    QProcess paster;
+    if (x_paste.isEmpty()) {
+      paster.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-o"});
+    } else {
+      paster.start(x_paste, {});
+    }
+    if (!paster.waitForStarted()) return "the pasting program did not start";
+    while (paster.state() != QProcess::NotRunning)
       QApplication::processEvents(QEventLoop::AllEvents, 2);
-    return xclip.readAllStandardOutput();
+    if (refused != nullptr) {
+      *refused = paster.exitStatus() == QProcess::NormalExit && paster.exitCode() == 1 &&
+                 paster.readAllStandardError() == "refused\n";
+    }
+    return paster.readAllStandardOutput();
   }
   const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
   if (mime == nullptr) return "no clipboard";
+  if (refused != nullptr) {
+    *refused = !mime->hasFormat("text/plain") && !mime->hasFormat("text/plain;charset=utf-8");
+  }
   const QByteArray plain = mime->data("text/plain");
   if (mime->data("text/plain;charset=utf-8") != plain) return "the two formats differ";
   if (QGuiApplication::clipboard()->text().toLatin1() != plain) return "text() differs";
@@ -767,8 +784,9 @@ void Form1Test::copyWithNoRoomIsReported() {
 }
 
 // A paste of the text Copy code left packed on the clipboard, with no room to make it again:
-// the paste gets nothing, the window says so once the paste is over, and once only, however
-// many times the pasting program asked; with room again the paste gets the whole text.
+// the paste is refused (xclip fails, rather than getting an empty text), the window says so once
+// the paste is over, and once only, however many times the pasting program asked; with room
+// again the paste gets the whole text.
 void Form1Test::pasteWithNoRoomIsReportedOnce() {
   QCOMPARE(ClickGenerate(Path("b.bmp")).count, 0);
   const QByteArray uri = Expected("data:image/bmp;base64,", "b.bmp").toLatin1();
@@ -777,16 +795,46 @@ void Form1Test::pasteWithNoRoomIsReportedOnce() {
 
   SeenBox seen;
   const auto reader = ReadBox(&seen);
-  platform::SetLargeBudget(platform::LargeInUse());
-  const QByteArray pasted = Pasted();
-  platform::SetLargeBudget(SIZE_MAX);
-  QVERIFY2(pasted.isEmpty(), pasted.left(40).constData());
-  QTRY_COMPARE(seen.count, 1);
-  VERIFY_MESSAGE(seen, Said(convert::Message::CopyOutOfMemory));
-  QCoreApplication::processEvents();
-  QCOMPARE(seen.count, 1);
-  QCOMPARE(Pasted(), uri);
+  for (int paste = 1; paste <= 2; ++paste) {  // a second paste is told of again
+    platform::SetLargeBudget(platform::LargeInUse());
+    bool refused = false;
+    const QByteArray pasted = Pasted(&refused);
+    platform::SetLargeBudget(SIZE_MAX);
+    QVERIFY(refused);
+    QVERIFY2(pasted.isEmpty(), pasted.left(40).constData());
+    QTRY_COMPARE(seen.count, paste);
+    VERIFY_MESSAGE(seen, Said(convert::Message::CopyOutOfMemory));
+    QCoreApplication::processEvents();
+    QCOMPARE(seen.count, paste);
+  }
+  bool refused = true;
+  QCOMPARE(Pasted(&refused), uri);
+  QVERIFY(!refused);
   QCOMPARE(ResultText(), Expected("data:image/gif;base64,", "a.gif"));
+}
+
+// Generate while a paste still reads the copied text (an X transfer, sent a piece at a time,
+// holds the bytes as the copy taken here does): the text cannot be packed then, and is packed
+// once that paste is over, with no further Generate; a paste then gets it made anew.
+void Form1Test::textIsPackedOnceThePasteEnds() {
+  QCOMPARE(ClickGenerate(Path("b.bmp")).count, 0);
+  const QByteArray uri = Expected("data:image/bmp;base64,", "b.bmp").toLatin1();
+  const void* block = modBase64::pbResult.data();
+  QTest::mouseClick(Child<QPushButton>("Command4"), Qt::LeftButton);
+  const auto offered = [] {
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    return mime == nullptr ? nullptr : mime->data("text/plain").constData();
+  };
+  QByteArray reading = QGuiApplication::clipboard()->mimeData()->data("text/plain");
+  QCOMPARE(static_cast<const void*>(reading.constData()), block);
+
+  QCOMPARE(ClickGenerate(Path("a.gif")).count, 0);
+  QCOMPARE(static_cast<const void*>(offered()), block);  // still read: left as it is
+  QCOMPARE(reading, uri);
+  reading = QByteArray();  // the paste is over
+  QTRY_VERIFY_WITH_TIMEOUT(offered() != block, 30000);
+  QCOMPARE(Pasted(), uri);
+  QCOMPARE(Pasted(), uri);
 }
 
 void Form1Test::browse() {

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -165,6 +166,44 @@ std::optional<std::string> ClipboardNarrow(UINT format) {
   }
   CloseClipboard();
   return out;
+}
+
+// One format as another program's paste reads it, on a thread of its own.
+struct ThreadPaste {
+  UINT format;
+  std::optional<std::string> got;
+};
+DWORD WINAPI PasteOnThread(void* arg) {
+  auto* p = static_cast<ThreadPaste*>(arg);
+  // Its own window: a thread that opened the clipboard for no window would share its owner's.
+  const HWND w = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, nullptr, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+  for (int i = 0; i < 50 && !OpenClipboard(w); ++i) Sleep(10);
+  if (const HANDLE h = GetClipboardData(p->format)) {
+    const auto* bytes = static_cast<const char*>(GlobalLock(h));
+    if (p->format == CF_UNICODETEXT) {
+      p->got = std::string(bytes, wcslen(reinterpret_cast<const wchar_t*>(bytes)) * 2);
+    } else {
+      p->got = std::string(bytes);
+    }
+    GlobalUnlock(h);
+  }
+  CloseClipboard();
+  DestroyWindow(w);
+  return 0;
+}
+
+// What another program's paste of one format gets, read by a thread of its own (the clipboard
+// sends that thread's request to the window, whose messages pump() handles meanwhile): the
+// text's bytes up to its NUL (two a character for CF_UNICODETEXT), or nothing when
+// GetClipboardData gives none.
+std::optional<std::string> PastedByAnotherThread(UINT format, const std::function<void()>& pump) {
+  ThreadPaste paste{format, std::nullopt};
+  const HANDLE thread = CreateThread(nullptr, 0, PasteOnThread, &paste, 0, nullptr);
+  while (MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0)
+    pump();
+  CloseHandle(thread);
+  return paste.got;
 }
 
 // ASCII text as the narrow clipboard formats hold it.
@@ -806,6 +845,25 @@ TEST_F(Win32Window, OutOfMemoryIsReportedAndTheWindowStaysUsable) {
   Pump();
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].text, convert::Chinese(convert::Message::CopyOutOfMemory));
+
+  // Another thread's paste, in either format, that finds no room is refused too: no data,
+  // never an empty text; with room again it gets the whole text in both.
+  const auto pump = [this] { Pump(); };
+  for (const UINT format : {UINT{CF_UNICODETEXT}, UINT{CF_TEXT}}) {
+    SCOPED_TRACE(format);
+    boxes_.clear();
+    Command("Command4");
+    platform::SetLargeBudget(platform::LargeInUse());
+    EXPECT_EQ(PastedByAnotherThread(format, pump), std::nullopt);
+    platform::SetLargeBudget(SIZE_MAX);
+    Pump();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, convert::Chinese(convert::Message::CopyOutOfMemory));
+  }
+  const std::string narrow = Narrow(uri);
+  EXPECT_EQ(PastedByAnotherThread(CF_TEXT, pump), narrow);
+  EXPECT_EQ(PastedByAnotherThread(CF_UNICODETEXT, pump),
+            std::string(reinterpret_cast<const char*>(uri.data()), uri.size() * 2));
   Command("Command4");  // with room again the paste gets the text
   EXPECT_EQ(ClipboardText(), uri);
 }

@@ -1,0 +1,92 @@
+// Another X program pasting: asks the owner of CLIPBOARD for its text as UTF8_STRING and,
+// refused that, as STRING (as xclip and most programs do), and prints what it is given, taking
+// a long text in pieces (INCR). Unlike xclip, it tells a refused paste (the owner answered with
+// no property) from an empty text: it exits 1 and says "refused" on standard error.
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+  if (reply == nullptr) return XCB_ATOM_NONE;
+  const xcb_atom_t atom = reply->atom;
+  std::free(reply);
+  return atom;
+}
+
+// Takes the property off the window and appends its bytes to out; false when it is not there.
+// *type is the property's type.
+bool Take(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, std::string& out,
+          xcb_atom_t* type) {
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      c, xcb_get_property(c, 1, w, property, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4),
+      nullptr);
+  if (reply == nullptr) return false;
+  *type = reply->type;
+  out.append(static_cast<const char*>(xcb_get_property_value(reply)),
+             static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+  std::free(reply);
+  xcb_flush(c);
+  return *type != XCB_ATOM_NONE;
+}
+
+}  // namespace
+
+int main() {
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(c)) {
+    std::fputs("x_paste: no X server\n", stderr);
+    return 2;
+  }
+  xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  const xcb_window_t w = xcb_generate_id(c);
+  const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 1, 1, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK, &events);
+  const xcb_atom_t property = Atom(c, "X_PASTE"), incr = Atom(c, "INCR");
+  const xcb_atom_t clipboard = Atom(c, "CLIPBOARD"), utf8 = Atom(c, "UTF8_STRING");
+  xcb_convert_selection(c, w, clipboard, utf8, property, XCB_CURRENT_TIME);
+  xcb_flush(c);
+
+  std::string text;
+  bool incremental = false;
+  while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
+    const int type = event->response_type & 0x7f;
+    if (type == XCB_SELECTION_NOTIFY) {
+      const auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event);
+      if (notify->property == XCB_ATOM_NONE && notify->target == utf8) {
+        xcb_convert_selection(c, w, clipboard, XCB_ATOM_STRING, property, XCB_CURRENT_TIME);
+        xcb_flush(c);
+        std::free(event);
+        continue;
+      }
+      if (notify->property == XCB_ATOM_NONE) {
+        std::fputs("refused\n", stderr);
+        return 1;
+      }
+      xcb_atom_t got = XCB_ATOM_NONE;
+      Take(c, w, property, text, &got);
+      if (got != incr) break;
+      text.clear();  // the INCR property holds only a size; the pieces follow
+      incremental = true;
+    } else if (type == XCB_PROPERTY_NOTIFY && incremental) {
+      const auto* changed = reinterpret_cast<xcb_property_notify_event_t*>(event);
+      if (changed->atom != property || changed->state != XCB_PROPERTY_NEW_VALUE) continue;
+      const std::size_t before = text.size();
+      xcb_atom_t got = XCB_ATOM_NONE;
+      Take(c, w, property, text, &got);
+      if (text.size() == before) break;  // an empty piece ends the transfer
+    }
+    std::free(event);
+  }
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  xcb_disconnect(c);
+  return 0;
+}
