@@ -2,6 +2,7 @@
 // output's size. All figures come from this one run; the ratios are what matter.
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -13,41 +14,62 @@
 
 namespace {
 
+constexpr int kSizes = 4;
+const std::size_t kSize[kSizes] = {1 << 10, 64 << 10, 1 << 20, 100 << 20};
+const char* const kLabel[kSizes] = {"1 KiB", "64 KiB", "1 MiB", "100 MiB"};
+constexpr int kOneMiB = 2;  // the column the targets are judged on
+
 struct Row {
   std::string name;
-  double seconds[3];
+  double seconds[kSizes];  // best time of one call on the whole input
+  double vs_memcpy[kSizes];
 };
 
 }  // namespace
 
 int main() {
-  const std::size_t sizes[] = {1 << 10, 1 << 20, 100 << 20};
-  const char* labels[] = {"1 KiB", "1 MiB", "100 MiB"};
-  std::vector<std::uint8_t> in(sizes[2]);
+  std::vector<std::uint8_t> in(kSize[kSizes - 1]);
   std::mt19937 rng(5);
   for (auto& b : in) b = static_cast<std::uint8_t>(rng());
-  std::vector<std::uint8_t> out(sizes[2] / 3 * 4 + 8);
+  std::vector<std::uint8_t> out(kSize[kSizes - 1] / 3 * 4 + 8);
   std::vector<std::uint8_t> copy_src(out.size());
   volatile std::uint8_t sink = 0;
 
+  const auto copy = [&](std::size_t n) { std::memcpy(out.data(), copy_src.data(), n / 3 * 4); };
+
+  // Each timed sample repeats the call until it has seen about 256 KiB of input, so that the
+  // clock's resolution does not swamp a 1 KiB call. The memcpy runs alternate with the
+  // measured ones, so a change in the machine's speed during the run (another process, the
+  // clock frequency) moves both sides of a ratio alike.
   std::vector<Row> rows;
   auto measure = [&](const std::string& name, auto&& run) {
-    Row row{name, {}};
-    for (int s = 0; s < 3; ++s) {
-      const std::size_t n = sizes[s] - sizes[s] % 3;
-      const double budget = s == 2 ? 1.0 : 0.25;
-      row.seconds[s] = bench::BestSeconds(
-          [&] {
-            run(n);
-            sink = sink + out[0];
-          },
-          budget);
+    Row row{name, {}, {}};
+    for (int s = 0; s < kSizes; ++s) {
+      const std::size_t n = kSize[s] - kSize[s] % 3;
+      const int reps = static_cast<int>(std::max<std::size_t>(1, (256u << 10) / n));
+      const double budget = s == kSizes - 1 ? 1.0 : 0.25;
+      double best_run = 1e30, best_copy = 1e30;
+      for (int round = 0; round < 4; ++round) {
+        best_copy = std::min(best_copy, bench::BestSeconds(
+                                            [&] {
+                                              for (int r = 0; r < reps; ++r) copy(n);
+                                              sink = sink + out[0];
+                                            },
+                                            budget / 8));
+        best_run = std::min(best_run, bench::BestSeconds(
+                                          [&] {
+                                            for (int r = 0; r < reps; ++r) run(n);
+                                            sink = sink + out[0];
+                                          },
+                                          budget / 8));
+      }
+      row.seconds[s] = best_run / reps;
+      row.vs_memcpy[s] = best_copy / best_run;
     }
     rows.push_back(row);
   };
 
-  measure("memcpy (output size)",
-          [&](std::size_t n) { std::memcpy(out.data(), copy_src.data(), n / 3 * 4); });
+  measure("memcpy (output size)", copy);
   for (const encoder::Kernel& k : encoder::Kernels()) {
     if (!k.supported()) continue;
     measure(std::string("kernel ") + k.name,
@@ -60,11 +82,22 @@ int main() {
   measure("OpenSSL EVP_EncodeBlock",
           [&](std::size_t n) { EVP_EncodeBlock(out.data(), in.data(), static_cast<int>(n)); });
 
-  std::printf("Encoder throughput, MB/s of input (best of several runs)\n");
-  std::printf("%-26s %12s %12s %12s\n", "", labels[0], labels[1], labels[2]);
+  const auto header = [&](const char* title) {
+    std::printf("%s\n%-26s", title, "");
+    for (int s = 0; s < kSizes; ++s) std::printf(" %10s", kLabel[s]);
+    std::printf("\n");
+  };
+  header("Encoder throughput, MB/s of input (best of several runs)");
   for (const Row& r : rows) {
     std::printf("%-26s", r.name.c_str());
-    for (int s = 0; s < 3; ++s) std::printf(" %12.0f", sizes[s] / r.seconds[s] / 1e6);
+    for (int s = 0; s < kSizes; ++s) std::printf(" %10.0f", kSize[s] / r.seconds[s] / 1e6);
+    std::printf("\n");
+  }
+  header("\nAgainst memcpy of the output's size, timed alternately with it (x memcpy)");
+  for (const Row& r : rows) {
+    if (r.name.rfind("kernel ", 0) != 0) continue;
+    std::printf("%-26s", r.name.c_str());
+    for (int s = 0; s < kSizes; ++s) std::printf(" %10.2f", r.vs_memcpy[s]);
     std::printf("\n");
   }
 
@@ -76,16 +109,17 @@ int main() {
   };
   const Row* best = nullptr;
   for (const Row& r : rows) {
-    if (r.name.rfind("kernel ", 0) == 0 && (best == nullptr || r.seconds[1] < best->seconds[1]))
+    if (r.name.rfind("kernel ", 0) == 0 &&
+        (best == nullptr || r.seconds[kOneMiB] < best->seconds[kOneMiB]))
       best = &r;
   }
-  const double t = best->seconds[1];
-  const double vs_memcpy = find("memcpy (output size)").seconds[1] / t;
-  const double vs_reference = find("reference").seconds[1] / t;
-  const double vs_openssl = find("OpenSSL EVP_EncodeBlock").seconds[1] / t;
+  const double t = best->seconds[kOneMiB];
+  const double vs_memcpy = best->vs_memcpy[kOneMiB];
+  const double vs_reference = find("reference").seconds[kOneMiB] / t;
+  const double vs_openssl = find("OpenSSL EVP_EncodeBlock").seconds[kOneMiB] / t;
   std::printf("\nAt 1 MiB, best kernel (%s):\n", best->name.c_str() + 7);
-  std::printf("  %.2f x memcpy      (target >= 0.5) %s\n", vs_memcpy,
-              vs_memcpy >= 0.5 ? "ok" : "MISSED");
+  std::printf("  %.3f x memcpy     (target >= 0.7) %s\n", vs_memcpy,
+              vs_memcpy >= 0.7 ? "ok" : "MISSED");
   std::printf("  %.1f x reference   (target >= 4)   %s\n", vs_reference,
               vs_reference >= 4 ? "ok" : "MISSED");
   std::printf("  %.1f x OpenSSL     (target >= 3)   %s\n", vs_openssl,

@@ -18,14 +18,14 @@ inline __m128i Indexes(__m128i in) {
   return _mm_or_si128(t1, t3);
 }
 
-// Turns sixteen 6-bit indexes into their alphabet characters.
+// Turns sixteen 6-bit indexes into their alphabet characters: 0..51 to 0 and 52..63 to 1..12,
+// then one more for 26..63 (where idx > 25 gives -1), which picks what each range adds.
 inline __m128i Translate(__m128i idx) {
   __m128i range = _mm_subs_epu8(idx, _mm_set1_epi8(51));
-  const __m128i upper = _mm_cmpgt_epi8(_mm_set1_epi8(26), idx);
-  range = _mm_or_si128(range, _mm_and_si128(upper, _mm_set1_epi8(13)));
+  range = _mm_sub_epi8(range, _mm_cmpgt_epi8(idx, _mm_set1_epi8(25)));
   const __m128i offsets =
-      _mm_setr_epi8('a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
-                    '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 'A', 0, 0);
+      _mm_setr_epi8('A', 'a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
+                    '0' - 52, '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 0, 0);
   return _mm_add_epi8(_mm_shuffle_epi8(offsets, range), idx);
 }
 

@@ -1,7 +1,9 @@
 // The encoder: known vectors, every kernel against the plain one and the reference at every
-// length and offset, the size limit, and Load on real files. Run in both builds, once per kernel.
+// length and offset and between pages it may not touch, the size limit, and Load on real files.
+// Run in both builds, once per kernel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -9,12 +11,20 @@
 #include <initializer_list>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #ifdef VELLUMIX_TEST_OPENSSL
 #include <openssl/evp.h>
+#endif
+#ifdef _WIN32
+#include "platform/win32_api.h"
+#else
+#include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 #include "encoder/clsB64.h"
@@ -202,6 +212,76 @@ TEST_P(KernelTest, MatchesThePlainKernelAndTheReferenceAtEveryLengthAndOffset) {
       ASSERT_EQ(got, OpenSsl(in, n)) << "offset " << offset << " length " << n;
 #endif
       ASSERT_EQ(out[len], 0xAA) << "wrote past the end at length " << n;
+    }
+  }
+}
+
+// Whole pages between two pages that may not be touched at all, so that a read or write just
+// outside them faults at once, in every build and not only under AddressSanitizer.
+class FencedPages {
+ public:
+  explicit FencedPages(std::size_t n) {
+#ifdef _WIN32
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    page_ = info.dwPageSize;
+#else
+    page_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+#endif
+    size_ = (n + page_ - 1) / page_ * page_;
+    const std::size_t total = size_ + 2 * page_;
+#ifdef _WIN32
+    base_ = static_cast<std::uint8_t*>(
+        VirtualAlloc(nullptr, total, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    DWORD old = 0;
+    const bool fenced = base_ != nullptr && VirtualProtect(base_, page_, PAGE_NOACCESS, &old) &&
+                        VirtualProtect(base_ + page_ + size_, page_, PAGE_NOACCESS, &old);
+#else
+    void* p = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    base_ = p == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(p);
+    const bool fenced = base_ != nullptr && mprotect(base_, page_, PROT_NONE) == 0 &&
+                        mprotect(base_ + page_ + size_, page_, PROT_NONE) == 0;
+#endif
+    if (!fenced) throw std::runtime_error("no fenced pages");
+  }
+  ~FencedPages() {
+#ifdef _WIN32
+    VirtualFree(base_, 0, MEM_RELEASE);
+#else
+    munmap(base_, size_ + 2 * page_);
+#endif
+  }
+  FencedPages(const FencedPages&) = delete;
+  FencedPages& operator=(const FencedPages&) = delete;
+
+  std::uint8_t* begin() const {
+    return base_ + page_;
+  }
+  std::uint8_t* end() const {
+    return base_ + page_ + size_;
+  }
+
+ private:
+  std::uint8_t* base_ = nullptr;
+  std::size_t page_ = 0, size_ = 0;
+};
+
+// A SIMD step loads more than it uses: the first may not look back before the input, and the
+// last may not read past it. The input starts right after a fence or ends right before one,
+// and the output ends right before another, at every length that reaches the SIMD steps.
+TEST_P(KernelTest, TouchesNothingOutsideItsInputAndOutput) {
+  FencedPages input(1), output(1);
+  const std::vector<std::uint8_t> data = RandomBytes(300, 55);
+  std::vector<std::uint8_t> plain(400);
+  for (std::size_t n = 0; n <= 300; n += 3) {
+    const std::size_t len = n / 3 * 4;
+    for (std::uint8_t* in : {input.begin(), input.end() - n}) {
+      std::copy(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(n), in);
+      GetParam().encode(in, n, output.end() - len);
+      encoder::EncodePlain(in, n, plain.data());
+      ASSERT_TRUE(std::equal(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(len),
+                             output.end() - len))
+          << "length " << n << (in == input.begin() ? " at the start" : " at the end");
     }
   }
 }
