@@ -7,8 +7,6 @@
 # The packages carry VELLUMIX_DISPLAY_VERSION (CMakeLists.txt), the version the programs print,
 # so that `apt list vellumix`, `vellumix-cli --version`, the metainfo release and Add/Remove
 # Programs all say the same.
-set(VELLUMIX_HOMEPAGE https://github.com/vellumix/vellumix)
-set(VELLUMIX_PUBLISHER "The Vellumix developers")
 
 if(WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/PackagingWin32.cmake)
@@ -65,11 +63,12 @@ install(FILES ${_vx_gz_dir}/changelog.gz DESTINATION ${_vx_docdir})
 # (each line indented by one space, an empty line written " .").
 file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE _vx_license_lines)
 set(VELLUMIX_LICENSE_BODY "")
-set(VELLUMIX_COPYRIGHT "")
+string(REGEX REPLACE "^Copyright \\(c\\) " "" VELLUMIX_COPYRIGHT "${VELLUMIX_COPYRIGHT_LINE}")
+set(_vx_after_copyright OFF)
 foreach(line IN LISTS _vx_license_lines)
-  if(line MATCHES "^Copyright \\(c\\) (.+)$")
-    set(VELLUMIX_COPYRIGHT ${CMAKE_MATCH_1})
-  elseif(VELLUMIX_COPYRIGHT AND (VELLUMIX_LICENSE_BODY OR NOT line STREQUAL ""))
+  if(line STREQUAL VELLUMIX_COPYRIGHT_LINE)
+    set(_vx_after_copyright ON)
+  elseif(_vx_after_copyright AND (VELLUMIX_LICENSE_BODY OR NOT line STREQUAL ""))
     if(line STREQUAL "")
       set(line ".")
     endif()

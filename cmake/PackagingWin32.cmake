@@ -111,12 +111,27 @@ set(_vx_uninstall_key "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\
 list(APPEND _vx_install
   "WriteRegDWORD SHCTX '${_vx_uninstall_key}' 'VersionMajor' ${PROJECT_VERSION_MAJOR}"
   "WriteRegDWORD SHCTX '${_vx_uninstall_key}' 'VersionMinor' ${PROJECT_VERSION_MINOR}"
-  "WriteRegStr SHCTX '${_vx_uninstall_key}' 'InstallLocation' '$INSTDIR'")
+  "WriteRegStr SHCTX '${_vx_uninstall_key}' 'InstallLocation' '$INSTDIR'"
+  # What Add/Remove Programs shows as the size: the install folder's files, in KiB.
+  "\${GetSize} '$INSTDIR' '/S=0K' $0 $1 $2"
+  "IntFmt $0 '0x%08X' $0"
+  "WriteRegDWORD SHCTX '${_vx_uninstall_key}' 'EstimatedSize' $0")
 list(JOIN _vx_install "\n" CPACK_NSIS_EXTRA_INSTALL_COMMANDS)
+list(PREPEND _vx_uninstall "!insertmacro VX_REMOVE_LAUNCHER")
 list(JOIN _vx_uninstall "\n" CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS)
+# setup.exe's own version block: the fields of the programs' blocks, in the same Chinese string
+# table (0x0804), so that Explorer's Properties say what the installer installs and who made it.
+set(_vx_setup_version "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0")
+set(_vx_setup_name "${CPACK_PACKAGE_FILE_NAME}-setup.exe")
 string(JOIN "\n" CPACK_NSIS_DEFINES
   "!define MUI_STARTMENUPAGE_DEFAULTFOLDER Vellumix"
   "!include LogicLib.nsh"
+  "!include FileFunc.nsh"
+  "!define VX_VERSION_NUMBERS ${_vx_setup_version}"
+  "!define VX_DISPLAY_VERSION `${VELLUMIX_DISPLAY_VERSION}`"
+  "!define VX_PUBLISHER `${VELLUMIX_PUBLISHER}`"
+  "!define VX_COPYRIGHT `${VELLUMIX_COPYRIGHT_LINE}`"
+  "!define VX_SETUP_NAME `${_vx_setup_name}`"
   "; Deletes a key that holds no subkey, no named value and no default value."
   "!macro VX_DELETE_KEY_IF_EMPTY KEY"
   "  ClearErrors"
@@ -127,10 +142,44 @@ string(JOIN "\n" CPACK_NSIS_DEFINES
   "    DeleteRegKey SHCTX `\${KEY}`"
   "  \${EndIf}"
   "!macroend"
+  "!define VX_REGISTRY_KEY ${CPACK_PACKAGE_INSTALL_REGISTRY_KEY}"
+  "!include /CHARSET=UTF8 `${PROJECT_SOURCE_DIR}/cmake/NSIS.vellumix.nsh`"
   "; The installer keeps its folder under Software\\<publisher>; the uninstaller removes that key"
   "; after the commands above have run, so the publisher's key, empty then, goes last."
   "Function un.onUninstSuccess"
   "  !insertmacro VX_DELETE_KEY_IF_EMPTY 'Software\\${VELLUMIX_PUBLISHER}'"
   "FunctionEnd")
+
+# No upgrade and no uninstall while the installed program runs (cmake/NSIS.vellumix.nsh).
+set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "!insertmacro VX_BEFORE_INSTALL")
+
+# CMake's own NSIS template, with the hooks of cmake/NSIS.vellumix.nsh put in: the checks at
+# the start of the installer and of the uninstaller, the installer's copy as Uninstall.exe (so
+# that its exit status tells whether it uninstalled), an upgrade that stops when the old copy's
+# uninstall failed, and the question in the installer's language. cpack looks for
+# NSIS.template.in in CPACK_MODULE_PATH first.
+set(_vx_cmake_template ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in)
+file(READ ${_vx_cmake_template} _vx_template)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_vx_cmake_template})
+function(_vx_hook old new)
+  string(FIND "${_vx_template}" "${old}" _vx_at)
+  if(_vx_at EQUAL -1)
+    message(FATAL_ERROR "CMake's NSIS template has no \"${old}\" to hook into")
+  endif()
+  string(REPLACE "${old}" "${new}" _vx_template "${_vx_template}")
+  set(_vx_template "${_vx_template}" PARENT_SCOPE)
+endfunction()
+set(_vx_uninstaller "\"$INSTDIR\\@CPACK_NSIS_UNINSTALL_NAME@.exe\"")
+_vx_hook("Function .onInit\n" "Function .onInit\n  !insertmacro VX_INSTALLER_INIT\n")
+_vx_hook("Function un.onInit\n" "Function un.onInit\n  !insertmacro VX_UNINSTALLER_INIT\n")
+_vx_hook("WriteUninstaller ${_vx_uninstaller}" "CopyFiles /SILENT \"$EXEPATH\" ${_vx_uninstaller}")
+# The old copy's uninstaller tells by its exit status whether it removed that copy.
+_vx_hook("ExecWait '\"$0\" /S _?=$3' ;Do not copy the uninstaller to a temp file\n\n  IfErrors uninst_failed inst"
+         "ExecWait '\"$0\" /S _?=$3' $R9\n  IfErrors uninst_failed\n  StrCmp $R9 0 inst uninst_failed")
+_vx_hook("\"Uninstall failed.\"\n  Abort" "\"Uninstall failed.\" /SD IDOK\n  SetErrorLevel 2\n  Quit")
+_vx_hook(";--------------------------------\n;Reserve Files"
+         "!insertmacro VX_LANG_STRINGS\n\n;--------------------------------\n;Reserve Files")
+file(WRITE ${PROJECT_BINARY_DIR}/packaging/nsis/NSIS.template.in "${_vx_template}")
+set(CPACK_MODULE_PATH ${PROJECT_BINARY_DIR}/packaging/nsis ${CMAKE_MODULE_PATH})
 
 include(CPack)

@@ -18,13 +18,15 @@ test_packages=(
   # the format check (it lists the files through git)
   git clang-format file
   # core tests and benchmarks
-  libgtest-dev libssl-dev coreutils
+  libgtest-dev libssl-dev coreutils strace
   # driving the real window in an X server
   xvfb xauth xdotool xclip x11-utils imagemagick
   # the 32-bit Windows program, its installer and its tests under Wine
   g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 fonts-wine icoutils nsis unzip
   # the Linux package and its checks
   desktop-file-utils appstream dpkg-dev fakeroot lintian
+  # the fuzz targets: clang and its libFuzzer and sanitizer runtimes
+  clang libclang-rt-14-dev
 )
 
 case "${1:-}" in
