@@ -115,6 +115,30 @@ bool PathToUtf8(std::u16string_view text, std::string& bytes) {
   return true;
 }
 
+std::optional<std::string> FileUrlPathBytes(std::string_view encoded) {
+  const auto hex = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string bytes;
+  bytes.reserve(encoded.size());
+  for (std::size_t i = 0; i < encoded.size(); ++i) {
+    char c = encoded[i];
+    if (c == '%' && i + 2 < encoded.size() && hex(encoded[i + 1]) >= 0 &&
+        hex(encoded[i + 2]) >= 0) {
+      c = static_cast<char>(hex(encoded[i + 1]) * 16 + hex(encoded[i + 2]));
+      if (c == '/') return std::nullopt;
+      i += 2;
+    }
+    if (c == '\0') return std::nullopt;
+    bytes += c;
+  }
+  if (bytes.empty() || bytes[0] != '/') return std::nullopt;
+  return bytes;
+}
+
 std::string ToUtf8(std::u16string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -6,6 +6,7 @@
 // that byte. ToUtf8 is for text a person reads: it never yields a path.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,5 +22,11 @@ bool PathToUtf8(std::u16string_view text, std::string& bytes);
 
 // UTF-16 to UTF-8 for showing: every lone surrogate, escaped bytes included, becomes U+FFFD.
 std::string ToUtf8(std::u16string_view text);
+
+// The bytes of a local file link's path (a file: URL's path with every byte that is not plain
+// ASCII still percent-encoded): each %XX decoded, anything else kept as it is. Nothing when the
+// path names no file: it is not absolute, or it spells a NUL or a '/' inside a name (%00, %2F),
+// which no name holds, least of all the name its bytes would cut it down to.
+std::optional<std::string> FileUrlPathBytes(std::string_view encoded);
 
 }  // namespace platform

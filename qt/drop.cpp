@@ -7,6 +7,8 @@
 #include <QSysInfo>
 #include <QUrl>
 
+#include "platform/text.h"
+
 namespace gui {
 namespace {
 
@@ -74,16 +76,11 @@ bool OnThisMachine(const QString& host) {
 
 std::optional<platform::Path> LocalFile(const QUrl& url) {
   if (!url.isLocalFile() || !OnThisMachine(url.host())) return std::nullopt;
-  // The path as the link spells it, every byte that is not plain ASCII still percent-encoded,
-  // then decoded to the bytes themselves.
-  const QByteArray encoded = url.path(QUrl::FullyEncoded).toLatin1();
-  const QByteArray bytes = QByteArray::fromPercentEncoding(encoded);
-  // No name holds a NUL or a '/': a link that spells either inside a name (%00, %2F) names no
-  // file, least of all the one its bytes would cut it down to. A file link's path is absolute.
-  if (!bytes.startsWith('/') || bytes.contains('\0') || bytes.count('/') != encoded.count('/')) {
-    return std::nullopt;
-  }
-  return platform::Path::FromNative(std::string(bytes.constData(), bytes.size()));
+  // The path as the link spells it, every byte that is not plain ASCII still percent-encoded.
+  const std::optional<std::string> bytes =
+      platform::FileUrlPathBytes(url.path(QUrl::FullyEncoded).toStdString());
+  if (!bytes) return std::nullopt;
+  return platform::Path::FromNative(*bytes);
 }
 
 void TakeFileDrops(QWidget* window, std::function<void(const platform::Path&)> file_dropped,

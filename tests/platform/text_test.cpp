@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 
@@ -139,6 +140,33 @@ TEST(Text, ToUtf8ShowsEveryLoneSurrogateAsTheReplacementCharacter) {
       {u"\xd83d.", "\xef\xbf\xbd."},       {u"\xde00\xd83d", "\xef\xbf\xbd\xef\xbf\xbd"},
   };
   for (const auto& c : cases) EXPECT_EQ(platform::ToUtf8(c.text), c.shown) << Units(c.text);
+}
+
+// A dropped link's path: each %XX is the byte itself; a NUL or '/' spelt inside a name, or a
+// path that is not absolute, names no file.
+TEST(Text, FileUrlPathBytesDecodesEachEscapeOrRefusesThePath) {
+  const struct {
+    const char* encoded;
+    std::optional<std::string> bytes;
+  } cases[] = {
+      {"/home/a/%FF.png", "/home/a/\xff.png"},
+      {"/a%20b/%E5%9B%BE.GIF", "/a b/\xe5\x9b\xbe.GIF"},
+      {"/x%0Ay.png", "/x\ny.png"},   // a newline is a byte like another
+      {"/%7e%7E", "/~~"},            // either case of hex digit
+      {"/100%", "/100%"},            // no escape: kept as it is
+      {"/%4", "/%4"},                // cut short
+      {"/%G1", "/%G1"},              // not hex
+      {"/%2541", "/%41"},            // decoded once only
+      {"/a%2Fb.png", std::nullopt},  // a '/' inside a name
+      {"/a%2fb.png", std::nullopt},
+      {"/a%00.png", std::nullopt},  // a NUL
+      {"a.png", std::nullopt},      // not absolute
+      {"%2Fa.png", std::nullopt},   // its first '/' spelt
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::FileUrlPathBytes(c.encoded), c.bytes) << c.encoded;
+  EXPECT_EQ(platform::FileUrlPathBytes(std::string_view("/a\0b", 4)), std::nullopt);
 }
 
 }  // namespace
