@@ -38,18 +38,26 @@ HGLOBAL GlobalNarrow(std::size_t n, UINT format, Copy&& copy) {
   const HGLOBAL mem = GlobalBlock((n + 1) * unit);
   if (mem == nullptr) return nullptr;
   void* dst = GlobalLock(mem);
-  if (format == CF_UNICODETEXT) {
-    auto* wide = static_cast<wchar_t*>(dst);
-    char piece[1 << 14];
-    for (std::size_t at = 0; at < n; at += sizeof piece) {
-      const std::size_t k = std::min(sizeof piece, n - at);
-      copy(at, k, piece);
-      for (std::size_t i = 0; i < k; ++i) wide[at + i] = static_cast<unsigned char>(piece[i]);
+  try {
+    if (format == CF_UNICODETEXT) {
+      auto* wide = static_cast<wchar_t*>(dst);
+      char piece[1 << 14];
+      for (std::size_t at = 0; at < n; at += sizeof piece) {
+        const std::size_t k = std::min(sizeof piece, n - at);
+        copy(at, k, piece);
+        for (std::size_t i = 0; i < k; ++i) wide[at + i] = static_cast<unsigned char>(piece[i]);
+      }
+      wide[n] = 0;
+    } else {
+      copy(std::size_t{0}, n, static_cast<char*>(dst));
+      static_cast<char*>(dst)[n] = 0;
     }
-    wide[n] = 0;
-  } else {
-    copy(std::size_t{0}, n, static_cast<char*>(dst));
-    static_cast<char*>(dst)[n] = 0;
+  } catch (const std::bad_alloc&) {
+    // A packed text needs room of its own to be read back (a paste's WM_RENDERFORMAT must not
+    // throw through the window procedure): no room is no block.
+    GlobalUnlock(mem);
+    GlobalFree(mem);
+    return nullptr;
   }
   GlobalUnlock(mem);
   return mem;
