@@ -101,7 +101,9 @@ check "data 0644" bash -c '! awk "\$1 ~ /^-/ && \$6 !~ /^\.\/usr\/bin\// && \$1 
 # included (the hardening and stripping tags are informational), and no override beyond the
 # fortify false positive the package ships for its two programs.
 if command -v lintian >/dev/null; then
-  lintian --no-cfg --display-info --pedantic --show-overrides "$deb" >"$work/lintian.log" 2>"$work/lintian.err"
+  # (lintian keeps its scratch files in TMPDIR: in the test's folder, not in /tmp.)
+  mkdir -p "$work/lintian-tmp"
+  TMPDIR=$work/lintian-tmp lintian --no-cfg --display-info --pedantic --show-overrides "$deb" >"$work/lintian.log" 2>"$work/lintian.err"
   check "lintian ran" test $? -le 1
   check "lintian: no tag" bash -c '! grep -qE "^[EWIPX]: " "$1"' _ "$work/lintian.log"
   overrides=$(sed -n 's/^O: //p' "$work/lintian.log" | sort)

@@ -171,9 +171,10 @@ asks_and_fails_on_cancel() {
   wine "$1" >/dev/null 2>&1 &
   local run=$! box tries=0
   box=$(setup_window) || return 1
-  xdotool key Return
-  setup_window "$box" >/dev/null || return 1
-  xdotool key Escape
+  # There is no window manager to give the box the focus: the keys go where it is set.
+  xdotool windowfocus --sync "$box" key Return
+  box=$(setup_window "$box") || return 1
+  xdotool windowfocus --sync "$box" key Escape
   while kill -0 "$run" 2>/dev/null && [ $((tries += 1)) -le 600 ]; do sleep 0.1; done
   ! kill -0 "$run" 2>/dev/null && ! wait "$run"
 }
