@@ -143,6 +143,10 @@ void ResultModel::SetGrid(int columns, int visible_rows) {
   ScrollTo(first_row_);
 }
 
+int ResultModel::RowsWhollyIn(int height, int line_height) {
+  return std::max(1, height / std::max(1, line_height));
+}
+
 std::int64_t ResultModel::rows() const {
   const auto n = static_cast<std::int64_t>(size());
   return std::max<std::int64_t>(1, (n + columns_ - 1) / columns_);

@@ -54,6 +54,11 @@ class ResultModel {
 
   // Layout: characters per row and rows that fit the view; both at least 1.
   void SetGrid(int columns, int visible_rows);
+  // The rows of line_height pixels wholly inside height pixels of view (the box's text area
+  // below its top margin), at least 1: the page both backends give SetGrid. A row cut off at
+  // the bottom is painted but not counted, so a page turn never skips a row no one saw whole,
+  // as in a rich edit box.
+  static int RowsWhollyIn(int height, int line_height);
   int columns() const { return columns_; }
   int visible_rows() const { return visible_rows_; }
   std::int64_t rows() const;  // at least 1, even for an empty text

@@ -19,7 +19,7 @@
 namespace gui {
 namespace {
 
-constexpr int kMargin = 2;  // pixels between the frame and the text
+constexpr int kMargin = 2;  // pixels between the frame and the text, left and top
 
 // The model's name for a Qt key, or nothing when the box does not answer it.
 std::optional<ResultModel::Key> KeyOf(int key) {
@@ -67,6 +67,10 @@ QString RowString(const std::u16string& row) {
 }  // namespace
 
 QtResultBox::QtResultBox(QWidget* parent) : QAbstractScrollArea(parent) {
+  // The sunken edge of the Windows box, two pixels whatever the style: a style's own frame
+  // (one pixel in Fusion) would leave a different text area, and so a different page, in a box
+  // of the same size.
+  setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);  // the grid never changes width
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setFocusPolicy(Qt::StrongFocus);
@@ -105,7 +109,7 @@ void QtResultBox::Relayout() {
   const auto first =
       static_cast<std::size_t>(model_.first_row()) * static_cast<std::size_t>(model_.columns());
   model_.SetGrid(static_cast<int>((size.width() - 2 * kMargin) / char_width_),
-                 size.height() / line_height_);
+                 ResultModel::RowsWhollyIn(size.height() - kMargin, line_height_));
   // Keep the first character in sight where it was when the grid changes.
   model_.ScrollTo(static_cast<std::int64_t>(first / static_cast<std::size_t>(model_.columns())));
   SyncScrollBar();
@@ -130,15 +134,15 @@ void QtResultBox::paintEvent(QPaintEvent* event) {
   const QPalette& pal = palette();
   const int ascent = QFontMetrics(font()).ascent();
   const QRect dirty = event->rect();
-  const int first_line = std::max(0, dirty.top() / line_height_);
-  const int last_line = dirty.bottom() / line_height_;  // a partly shown row is painted too
+  const int first_line = std::max(0, (dirty.top() - kMargin) / line_height_);
+  const int last_line = (dirty.bottom() - kMargin) / line_height_;  // a row cut off is painted too
   painter.setPen(pal.color(QPalette::Text));
   for (int line = first_line; line <= last_line; ++line) {
     const std::int64_t row = model_.first_row() + line;
     if (row >= model_.rows()) break;
     model_.RowText(row, row_);
     if (row_.empty()) continue;
-    const int y = line * line_height_;
+    const int y = kMargin + line * line_height_;
     const QString text = RowString(row_);
     painter.drawText(QPointF(kMargin, y + ascent), text);
     int begin = 0, end = 0;
@@ -156,7 +160,7 @@ void QtResultBox::paintEvent(QPaintEvent* event) {
     const std::int64_t line = model_.caret_row() - model_.first_row();
     if (line >= 0 && line <= model_.visible_rows()) {
       const int x = kMargin + static_cast<int>(std::lround(model_.caret_column() * char_width_));
-      const int y = static_cast<int>(line) * line_height_;
+      const int y = kMargin + static_cast<int>(line) * line_height_;
       painter.fillRect(QRect(x, y, 1, line_height_), pal.color(QPalette::Text));
     }
   }
@@ -205,7 +209,7 @@ void QtResultBox::keyPressEvent(QKeyEvent* event) {
 }
 
 std::size_t QtResultBox::PositionAt(QPoint point) const {
-  return model_.HitTest(point.x() - kMargin, point.y(), char_width_, line_height_);
+  return model_.HitTest(point.x() - kMargin, point.y() - kMargin, char_width_, line_height_);
 }
 
 void QtResultBox::mousePressEvent(QMouseEvent* event) {

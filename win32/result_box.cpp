@@ -49,7 +49,7 @@ void Relayout(HWND hwnd, Box& box) {
   RECT rc;
   GetClientRect(hwnd, &rc);
   box.model.SetGrid((rc.right - 2 * kMargin) / box.char_width,
-                    (rc.bottom - 2 * kMargin) / box.line_height);
+                    ResultModel::RowsWhollyIn(rc.bottom - kMargin, box.line_height));
 }
 
 // Puts the scroll bar in step with the model: one scroll unit per row, in 32 bits.

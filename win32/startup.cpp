@@ -44,7 +44,18 @@ std::vector<platform::Path> Arguments(int /*argc*/, char** /*argv*/) {
 }
 
 std::string NoWindowReason() {
-  return {};  // a Windows session always has its desktop
+  // A Windows session always has its desktop, but Wine without a display has no driver to make
+  // windows with: every CreateWindowExW fails there. A hidden pop-up of a system class tells.
+  SetLastError(ERROR_SUCCESS);
+  const HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                     GetModuleHandleW(nullptr), nullptr);
+  if (probe != nullptr) {
+    DestroyWindow(probe);
+    return {};
+  }
+  const DWORD error = GetLastError();
+  return error != ERROR_SUCCESS ? platform::SystemErrorText(error)
+                                : "no display driver could be loaded";
 }
 
 std::string Tell(std::string_view utf8, bool error) {

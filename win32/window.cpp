@@ -10,8 +10,11 @@
 #include <deque>
 #include <functional>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "convert/messages.h"
 
 namespace gui::win32 {
 namespace {
@@ -25,6 +28,8 @@ constexpr UINT kRunPosted = WM_APP + 4;  // runs the oldest task given to Post
 
 LPOFNHOOKPROC g_open_dialog_hook = nullptr;
 int g_live_forms = 0;  // the message loop runs while a form is open
+// Why the last form that could not be made failed, GetLastError's code; set once one failed.
+std::optional<DWORD> g_form_error;
 
 // The system's DPI, by which twips and points become pixels.
 int SystemDpi() {
@@ -105,6 +110,10 @@ class Win32Form final : public FormWindow {
 
   const FormLayout& layout_;
   HWND hwnd_ = nullptr;
+  // Counted in g_live_forms: from CreateWindowExW's success to WM_NCDESTROY. A window whose
+  // creation failed gets WM_NCCREATE and WM_NCDESTROY too (Wine with no display driver sends
+  // both), and was never counted.
+  bool live_ = false;
   FormEvents* events_ = nullptr;
   int dpi_ = 96;
   HFONT form_font_ = nullptr;
@@ -151,7 +160,11 @@ Win32Form::Win32Form(const FormLayout& layout) : layout_(layout) {
   hwnd_ = CreateWindowExW(ex_style, kFormClass, caption.c_str(), style, CW_USEDEFAULT,
                           CW_USEDEFAULT, rc.right - rc.left, rc.bottom - rc.top, nullptr, nullptr,
                           GetModuleHandleW(nullptr), this);
-  if (hwnd_ == nullptr) return;
+  if (hwnd_ == nullptr) {
+    g_form_error = GetLastError();
+    return;
+  }
+  live_ = true;
   ++g_live_forms;
   const HINSTANCE inst = GetModuleHandleW(nullptr);
   icon_big_ =
@@ -185,7 +198,7 @@ Win32Form::~Win32Form() {
   if (hwnd_ != nullptr) {
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
     DestroyWindow(hwnd_);
-    --g_live_forms;
+    if (live_) --g_live_forms;
   }
   for (const Menu& m : menus_) DestroyMenu(m.handle);
   for (const Control& c : controls_) {
@@ -518,7 +531,8 @@ LRESULT Win32Form::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       const HWND hwnd = hwnd_;
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
       hwnd_ = nullptr;
-      --g_live_forms;
+      if (live_) --g_live_forms;
+      live_ = false;
       return DefWindowProcW(hwnd, msg, wp, lp);
     }
     default:
@@ -580,6 +594,15 @@ Application::Application(int& /*argc*/, char** /*argv*/) : impl_(std::make_uniqu
 Application::~Application() = default;
 
 int Application::Run() {
+  // A form that could not be made leaves nothing to run: a failure, and the user is told why,
+  // as when start-up already knew there was no window to be had.
+  if (win32::g_live_forms == 0 && win32::g_form_error) {
+    const DWORD error = *win32::g_form_error;
+    const std::string why =
+        error != ERROR_SUCCESS ? platform::SystemErrorText(error) : "the system refused to make it";
+    Tell("vellumix: " + convert::Text(convert::Message::CannotOpenWindow, {why}) + "\n", true);
+    return 1;
+  }
   MSG msg;
   while (win32::g_live_forms > 0 && GetMessageW(&msg, nullptr, 0, 0) > 0) {
     // Tab, Shift+Tab and Enter as in a dialog, within the form that has the message.

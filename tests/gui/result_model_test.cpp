@@ -134,6 +134,33 @@ TEST(ResultModel, ScrollStaysWithinTheText) {
   EXPECT_FALSE(m.HasSelection());
 }
 
+// A page is the rows wholly in view: a row cut off at the bottom is not counted, and the caret
+// and the view turn by that many rows. Both boxes give the model their text area's height below
+// the top margin; the Form1 box's is 289 - 2 * 2 - 2 = 283 pixels, 15 a row at its font.
+TEST(ResultModel, APageIsTheRowsWhollyInView) {
+  const struct {
+    int height, line_height, page;
+  } cases[] = {
+      {283, 15, 18},  // the Form1 box: a 19th row would lack 2 pixels
+      {270, 15, 18},  // the 18th row ends on the last pixel
+      {269, 15, 17},  // and one pixel less cuts it off
+      {14, 15, 1},    // shorter than a row: a page still turns by one
+      {0, 15, 1},     // no room at all
+      {-4, 15, 1},    // a box smaller than its margin
+      {30, 0, 30},    // no line height yet: a pixel a row rather than a division by zero
+  };
+  for (const auto& c : cases) {
+    const int page = gui::ResultModel::RowsWhollyIn(c.height, c.line_height);
+    EXPECT_EQ(page, c.page) << c.height << " / " << c.line_height;
+    gui::ResultModel m;
+    m.SetText(std::u16string(4000, u'x'));
+    m.SetGrid(10, page);  // 400 rows
+    m.PressKey(gui::ResultModel::Key::PageDown, {});
+    EXPECT_EQ(m.first_row(), c.page) << c.height;
+    EXPECT_EQ(m.caret_row(), c.page) << c.height;
+  }
+}
+
 TEST(ResultModel, SelectionRunsBetweenAnchorAndCaret) {
   gui::ResultModel m;
   m.SetText(u"abcdefghij");

@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -219,6 +220,7 @@ class Form1Test : public QObject {
   void browse();
   void resultBoxSelectsScrollsAndStaysReadOnly();
   void everyKeyReachesTheModelAsItself();
+  void pageDownTurnsTheRowsWhollyInView();
   void dropOnTheWindow_data();
   void dropOnTheWindow();
   void dropWhileAMessageBoxIsUpIsRefused();
@@ -975,6 +977,45 @@ void Form1Test::everyKeyReachesTheModelAsItself() {
              copy ? QString::fromStdU16String(expected.SelText()) : QStringLiteral("stale"));
   }
   QCOMPARE(box->model().SelText(), text);  // the last press, Ctrl+A
+}
+
+// Page Down turns the rows wholly in view, the same number as the Windows box of the same
+// height (tests/win32/window_test.cpp): the box's height less its 2-pixel sunken edge above and
+// below and the 2-pixel top margin, in rows of the font's line spacing. At the window's own size
+// that is (289 - 6) / 15 = 18; a box 13 pixels shorter still holds 18 rows exactly, one more
+// pixel less leaves 17.
+void Form1Test::pageDownTurnsTheRowsWhollyInView() {
+  std::u16string text(20000, u'x');
+  for (std::size_t i = 0; i < text.size(); ++i) text[i] = u"0123456789"[i % 10];
+  window_->SetText("text1", text);
+  auto* box = top_->findChild<gui::QtResultBox*>("text1");
+  QVERIFY(box != nullptr);
+  QCOMPARE(box->height(), 289);                           // 4335 twips at 96 DPI
+  QCOMPARE(QFontMetrics(box->font()).lineSpacing(), 15);  // 9.75-point Courier New
+  box->setFocus();
+  QTRY_VERIFY(box->hasFocus());
+  const QSize own = box->size();
+  const struct {
+    int height, page;
+  } cases[] = {{289, (289 - 6) / 15}, {276, (276 - 6) / 15}, {275, (275 - 6) / 15}};
+  static_assert((289 - 6) / 15 == 18 && (276 - 6) / 15 == 18 && (275 - 6) / 15 == 17);
+  for (const auto& c : cases) {
+    box->resize(own.width(), c.height);
+    QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_PageDown);
+    const QString what = QString::number(c.height);
+    QVERIFY2(box->model().first_row() == c.page, qPrintable(what));
+    QVERIFY2(box->model().caret_row() == c.page, qPrintable(what));
+    QVERIFY2(box->verticalScrollBar()->value() == c.page, qPrintable(what));
+    QTest::keyClick(box, Qt::Key_PageDown);
+    QVERIFY2(box->model().first_row() == 2 * c.page, qPrintable(what));
+  }
+  box->resize(own);
+  // The rows are drawn from the top margin down, and a click finds them there: the bottom pixel
+  // of the last whole row (the 18th) is in that row, not the next.
+  QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+  QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(2, 2 + 18 * 15 - 1));
+  QCOMPARE(box->model().caret_row(), std::int64_t{17});
 }
 
 void Form1Test::dropOnTheWindow_data() {

@@ -3,7 +3,8 @@
 # the pipe they were sent to, and arguments taken as UTF-16 (a Chinese option comes back whole
 # in the usage error, not as the ANSI code page's question marks). Output that cannot be written
 # (a full disk, a closed descriptor) is a write error with status 1; a terminal gets the text
-# itself, through its console, rather than a message box that has no display to open on.
+# itself, through its console, rather than a message box that has no display to open on. A
+# plain start, which needs the window, says why there is none and exits 1.
 #   start_exe.sh WINE_RUN... VELLUMIX_EXE
 set -euo pipefail
 source "$(dirname "$0")/../support/harness.sh"
@@ -53,4 +54,8 @@ grep -qaF "as if 生成代码 (Generate) had been pressed" "$work/tty" ||
   fail_now "--help on a terminal: '$(cat -v "$work/tty")'"
 
 run_case "unknown option, in Chinese" 2 "" "vellumix: unknown option '-图片'" "$@" -图片
+
+# A plain start needs a window, and Wine with no display has no driver to make one: the program
+# says so and fails, as the Linux one does without a display, rather than ending as if closed.
+run_case "a plain start with no display" 1 "" "vellumix: cannot open a window: " "$@"
 echo ok

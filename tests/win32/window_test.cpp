@@ -668,6 +668,46 @@ TEST_F(Win32Window, EveryKeyReachesTheModelAsItself) {
   EXPECT_EQ(real.SelText(), text);  // the last press, Ctrl+A
 }
 
+// Page Down turns the rows wholly in view, the same number as the Qt box of the same height
+// (tests/qt/form1_test.cpp): the box's height less its 2-pixel client edge above and below and
+// the 2-pixel top margin, in rows of the font's height. At the window's own size that is
+// (289 - 6) / 15 = 18; a box 13 pixels shorter still holds 18 rows exactly, one more pixel less
+// leaves 17.
+TEST_F(Win32Window, PageDownTurnsTheRowsWhollyInView) {
+  std::u16string text(20000, u'x');
+  for (std::size_t i = 0; i < text.size(); ++i) text[i] = u"0123456789"[i % 10];
+  window_->SetText("text1", text);
+  const HWND box = Hwnd("text1");
+  RECT own;
+  GetWindowRect(box, &own);
+  const int width = own.right - own.left;
+  ASSERT_EQ(own.bottom - own.top, 289);  // 4335 twips at 96 DPI
+  ASSERT_EQ(Cell().cy, 15);              // 9.75-point Courier New
+  SetFocus(box);
+  const gui::ResultModel& real = w32::ResultBoxModel(box);
+  const struct {
+    int height, page;
+  } cases[] = {{289, (289 - 6) / 15}, {276, (276 - 6) / 15}, {275, (275 - 6) / 15}};
+  static_assert((289 - 6) / 15 == 18 && (276 - 6) / 15 == 18 && (275 - 6) / 15 == 17);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.height);
+    SetWindowPos(box, nullptr, 0, 0, width, c.height, SWP_NOMOVE | SWP_NOZORDER);
+    Key(VK_HOME, false, true);
+    Key(VK_NEXT);
+    EXPECT_EQ(real.first_row(), c.page);
+    EXPECT_EQ(real.caret_row(), c.page);
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_POS | SIF_PAGE;
+    GetScrollInfo(box, SB_VERT, &si);
+    EXPECT_EQ(si.nPos, c.page);
+    EXPECT_EQ(si.nPage, static_cast<UINT>(c.page));
+    Key(VK_NEXT);
+    EXPECT_EQ(real.first_row(), 2 * c.page);
+  }
+  SetWindowPos(box, nullptr, 0, 0, width, 289, SWP_NOMOVE | SWP_NOZORDER);
+}
+
 // A 100 MiB picture: 140 MB of Base64 shown at once, copied whole and read back in both text
 // formats, with the box still scrolling and painting (it draws only the rows in view).
 TEST_F(Win32Window, HundredMegabyteResult) {
