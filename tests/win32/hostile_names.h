@@ -5,8 +5,11 @@
 // refuse it when the system has no such file, and never touch the decoy.
 #pragma once
 
+#include <random>
 #include <string>
 #include <vector>
+
+#include "tests/win32/scratch_dir.h"
 
 struct HostileName {
   const char* what;
@@ -29,4 +32,28 @@ inline std::wstring Decoy(std::wstring name) {
     if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
   }
   return name;
+}
+
+// n bytes of a picture's stand-in, the same for the same seed.
+inline std::string Bytes(std::size_t n, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::string s(n, '\0');
+  for (char& c : s) c = static_cast<char>(gen());
+  return s;
+}
+
+// A hostile name's file and its decoy, written side by side with contents of their own.
+struct Planted {
+  std::string real, decoy;
+};
+inline Planted Plant(ScratchDir& files, const HostileName& h, unsigned seed) {
+  Planted p{Bytes(300, seed), Bytes(200, seed + 1000)};
+  files.Write(Decoy(h.name), p.decoy);
+  files.Write(h.name, p.real);
+  return p;
+}
+
+// The extension a name ends in, as the window's table looks it up.
+inline std::wstring ExtensionOf(const std::wstring& name) {
+  return name.substr(name.rfind(L'.') + 1);
 }

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -17,14 +16,6 @@
 
 namespace {
 
-// n bytes of a picture's stand-in, the same for the same seed.
-std::string Bytes(std::size_t n, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::string s(n, '\0');
-  for (char& c : s) c = static_cast<char>(gen());
-  return s;
-}
-
 // The line vellumix-cli prints for a file of these bytes.
 std::string UriLine(std::string_view prefix, const std::string& bytes) {
   const auto enc = reference::Encode(reinterpret_cast<const std::uint8_t*>(bytes.data()),
@@ -34,7 +25,7 @@ std::string UriLine(std::string_view prefix, const std::string& bytes) {
 
 // The prefix the window's table gives the extension a name ends in: data:image/EXT;base64,.
 std::string PrefixOf(const std::wstring& name) {
-  const std::wstring ext = name.substr(name.rfind(L'.') + 1);
+  const std::wstring ext = ExtensionOf(name);
   return "data:image/" + std::string(ext.begin(), ext.end()) + ";base64,";
 }
 
@@ -54,9 +45,7 @@ TEST_F(CliNames, FileIsReadUnderItsOwnName) {
   for (const HostileName& h : HostileNames()) {
     SCOPED_TRACE(h.what);
     ScratchDir files(L"名字");
-    const std::string real = Bytes(100, seed++), decoy = Bytes(120, seed++);
-    files.Write(Decoy(h.name), decoy);
-    files.Write(h.name, real);
+    const auto [real, decoy] = Plant(files, h, seed++);
     ASSERT_TRUE(files.Has(Decoy(h.name)));
     const Finished done = RunProgram(cli_, {files.Native(h.name)});
     EXPECT_NE(done.out, UriLine(PrefixOf(h.name), decoy));

@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -220,14 +219,6 @@ void PutOnClipboard(const std::wstring& text) {
   GlobalUnlock(mem);
   SetClipboardData(CF_UNICODETEXT, mem);
   CloseClipboard();
-}
-
-// n bytes of a picture's stand-in, the same for the same seed.
-std::string Bytes(std::size_t n, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::string s(n, '\0');
-  for (char& c : s) c = static_cast<char>(gen());
-  return s;
 }
 
 // The data URI of the bytes with the prefix, from the reference encoder.
@@ -988,11 +979,8 @@ TEST_F(Win32Window, HostileNamesNameTheirOwnFile) {
     for (const auto& way : ways) {
       SCOPED_TRACE(std::string(h.what) + ", " + way.what);
       ScratchDir files(L"名字");
-      const std::string real = Bytes(300, seed++), decoy = Bytes(200, seed++);
-      files.Write(Decoy(h.name), decoy);
-      files.Write(h.name, real);
-      const std::wstring ext = h.name.substr(h.name.rfind(L'.') + 1);
-      const std::u16string prefix = u"data:image/" + U(ext) + u";base64,";
+      const auto [real, decoy] = Plant(files, h, seed++);
+      const std::u16string prefix = u"data:image/" + U(ExtensionOf(h.name)) + u";base64,";
       const std::u16string kept = u"(kept)";
       window_->SetText("text1", kept);
       TypePath(L"");
@@ -1111,11 +1099,8 @@ TEST(Win32Program, StartsWithAHostileName) {
   for (const HostileName& h : HostileNames()) {
     SCOPED_TRACE(h.what);
     ScratchDir files(L"启动");
-    const std::string real = Bytes(300, seed++), decoy = Bytes(200, seed++);
-    files.Write(Decoy(h.name), decoy);
-    files.Write(h.name, real);
-    const std::wstring ext = h.name.substr(h.name.rfind(L'.') + 1);
-    const std::u16string prefix = u"data:image/" + U(ext) + u";base64,";
+    const auto [real, decoy] = Plant(files, h, seed++);
+    const std::u16string prefix = u"data:image/" + U(ExtensionOf(h.name)) + u";base64,";
     const Started shown = StartVellumix(exe, {files.Native(h.name)});
     EXPECT_TRUE(shown.opened);
     EXPECT_EQ(shown.status, 0u);
