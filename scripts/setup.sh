@@ -13,6 +13,8 @@ run_packages=(
   cmake ninja-build g++ pkg-config
   # the window (Qt 6 Widgets) and the fonts its captions need
   qt6-base-dev libgl-dev fonts-wqy-microhei fonts-liberation fontconfig qt6-translations-l10n
+  # the window serves and refuses X clipboard requests itself (xcb)
+  libxcb1-dev
 )
 test_packages=(
   # the format check (it lists the files through git)
