@@ -1,6 +1,7 @@
 // vellumix-cli: prints the data URI of each image file named on the command line.
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,12 +50,13 @@ int Print(std::string_view text) {
   return 1;
 }
 
-// Converts one input (a file, or standard input for "-") into the output.
+// Converts one input (a file, or standard input for "-") into the output; `line_name` is its
+// rule's identifier or its JSON key.
 Outcome ConvertOne(const cli::Options& options, const platform::Path& input,
-                   convert::Pipeline& pipeline, cli::LineOutput& output) {
+                   convert::Pipeline& pipeline, cli::LineOutput& output, std::string line_name) {
   const bool standard_input = cli::IsDash(input);
   const std::string name = standard_input ? "-" : convert::QuoteName(input);
-  output.NewLine();
+  output.NewLine(std::move(line_name));
   try {
     if (standard_input) {
       pipeline.ConvertStandardInput(*options.type, output);
@@ -66,6 +68,7 @@ Outcome ConvertOne(const cli::Options& options, const platform::Path& input,
       }
       pipeline.ConvertFile(checked.path, checked.format, output);
     }
+    if (output.size_missing()) Complain(name, convert::Message::NoImageSize);
     return Outcome::Done;
   } catch (const convert::Refusal& refusal) {
     Complain(name, refusal.message, refusal.argument);
@@ -75,6 +78,23 @@ Outcome ConvertOne(const cli::Options& options, const platform::Path& input,
   if (!output.line_open()) return Outcome::Refused;
   output.Abandon();
   return Outcome::Cut;
+}
+
+// The rule's identifier for an input: --class's NAME, else the file's name without its
+// extension ("image" when that is empty, and for standard input), with -2, -3... after a name
+// that an earlier rule has.
+std::string RuleName(const cli::Options& options, const platform::Path& input,
+                     const std::set<std::string>& used) {
+  std::u16string base = !options.rule_name->empty() ? options.rule_name->DisplayText()
+                        : cli::IsDash(input)        ? std::u16string()
+                                                    : cli::RuleBaseName(input);
+  if (base.empty()) base = u"image";
+  std::string name = cli::CssIdentifier(base);
+  for (int n = 2; used.contains(name); ++n) {
+    const std::string number = std::to_string(n);
+    name = cli::CssIdentifier(base + u"-" + std::u16string(number.begin(), number.end()));
+  }
+  return name;
 }
 
 // Converts every input; the exit status.
@@ -96,13 +116,29 @@ int RunCli(const cli::Options& options) {
   {
     static const clsB64 encoder;
     convert::Pipeline pipeline({kWholeBytes, options.max_size}, encoder);
+    const cli::Shape shape{options.rule_name.has_value(), options.size, options.json, options.raw};
     cli::LineOutput output(options.wrapping,
-                           target ? std::optional(target->handle()) : std::nullopt);
+                           target ? std::optional(target->handle()) : std::nullopt, shape);
+    std::set<std::string> used;  // rule identifiers and JSON keys written
+    bool cut = false;
     for (const platform::Path& input : options.files) {
-      const Outcome outcome = ConvertOne(options, input, pipeline, output);
+      std::string line_name;
+      if (options.rule_name) {
+        line_name = RuleName(options, input, used);
+      } else if (options.json) {
+        // A FILE given again would repeat its key: it is converted once.
+        line_name = cli::JsonString(input.DisplayText());
+        if (used.contains(line_name)) continue;
+      }
+      const Outcome outcome = ConvertOne(options, input, pipeline, output, line_name);
+      if (outcome == Outcome::Done) used.insert(std::move(line_name));
       if (outcome != Outcome::Done) status = 1;
-      if (outcome == Outcome::Cut) break;  // the line is cut: nothing may follow it
+      if (outcome == Outcome::Cut) {  // the line is cut: nothing may follow it
+        cut = true;
+        break;
+      }
     }
+    if (options.json && !cut) output.CloseObject();
     if (!output.Finish()) status = 1;
   }
   if (target) {

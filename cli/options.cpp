@@ -8,6 +8,8 @@ namespace cli {
 namespace {
 
 enum Id { kType, kOutput, kCss, kHtml, kStandardTypes, kMaxSize, kHelp, kVersion };
+// The rules, sizes, JSON and raw text, numbered apart from the others.
+enum ShapeId { kClass = 100, kSize, kJson, kRaw };
 
 constexpr platform::OptionDef kOptions[] = {
     {"type", 't', true, kType},
@@ -18,6 +20,10 @@ constexpr platform::OptionDef kOptions[] = {
     {"max-size", 0, true, kMaxSize},
     {"help", 'h', false, kHelp},
     {"version", 'V', false, kVersion},
+    {"class", 0, true, kClass, true},
+    {"size", 0, false, kSize},
+    {"json", 0, false, kJson},
+    {"raw", 0, false, kRaw},
 };
 
 // Options with the usage error's message and the hint to --help.
@@ -103,10 +109,36 @@ Options ParseOptions(std::span<const platform::Path> args) {
       case kVersion:
         options.action = Options::Action::Version;
         return options;
+      case kClass:
+        options.rule_name = arg.value;
+        break;
+      case kSize:
+        options.size = true;
+        break;
+      case kJson:
+        options.json = true;
+        break;
+      case kRaw:
+        options.raw = true;
+        break;
     }
   }
 
   if (css && html) return UsageError(std::move(options), convert::Message::CssWithHtml);
+  if (options.rule_name && html) {
+    return UsageError(std::move(options), convert::Message::ClassWithHtml);
+  }
+  const bool shaped = css || html || options.rule_name || options.size;
+  if (options.json && shaped) {
+    return UsageError(std::move(options), convert::Message::JsonWithWrapping);
+  }
+  if (options.raw && shaped) {
+    return UsageError(std::move(options), convert::Message::RawWithWrapping);
+  }
+  if (options.size && !html && !options.rule_name) {
+    return UsageError(std::move(options), convert::Message::SizeNeedsShape);
+  }
+  if (options.rule_name) css = true;
   options.wrapping = css ? Wrapping::Css : html ? Wrapping::Html : Wrapping::None;
   if (type_text) {
     std::string lower = *type_text;

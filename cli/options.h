@@ -26,6 +26,13 @@ struct Options {
   std::optional<std::uint64_t> max_size;  // longer inputs are refused
   std::optional<platform::Path> output;   // -o FILE, unless FILE is "-" (standard output)
   std::vector<platform::Path> files;      // "-" stands for standard input; never empty
+
+  // --class[=NAME] (which implies --css): one CSS rule per file, named NAME, or (when NAME is
+  // empty) after the file's name.
+  std::optional<platform::Path> rule_name;
+  bool size = false;  // --size: the image's width and height in the rule or the <img>
+  bool json = false;  // --json: one JSON object, each FILE mapped to its URI
+  bool raw = false;   // --raw: the Base64 or percent-encoded text without the "data:...," prefix
 };
 
 // The Path "-", which names standard input or output.
@@ -51,6 +58,15 @@ inline constexpr std::string_view kUsage =
     "                           replaced only when every input was converted\n"
     "      --css              write each result as url(\"...\")\n"
     "      --html             write each result as <img src=\"...\" alt=\"\">\n"
+    "      --class[=NAME]     write each result as a CSS rule (implies --css):\n"
+    "                           .NAME { background-image: url(\"...\"); }; NAME is by\n"
+    "                           default the file's name without its extension, made\n"
+    "                           a CSS identifier; a name used before gets -2, -3...\n"
+    "      --size             add the image's width and height, read from its header,\n"
+    "                           to each rule (--class) or <img> (--html)\n"
+    "      --json             write one JSON object mapping each FILE to its URI\n"
+    "      --raw              write the Base64 (or percent-encoded) text alone,\n"
+    "                           without the data:..., prefix\n"
     "      --standard-types   use the registered media types (image/jpeg for jpg,\n"
     "                           jpeg and jpe; image/tiff for tif and tiff) and also\n"
     "                           take webp, avif, ico and svg; SVG is written\n"

@@ -31,8 +31,136 @@ std::string_view LineEnd(Wrapping wrapping) {
   return "\n";
 }
 
-LineOutput::LineOutput(Wrapping wrapping, std::optional<std::intptr_t> handle)
-    : wrapping_(wrapping), out_(handle ? platform::StdOut(*handle) : platform::StdOut()) {}
+namespace {
+
+// Appends the code point as UTF-8.
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | c >> 18);
+    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Appends "\XX " (lower-case hex, then the space that ends a CSS escape) or "\uXXXX".
+void AppendHex(std::string& out, char32_t c, std::size_t digits) {
+  constexpr char kHex[] = "0123456789abcdef";
+  std::string hex;
+  do {
+    hex.insert(hex.begin(), kHex[c & 0xF]);
+    c >>= 4;
+  } while (c != 0);
+  if (hex.size() < digits) hex.insert(0, digits - hex.size(), '0');
+  out += hex;
+}
+
+// The code point at text[i], or the lone surrogate itself; i moves past it.
+char32_t Next(std::u16string_view text, std::size_t& i) {
+  const char32_t c = text[i++];
+  if (c >= 0xD800 && c <= 0xDBFF && i < text.size() && text[i] >= 0xDC00 && text[i] <= 0xDFFF) {
+    return 0x10000 + ((c - 0xD800) << 10) + (text[i++] - 0xDC00);
+  }
+  return c;
+}
+
+bool IsSurrogate(char32_t c) {
+  return c >= 0xD800 && c <= 0xDFFF;
+}
+
+}  // namespace
+
+std::string CssIdentifier(std::u16string_view text) {
+  std::string out;
+  const bool leading_dash = !text.empty() && text[0] == u'-';
+  for (std::size_t i = 0, index = 0; i < text.size(); ++index) {
+    const char32_t c = Next(text, i);
+    const bool digit = c >= '0' && c <= '9';
+    if (c == 0) {
+      AppendUtf8(out, 0xFFFD);
+    } else if (c >= 0xDC80 && c <= 0xDCFF) {
+      out += '\\';
+      AppendHex(out, c - 0xDC00, 1);
+      out += ' ';
+    } else if (IsSurrogate(c)) {
+      AppendUtf8(out, 0xFFFD);
+    } else if (c < 0x20 || c == 0x7F || (index == 0 && digit) ||
+               (index == 1 && digit && leading_dash)) {
+      out += '\\';
+      AppendHex(out, c, 1);
+      out += ' ';
+    } else if (index == 0 && c == '-' && text.size() == 1) {
+      out += "\\-";
+    } else if (c >= 0x80 || c == '-' || c == '_' || digit || (c >= 'A' && c <= 'Z') ||
+               (c >= 'a' && c <= 'z')) {
+      AppendUtf8(out, c);
+    } else {
+      out += '\\';
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+std::string JsonString(std::u16string_view text) {
+  std::string out = "\"";
+  for (std::size_t i = 0; i < text.size();) {
+    const char32_t c = Next(text, i);
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (c < 0x20 || IsSurrogate(c)) {
+          out += "\\u";
+          AppendHex(out, c, 4);
+        } else {
+          AppendUtf8(out, c);
+        }
+    }
+  }
+  out += '"';
+  return out;
+}
+
+std::u16string RuleBaseName(const platform::Path& file) {
+  std::u16string name = file.FileName().DisplayText();
+  const std::size_t dot = name.rfind(u'.');
+  if (dot != std::u16string::npos) name.resize(dot);
+  return name;
+}
+
+LineOutput::LineOutput(Wrapping wrapping, std::optional<std::intptr_t> handle, Shape shape)
+    : wrapping_(wrapping),
+      shape_(shape),
+      out_(handle ? platform::StdOut(*handle) : platform::StdOut()) {}
 
 LineOutput::~LineOutput() {
   writer_.reset();
@@ -43,28 +171,66 @@ Writer& LineOutput::writer() {
   return *writer_;
 }
 
+void LineOutput::NewLine(std::string name) {
+  line_open_ = false;
+  size_.reset();
+  if (shape_.rule) {
+    start_ = "." + name + " { background-image: url(\"";
+  } else if (shape_.json) {
+    start_ = (lines_ == 0 ? "{\n  " : ",\n  ") + name + ": \"";
+  } else {
+    start_ = LineStart(wrapping_);
+  }
+}
+
+std::string LineOutput::EndText(std::optional<convert::ImageSize> size) const {
+  if (shape_.json) return "\"";
+  if (shape_.rule) {
+    std::string end = "\");";
+    if (size) {
+      end += " width: " + std::to_string(size->width) +
+             "px; height: " + std::to_string(size->height) + "px;";
+    }
+    return end + " }\n";
+  }
+  if (wrapping_ == Wrapping::Html && size) {
+    return "\" width=\"" + std::to_string(size->width) + "\" height=\"" +
+           std::to_string(size->height) + "\" alt=\"\">\n";
+  }
+  return std::string(LineEnd(wrapping_));
+}
+
+void LineOutput::Head(const std::uint8_t* in, std::size_t n) {
+  if (shape_.size) size_ = convert::ImageSizeOf(in, n);
+}
+
 void LineOutput::Begin(const convert::Format& format, std::optional<std::uint64_t> input_length) {
-  const std::string_view start = LineStart(wrapping_);
-  const std::string_view end = LineEnd(wrapping_);
+  const std::string_view start = start_;
+  const std::string_view prefix = shape_.raw ? std::string_view() : format.prefix;
+  // The longest end: the size's digits are not known before End.
+  const std::size_t end_size =
+      EndText(shape_.size ? std::optional(convert::ImageSize{UINT32_MAX, UINT32_MAX})
+                          : std::nullopt)
+          .size();
   const std::size_t most =
       input_length && *input_length <= kDirectBytes
-          ? start.size() + format.prefix.size() +
+          ? start.size() + prefix.size() +
                 convert::MostText(format.encoding, static_cast<std::size_t>(*input_length)) +
-                end.size()
+                end_size
           : SIZE_MAX;
   direct_ = !writer_ && most <= kDirectBytes;
   if (direct_) {
     // A short line goes out in one write, with no thread to start.
     if (direct_line_.size() < most) direct_line_.resize(most);
     std::uint8_t* at = std::copy(start.begin(), start.end(), direct_line_.data());
-    at = std::copy(format.prefix.begin(), format.prefix.end(), at);
+    at = std::copy(prefix.begin(), prefix.end(), at);
     direct_at_ = static_cast<std::size_t>(at - direct_line_.data());
     return;
   }
   Writer& w = writer();
   line_open_ = true;
   w.Put(start);
-  w.Put(format.prefix);
+  w.Put(prefix);
 }
 
 std::uint8_t* LineOutput::Room(std::size_t n) {
@@ -89,7 +255,8 @@ void LineOutput::SubmitPiece() {
 }
 
 void LineOutput::End() {
-  const std::string_view end = LineEnd(wrapping_);
+  const std::string end = EndText(size_);
+  ++lines_;
   if (direct_) {
     std::uint8_t* at = std::copy(end.begin(), end.end(), direct_line_.data() + direct_at_);
     line_open_ = true;
@@ -101,6 +268,19 @@ void LineOutput::End() {
   }
   if (piece_ != nullptr) SubmitPiece();
   writer().Put(end);
+}
+
+void LineOutput::Put(std::string_view text) {
+  if (writer_) {
+    writer_->Put(text);
+  } else if (!direct_failed_ &&
+             !out_.Write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())) {
+    direct_failed_ = true;
+  }
+}
+
+void LineOutput::CloseObject() {
+  Put(lines_ == 0 ? "{}\n" : "\n}\n");
 }
 
 void LineOutput::Abandon() {

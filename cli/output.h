@@ -13,6 +13,7 @@
 
 #include "cli/options.h"
 #include "cli/writer.h"
+#include "convert/image_size.h"
 #include "convert/pipeline.h"
 #include "platform/output.h"
 
@@ -21,6 +22,30 @@ namespace cli {
 // What goes before the data URI and after it (newline included).
 std::string_view LineStart(Wrapping wrapping);
 std::string_view LineEnd(Wrapping wrapping);
+
+// The shapes beyond the plain wrappings: CSS rules, image sizes, one JSON object, bare text.
+struct Shape {
+  bool rule = false;  // ".NAME { background-image: url("..."); }" (with Wrapping::Css)
+  bool size = false;  // the image's width and height in the rule or the <img>
+  bool json = false;  // "{\n  "FILE": "URI",\n  ...\n}"
+  bool raw = false;   // the text without the format's "data:...," prefix
+};
+
+// The text as a CSS identifier, serialized as CSSOM serializes one: letters, digits, '-',
+// '_' and non-ASCII characters as they are; a NUL as U+FFFD; a control character, a leading
+// digit and a digit after a leading '-' as a code point escape ("\31 "); a lone '-' and any
+// other ASCII character behind a backslash. A byte that no character spells (U+DC80..U+DCFF in
+// a name's display text) becomes the escape of its value ("\ff "), another lone surrogate
+// U+FFFD. The text should not be empty.
+std::string CssIdentifier(std::u16string_view text);
+
+// The text as a JSON string, quotes included, in UTF-8: '"', '\\' and control characters
+// escaped, and a lone surrogate (a byte no character spells, U+DC80..U+DCFF, as Python's
+// surrogateescape writes it) as \uXXXX.
+std::string JsonString(std::u16string_view text);
+
+// A rule's name for a file: its name's display text without the last extension.
+std::u16string RuleBaseName(const platform::Path& file);
 
 class LineOutput final : public convert::Sink {
  public:
@@ -33,11 +58,12 @@ class LineOutput final : public convert::Sink {
   struct WriteFailed {};
 
   // Writes to standard output, or to the open file `handle` when it is given.
-  LineOutput(Wrapping wrapping, std::optional<std::intptr_t> handle);
+  LineOutput(Wrapping wrapping, std::optional<std::intptr_t> handle, Shape shape = {});
   ~LineOutput() override;
 
-  // Before each input: nothing of its line is out yet.
-  void NewLine() { line_open_ = false; }
+  // Before each input: nothing of its line is out yet. `name` is its rule's identifier
+  // (CssIdentifier) or its JSON key (JsonString).
+  void NewLine(std::string name = {});
   // True when part of the current line has been handed to the output, so a failure now leaves
   // it cut.
   bool line_open() const { return line_open_; }
@@ -48,6 +74,13 @@ class LineOutput final : public convert::Sink {
   std::uint8_t* Room(std::size_t n) override;
   void Filled(std::size_t n) override;
   void End() override;
+  void Head(const std::uint8_t* in, std::size_t n) override;
+
+  // After a line's End, with Shape::size: true when its header gave no size.
+  bool size_missing() const { return shape_.size && !size_; }
+  // After the last input, with Shape::json: closes the object (an empty one when no line was
+  // written).
+  void CloseObject();
 
   // Waits for everything to be written; false (with the reason on standard error) when a
   // write failed.
@@ -56,8 +89,16 @@ class LineOutput final : public convert::Sink {
  private:
   Writer& writer();
   void SubmitPiece();
+  // The text after the URI, size included.
+  std::string EndText(std::optional<convert::ImageSize> size) const;
+  // Writes text between lines.
+  void Put(std::string_view text);
 
   const Wrapping wrapping_;
+  const Shape shape_;
+  std::string start_;  // the current line's text before the prefix
+  std::optional<convert::ImageSize> size_;
+  std::size_t lines_ = 0;  // lines ended
   platform::StdOut out_;
   std::unique_ptr<Writer> writer_;  // made on the first line long enough to need it
   bool direct_ = false;             // the current line is put together in direct_line_

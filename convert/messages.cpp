@@ -46,6 +46,15 @@ constexpr Translation kTable[] = {
     {NoReplace, u"无法写入“%s”：%s", "cannot write %s: %s"},
     {OutputKept, u"“%s”未改动：并非每个文件都已转换",
      "%s left as it was: not every FILE was converted"},
+    {ClassWithHtml, u"--class 生成 CSS 规则，不能与 --html 同时使用",
+     "--class writes CSS rules: it cannot be used with --html"},
+    {SizeNeedsShape, u"--size 需要与 --html 或 --class 一起使用", "--size needs --html or --class"},
+    {JsonWithWrapping, u"--json 不能与 --css、--html、--class 或 --size 同时使用",
+     "--json cannot be used with --css, --html, --class or --size"},
+    {RawWithWrapping, u"--raw 不能与 --css、--html、--class 或 --size 同时使用",
+     "--raw cannot be used with --css, --html, --class or --size"},
+    {NoImageSize, u"警告：无法从文件头读出图像的尺寸，未写入尺寸",
+     "warning: the image's size cannot be read from its header; no size written"},
 };
 
 // The table is indexed by the enum: a row out of place would give another message's text.
@@ -53,7 +62,7 @@ constexpr bool InEnumOrder() {
   for (std::size_t i = 0; i < std::size(kTable); ++i) {
     if (static_cast<std::size_t>(kTable[i].message) != i) return false;
   }
-  return std::size(kTable) == static_cast<std::size_t>(OutputKept) + 1;
+  return std::size(kTable) == static_cast<std::size_t>(NoImageSize) + 1;
 }
 static_assert(InEnumOrder(), "one row per Message, in the enum's order");
 

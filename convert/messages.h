@@ -47,6 +47,11 @@ enum class Message {
   NoTemporary,       // %s: the target (InlineName), %s: the reason
   NoReplace,         // %s: the target (InlineName), %s: the reason
   OutputKept,        // %s: the target (InlineName)
+  ClassWithHtml,
+  SizeNeedsShape,
+  JsonWithWrapping,
+  RawWithWrapping,
+  NoImageSize,  // a warning: the image's header gave no size
 };
 
 struct Translation {

@@ -85,6 +85,7 @@ void Pipeline::FileInto(const platform::Path& path, const Format& format, Sink& 
   if (n <= std::min(limits_.whole_bytes, kMostWholeBytes)) {
     std::uint8_t* in = Buffer(n);
     file.ReadExactly(in, n);
+    sink.Head(in, n);
     sink.Begin(format, length);
     Encode(format, in, n, sink);
     sink.End();
@@ -98,6 +99,7 @@ void Pipeline::FileInto(const platform::Path& path, const Format& format, Sink& 
     if (file.ReadFull(in, want) != want) file.ThrowNotWhole();
     left -= want;
     if (left == 0) file.ExpectEnd();  // before the last piece: a changed file never completes
+    if (left + want == n) sink.Head(in, want);
     Encode(format, in, want, sink);
   }
   sink.End();
@@ -115,6 +117,7 @@ void Pipeline::StandardInputInto(const Format& format, Sink& sink) {
   if (got > limit) throw Refusal{Message::OverMaxSize, std::to_string(limit)};
   if (got <= whole) {
     CheckLength(got, limits_.max_size);
+    sink.Head(in, got);
     sink.Begin(format, got);
     Encode(format, in, got, sink);
     sink.End();
@@ -126,6 +129,7 @@ void Pipeline::StandardInputInto(const Format& format, Sink& sink) {
   std::uint64_t total = got;
   std::size_t carried = got % 3;
   sink.Begin(format, std::nullopt);
+  sink.Head(in, got);
   Encode(format, in, got - carried, sink);
   std::memmove(in, in + got - carried, carried);
   for (bool more = true; more;) {

@@ -28,6 +28,10 @@ class Sink {
   virtual void Filled(std::size_t n) = 0;
   // The input was read to its end and found whole: the text is complete.
   virtual void End() = 0;
+  // The input's first n bytes (the whole input, or its first piece when it streams), from the
+  // same read as the text, before their text is given; once per input, after any refusal made
+  // before Begin.
+  virtual void Head(const std::uint8_t* /*in*/, std::size_t /*n*/) {}
 
   static constexpr std::size_t kMostRoom = std::size_t{4} << 20;
 };

@@ -92,7 +92,7 @@ std::vector<ParsedArgument> ParseArguments(std::span<const Path> args,
       if (eq != Native::npos) {
         if (!def->takes_argument) return fail(ArgumentError::TakesNoArgument, option.shown);
         option.value = Path::FromNative(arg.substr(eq + 1));
-      } else if (def->takes_argument) {
+      } else if (def->takes_argument && !def->argument_optional) {
         if (i + 1 >= args.size()) return fail(ArgumentError::NeedsArgument, option.shown);
         option.value = args[++i];
       }

@@ -19,6 +19,9 @@ struct OptionDef {
   char short_name;        // 0 when there is none
   bool takes_argument;
   int id;
+  // With takes_argument, a long option whose argument comes only as "--name=VALUE": "--name"
+  // alone has none, and the next argument is not its value (getopt_long's optional_argument).
+  bool argument_optional = false;
 };
 
 enum class ArgumentError { UnknownOption, AmbiguousOption, NeedsArgument, TakesNoArgument };

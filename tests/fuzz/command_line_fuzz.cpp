@@ -22,7 +22,8 @@ constexpr OptionDef kWindow[] = {
 constexpr OptionDef kCli[] = {
     {"type", 't', true, 0},  {"output", 'o', true, 1},        {"css", 0, false, 2},
     {"html", 0, false, 3},   {"standard-types", 0, false, 4}, {"max-size", 0, true, 5},
-    {"help", 'h', false, 6}, {"version", 'V', false, 7},
+    {"help", 'h', false, 6}, {"version", 'V', false, 7},      {"class", 0, true, 8, true},
+    {"size", 0, false, 9},   {"json", 0, false, 10},          {"raw", 0, false, 11},
 };
 // "ver" and "verb" begin several names, "verbose" is a name and the beginning of another, and
 // one-letter names match their short options' letters.
@@ -59,7 +60,10 @@ Result WithGetopt(const std::vector<platform::Path>& args, std::span<const Optio
   }
   std::vector<option> longs;
   for (std::size_t k = 0; k < defs.size(); ++k) {
-    longs.push_back({names[k].c_str(), defs[k].takes_argument ? required_argument : no_argument,
+    longs.push_back({names[k].c_str(),
+                     !defs[k].takes_argument     ? no_argument
+                     : defs[k].argument_optional ? optional_argument
+                                                 : required_argument,
                      nullptr, kLongBase + defs[k].id});
   }
   longs.push_back({nullptr, 0, nullptr, 0});
