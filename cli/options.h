@@ -65,6 +65,8 @@ inline constexpr std::string_view kUsage =
     "      --size             add the image's width and height, read from its header,\n"
     "                           to each rule (--class) or <img> (--html)\n"
     "      --json             write one JSON object mapping each FILE to its URI\n"
+    "                           (a name's bytes that are not UTF-8 as \\udc80-\\udcff);\n"
+    "                           a refused FILE is left out\n"
     "      --raw              write the Base64 (or percent-encoded) text alone,\n"
     "                           without the data:..., prefix\n"
     "      --standard-types   use the registered media types (image/jpeg for jpg,\n"

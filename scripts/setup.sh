@@ -21,6 +21,8 @@ test_packages=(
   git clang-format file
   # core tests and benchmarks
   libgtest-dev libssl-dev coreutils strace
+  # vellumix-cli --json's output read back by a JSON parser, and the shell tests' fixtures
+  python3
   # driving the real window in an X server
   xvfb xauth xdotool xclip x11-utils imagemagick
   # the 32-bit Windows program, its installer and its tests under Wine

@@ -52,6 +52,21 @@ TEST(Options, WhatEachOptionSets) {
   EXPECT_TRUE(cli::IsDash(piped.files[0]));
   EXPECT_FALSE(piped.output);
   EXPECT_EQ(piped.wrapping, cli::Wrapping::Html);
+
+  // --class is a CSS rule; its NAME comes only after '='.
+  EXPECT_FALSE(plain.rule_name || plain.size || plain.json || plain.raw);
+  const cli::Options rule = Parse({"--class", "--size", "a.png"});
+  EXPECT_EQ(rule.wrapping, cli::Wrapping::Css);
+  ASSERT_TRUE(rule.rule_name);
+  EXPECT_TRUE(rule.rule_name->empty());
+  EXPECT_TRUE(rule.size);
+  ASSERT_EQ(rule.files.size(), 1u);
+  const cli::Options named = Parse({"--class=icon", "a.png"});
+  ASSERT_TRUE(named.rule_name);
+  EXPECT_EQ(named.rule_name->DisplayUtf8(), "icon");
+  const cli::Options json = Parse({"--json", "--raw", "a.png"});
+  EXPECT_TRUE(json.json && json.raw);
+  EXPECT_EQ(json.wrapping, cli::Wrapping::None);
 }
 
 TEST(Options, UsageErrorsAndWhatWins) {
@@ -85,6 +100,28 @@ TEST(Options, UsageErrorsAndWhatWins) {
       {{"-t", "p\nng", "a.png"}, Action::UsageError, "'p?ng': unknown image format!"},
       {{"--max-size=1\x1b[2J", "a.png"}, Action::UsageError, "invalid size '1?[2J'"},
       {{"--bo\ngus"}, Action::UsageError, "unknown option '--bo?gus'"},
+      // Rules, sizes, JSON and raw text: which shapes go together.
+      {{"--class", "--size", "a.png"}, Action::Convert, ""},
+      {{"--css", "--class=x", "a.png"}, Action::Convert, ""},
+      {{"--html", "--size", "a.png"}, Action::Convert, ""},
+      {{"--json", "--raw", "a.png"}, Action::Convert, ""},
+      {{"--class", "--html", "a.png"},
+       Action::UsageError,
+       "--class writes CSS rules: it cannot be used with --html"},
+      {{"--size", "a.png"}, Action::UsageError, "--size needs --html or --class"},
+      {{"--css", "--size", "a.png"}, Action::UsageError, "--size needs --html or --class"},
+      {{"--json", "--css", "a.png"},
+       Action::UsageError,
+       "--json cannot be used with --css, --html, --class or --size"},
+      {{"--json", "--class", "a.png"},
+       Action::UsageError,
+       "--json cannot be used with --css, --html, --class or --size"},
+      {{"--raw", "--html", "a.png"},
+       Action::UsageError,
+       "--raw cannot be used with --css, --html, --class or --size"},
+      {{"--raw", "--size", "a.png"},
+       Action::UsageError,
+       "--raw cannot be used with --css, --html, --class or --size"},
   };
   for (const auto& c : cases) {
     std::string shown;

@@ -10,7 +10,7 @@ fail=0
 # Option lines of --help start with spaces and a dash: "  -h, --help     display ...", and
 # an option's argument follows an "=": "  -t, --type=EXT  take ..." -> "-t" "--type".
 help_opts=$("$cli" --help | grep -E '^ +-' | sed -E 's/^ +//; s/  .*$//' | tr ',' '\n' |
-  sed -E 's/^ +//; s/[ =].*$//' | sort -u)
+  sed -E 's/^ +//; s/[ =[].*$//' | sort -u)
 # In the page, each option is the line after a .TP in the OPTIONS section:
 # ".BR \-h ", " \-\-help" -> "-h" "--help".
 man_opts=$(awk '

@@ -15,7 +15,7 @@ using platform::Path;
 
 constexpr platform::OptionDef kDefs[] = {
     {"type", 't', true, 1},  {"output", 'o', true, 2},   {"html", 0, false, 3},
-    {"help", 'h', false, 4}, {"version", 'V', false, 5},
+    {"help", 'h', false, 4}, {"version", 'V', false, 5}, {"class", 0, true, 6, true},
 };
 
 // One parsed argument as a word: "1=png" for an option with its value, "@a.png" for an operand,
@@ -73,6 +73,10 @@ TEST(CommandLine, ReadsOptionsAsGetoptLongDoes) {
       // A message quotes the option on one line: control characters show as '?'.
       {{"--bo\ngus"}, "!unknown:--bo?gus"},
       {{"-h\x1b[2J"}, "4 !unknown:-?"},
+      // An optional argument comes only after '='; the next argument is no value of it.
+      {{"--class", "a.png"}, "6 @a.png"},
+      {{"--class=big", "--cl=small"}, "6=big 6=small"},
+      {{"--class"}, "6"},
   };
   for (const auto& c : cases) {
     std::string shown;
