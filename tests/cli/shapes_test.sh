@@ -74,6 +74,8 @@ TABLE
 # A streamed file (over 16 MiB) takes its size from its first piece.
 { head -c 24 s.png; head -c 17825792 /dev/zero; } >long.png
 check "streamed --size" bash -c "'$cli' --html --size long.png | grep -q '\" width=\"16\" height=\"9\" alt=\"\">\$'"
+check "streamed standard input --size" \
+  bash -c "'$cli' --html --size -t png <long.png | grep -q '\" width=\"16\" height=\"9\" alt=\"\">\$'"
 # A streamed file changed while it is read: its line has no end, so no size either.
 "$cli" --html --size long.png s.gif 2>err | { dd bs=64 count=1 status=none; touch long.png; cat; } >out
 check "changed: exit 1" test "${PIPESTATUS[0]}" -eq 1
@@ -138,7 +140,8 @@ if [ "$wine" = 0 ]; then
 fi
 "$cli" --json s.png missing.png 1logo.gif s.png >out.json 2>err
 check "--json refused exit 1" test $? -eq 1
-check "--json refused left out, repeat once" json_check out.json uri s.png 1logo.gif
+check "--json refused left out" json_check out.json uri s.png 1logo.gif
+check "--json: a FILE given twice appears once" test "$(grep -c '"s.png"' out.json)" -eq 1
 check "--json refused told" grep -qF "missing.png" err
 "$cli" --json missing.png >out.json 2>/dev/null
 check "--json all refused: {}" test "$(cat out.json)" = "{}"
@@ -149,6 +152,10 @@ check "--json --raw" json_check out.json raw s.png 1logo.gif
 cp s.png long2.png && head -c 17825792 /dev/urandom >>long2.png
 "$cli" --json s.png long2.png 1logo.gif >out.json
 check "--json with a streamed file" json_check out.json uri s.png long2.png 1logo.gif
+# A streamed file changed while it is read leaves the object unclosed, as its line is cut.
+"$cli" --json long2.png s.png 2>/dev/null | { dd bs=64 count=1 status=none; touch long2.png; cat; } >out.json
+check "--json changed: exit 1" test "${PIPESTATUS[0]}" -eq 1
+check "--json changed: left open" bash -c "! tail -c 2 out.json | grep -q '}'"
 # -o keeps its all-or-nothing rule.
 printf 'old' >kept.json
 "$cli" --json -o kept.json s.png missing.png 2>/dev/null

@@ -189,6 +189,19 @@ TEST(ImageSize, AvifGivesThePrimaryItemsIspe) {
       {"the primary item has no ispe", Avif(2, properties, Ipma({{1, "\x01"}, {2, "\x02"}})),
        std::nullopt},
       {"the primary item is not listed", Avif(3, properties, Ipma({{1, "\x01"}})), std::nullopt},
+      {"a 32-bit primary item (pitm version 1)",
+       Box("ftyp", "avif" + Zeros(4)) +
+           Box("meta", kFull + Box("pitm", "\x01"s + Zeros(3) + Be32(0x10002)) +
+                           Box("iprp", Box("ipco", Ispe(5, 6)) +
+                                           Box("ipma", "\x01"s + Zeros(3) + Be32(1) +
+                                                           Be32(0x10002) + "\x01\x01"))),
+       ImageSize{5, 6}},
+      // Its item number cut short would read the next box's length as its low half: item 0.
+      {"a 32-bit primary item cut short",
+       Box("ftyp", "avif" + Zeros(4)) +
+           Box("meta", kFull + Box("pitm", "\x01"s + Zeros(3) + Be16(0)) +
+                           Box("iprp", Box("ipco", Ispe(5, 6)) + Box("ipma", Ipma({{0, "\x01"}})))),
+       std::nullopt},
       {"a property index past ipco", Avif(1, Ispe(20, 30), Ipma({{1, "\x05"}})), std::nullopt},
       {"ipma's entries past its end", Avif(1, Ispe(20, 30), kFull + Be32(2) + Be16(2) + "\x01\x01"),
        std::nullopt},
