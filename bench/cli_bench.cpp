@@ -16,6 +16,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -80,6 +81,49 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// The output shapes against the plain line, on the same file in the same run, into /dev/null:
+// the median time ratio and the peak memory of each. A URI written as one JSON value or one CSS
+// rule is written as it is encoded, so its memory is the plain line's.
+void Shapes(const std::string& cli, const std::filesystem::path& dir) {
+  std::printf("\n%-8s %-22s %10s %7s %10s %10s\n", "size", "shape", "ms", "ratio", "KiB",
+              "plain KiB");
+  for (const auto& [label, bytes, runs] : {std::tuple{"1 MiB", std::size_t{1} << 20, 51},
+                                           std::tuple{"100 MiB", std::size_t{100} << 20, 7}}) {
+    const auto file = dir / ("vellumix-cli-bench-shapes-" + std::to_string(bytes) + ".png");
+    WriteRandom(file, bytes);
+    {
+      // A PNG header, so that --size finds a size (16 x 16) as it would in a real image.
+      std::fstream head(file, std::ios::binary | std::ios::in | std::ios::out);
+      head.write("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10", 24);
+    }
+    const std::vector<std::vector<std::string>> shapes = {
+        {"--json"}, {"--class", "--size"}, {"--html", "--size"}, {"--raw"}};
+    for (const auto& shape : shapes) {
+      std::vector<std::string> args = {cli};
+      args.insert(args.end(), shape.begin(), shape.end());
+      args.push_back(file.string());
+      std::vector<double> plain, shaped;
+      long plain_peak = 0, shaped_peak = 0;
+      Time(args, false);
+      for (int r = 0; r < runs; ++r) {
+        const Run p = Time({cli, file.string()}, false);
+        const Run o = Time(args, false);
+        plain.push_back(p.seconds);
+        shaped.push_back(o.seconds);
+        plain_peak = std::max(plain_peak, p.peak_kib);
+        shaped_peak = std::max(shaped_peak, o.peak_kib);
+      }
+      std::string name;
+      for (const auto& a : shape) name += (name.empty() ? "" : " ") + a;
+      const double mp = Median(plain), mo = Median(shaped);
+      std::printf("%-8s %-22s %10.2f %6.2fx %10ld %10ld\n", label, name.c_str(), mo * 1e3, mo / mp,
+                  shaped_peak, plain_peak);
+      std::fflush(stdout);
+    }
+    std::filesystem::remove(file);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -124,5 +168,6 @@ int main(int argc, char** argv) {
     }
     std::filesystem::remove(file);
   }
+  Shapes(cli, dir);
   return 0;
 }
