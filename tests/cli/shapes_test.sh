@@ -104,6 +104,7 @@ check "--class: standard input is .image" \
   test "$("$cli" --class -t gif <s.gif)" = "$(rule image)"
 check "--class=NAME for several files" test "$("$cli" --class=icon s.gif s.gif 1logo.gif)" = \
   "$(rule icon; rule icon-2; rule icon-3)"
+check "--class= is --class" test "$("$cli" --class= s.gif)" = "$(rule s)"
 check "--class=NAME escaped" test "$("$cli" --class=2x s.gif)" = "$(rule '\32 x')"
 check "--class implies --css" test "$("$cli" --css --class s.gif)" = "$(rule s)"
 "$cli" --class --html s.gif >out 2>err

@@ -38,11 +38,19 @@ class Collect final : public convert::Sink {
   }
   void Filled(std::size_t n) override {
     EXPECT_LE(n, room_.size());
+    filled = true;
     text.append(room_.begin(), room_.begin() + static_cast<std::ptrdiff_t>(n));
   }
   void End() override { ended = true; }
+  void Head(const std::uint8_t* in, std::size_t n) override {
+    EXPECT_FALSE(filled);  // before any text
+    ++heads;
+    head.assign(in, in + n);
+  }
 
-  bool begun = false, ended = false;
+  bool begun = false, ended = false, filled = false;
+  int heads = 0;
+  std::string head;
   std::optional<std::uint64_t> input_length;
   std::string text;
 
@@ -87,6 +95,9 @@ TEST(Pipeline, EncodesEveryByteBehindThePrefixInBothReadModes) {
       EXPECT_TRUE(sink.ended) << whole << " " << n;
       EXPECT_EQ(sink.input_length, n);
       EXPECT_EQ(sink.text, "data:image/png;base64," + Base64(bytes)) << whole << " " << n;
+      // The head is the input's own first bytes: all of it read whole, its first piece else.
+      EXPECT_EQ(sink.heads, 1);
+      EXPECT_EQ(sink.head, bytes.substr(0, whole > 0 ? n : piece)) << whole << " " << n;
     }
   }
 }
