@@ -46,6 +46,13 @@ constexpr Translation kTable[] = {
     {NoReplace, u"无法写入“%s”：%s", "cannot write %s: %s"},
     {OutputKept, u"“%s”未改动：并非每个文件都已转换",
      "%s left as it was: not every FILE was converted"},
+    {NotDataUri, u"不是 data URI（应为 data:…，可在 url(…) 或 src=\"…\" 中）",
+     "not a data URI (data:..., alone or in url(...) or src=\"...\")"},
+    {BadByte, u"偏移 %s 处的字节无效", "invalid byte at offset %s"},
+    {LoneCharacter, u"Base64 以偏移 %s 处的单个字符结尾，不成字节",
+     "the Base64 ends in a lone character at offset %s"},
+    {Unclosed, u"data URI 缺少结尾的 %s", "the data URI has no closing %s"},
+    {DecodeWith, u"--decode 不能与 %s 同时使用", "--decode cannot be used with %s"},
 };
 
 // The table is indexed by the enum: a row out of place would give another message's text.
@@ -53,7 +60,7 @@ constexpr bool InEnumOrder() {
   for (std::size_t i = 0; i < std::size(kTable); ++i) {
     if (static_cast<std::size_t>(kTable[i].message) != i) return false;
   }
-  return std::size(kTable) == static_cast<std::size_t>(OutputKept) + 1;
+  return std::size(kTable) == static_cast<std::size_t>(DecodeWith) + 1;
 }
 static_assert(InEnumOrder(), "one row per Message, in the enum's order");
 

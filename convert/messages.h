@@ -47,6 +47,11 @@ enum class Message {
   NoTemporary,       // %s: the target (InlineName), %s: the reason
   NoReplace,         // %s: the target (InlineName), %s: the reason
   OutputKept,        // %s: the target (InlineName)
+  NotDataUri,        // the input holds no data URI where one may stand
+  BadByte,           // %s: the offset of the first byte that may not stand there
+  LoneCharacter,     // %s: the offset of a Base64 character left alone at the end
+  Unclosed,          // %s: the character that should end the URI or its form
+  DecodeWith,        // %s: an option --decode does not take
 };
 
 struct Translation {
