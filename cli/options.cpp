@@ -7,7 +7,7 @@
 namespace cli {
 namespace {
 
-enum Id { kType, kOutput, kCss, kHtml, kStandardTypes, kMaxSize, kHelp, kVersion };
+enum Id { kType, kOutput, kCss, kHtml, kStandardTypes, kMaxSize, kHelp, kVersion, kDecode };
 
 constexpr platform::OptionDef kOptions[] = {
     {"type", 't', true, kType},
@@ -18,6 +18,7 @@ constexpr platform::OptionDef kOptions[] = {
     {"max-size", 0, true, kMaxSize},
     {"help", 'h', false, kHelp},
     {"version", 'V', false, kVersion},
+    {"decode", 'd', false, kDecode},
 };
 
 // Options with the usage error's message and the hint to --help.
@@ -103,9 +104,21 @@ Options ParseOptions(std::span<const platform::Path> args) {
       case kVersion:
         options.action = Options::Action::Version;
         return options;
+      case kDecode:
+        options.decode = true;
+        break;
     }
   }
 
+  if (options.decode) {
+    // What would shape a URI means nothing to its bytes.
+    const char* shaping = css                                         ? "--css"
+                          : html                                      ? "--html"
+                          : type_text                                 ? "--type"
+                          : options.table == convert::Table::Standard ? "--standard-types"
+                                                                      : nullptr;
+    if (shaping) return UsageError(std::move(options), convert::Message::DecodeWith, shaping);
+  }
   if (css && html) return UsageError(std::move(options), convert::Message::CssWithHtml);
   options.wrapping = css ? Wrapping::Css : html ? Wrapping::Html : Wrapping::None;
   if (type_text) {
@@ -128,7 +141,7 @@ Options ParseOptions(std::span<const platform::Path> args) {
   }
   if (options.files.empty()) options.files.push_back(platform::Path::FromNative({'-'}));
   for (const platform::Path& file : options.files) {
-    if (IsDash(file) && !options.type) {
+    if (IsDash(file) && !options.type && !options.decode) {
       return UsageError(std::move(options), convert::Message::StdinNeedsType);
     }
   }

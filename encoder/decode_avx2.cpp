@@ -73,10 +73,8 @@ std::size_t DecodeAvx2(const std::uint8_t* in, std::size_t n, std::uint8_t* out)
   for (; i + 76 <= n; i += 64, out += 48) {
     const __m256i a = Load(in + i), b = Load(in + i + 32);
     const __m256i ha = High(a, c), hb = High(b, c);
-    if (!_mm256_testz_si256(_mm256_or_si256(Shared(a, ha, c), Shared(b, hb, c)),
-                            _mm256_set1_epi8(-1))) {
-      break;
-    }
+    const __m256i bad = _mm256_or_si256(Shared(a, ha, c), Shared(b, hb, c));
+    if (!_mm256_testz_si256(bad, bad)) break;
     const __m256i da = Bytes(a, ha, c), db = Bytes(b, hb, c);
     Store(out, da);
     Store(out + 24, db);
@@ -84,7 +82,8 @@ std::size_t DecodeAvx2(const std::uint8_t* in, std::size_t n, std::uint8_t* out)
   for (; i + 44 <= n; i += 32, out += 24) {
     const __m256i a = Load(in + i);
     const __m256i ha = High(a, c);
-    if (!_mm256_testz_si256(Shared(a, ha, c), _mm256_set1_epi8(-1))) break;
+    const __m256i bad = Shared(a, ha, c);
+    if (!_mm256_testz_si256(bad, bad)) break;
     Store(out, Bytes(a, ha, c));
   }
   return i + DecodePlain(in + i, n - i, out);
