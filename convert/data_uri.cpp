@@ -202,7 +202,6 @@ void DataUriDecoder::Piece(const std::uint8_t* in, std::size_t n) {
         }
         const std::uint8_t b = in[j];
         if (InAlphabet(b)) {
-          if (carried_ == 0) carry_at_ = offset_ + j;
           carry_[carried_++] = b;
           if (carried_ == 4) {
             const std::uint32_t bits = encoder::GroupBits(carry_);

@@ -131,6 +131,7 @@ const struct Case {
     {"padding in the middle", "data:;base64,SQ==SGk=", Refused(Message::BadByte, "15")},
     {"data after padding", "data:;base64,SQ=A", Refused(Message::BadByte, "15")},
     {"three padding characters", "data:;base64,SQ===", Refused(Message::BadByte, "15")},
+    {"three padding characters after one", "data:;base64,S===", Refused(Message::BadByte, "14")},
     {"padding after three", "data:;base64,SGk==", Refused(Message::BadByte, "16")},
     {"padding after one", "data:;base64,S=", Refused(Message::BadByte, "14")},
     {"padding of nothing", "data:;base64,SGVs=", Refused(Message::BadByte, "17")},
