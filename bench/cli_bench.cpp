@@ -1,8 +1,10 @@
 // vellumix-cli against `base64 -w0`, both run as whole processes the way a user runs them, on
 // the same files in the same run: into /dev/null and through a pipe that this program drains,
 // at 10 KiB, 1, 10 and 100 MiB and 1 GiB. Prints the median wall time of each, the ratio, and
-// each one's peak resident memory.
-//   cli_bench PATH-TO-vellumix-cli [FOLDER]   (scratch files go to FOLDER, default /tmp)
+// each one's peak resident memory. Then `vellumix-cli --decode` of a 100 MiB file's URI against
+// `base64 -d` of the same file's Base64, the same way.
+//   cli_bench PATH-TO-vellumix-cli [FOLDER [decode]]   (scratch files go to FOLDER, default
+//   /tmp; with decode, the decoding comparison alone)
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -75,6 +77,23 @@ Run Time(const std::vector<std::string>& argv, bool through_pipe) {
   return {s, usage.ru_maxrss};
 }
 
+// Runs argv with its standard output on a new file; false when it failed.
+bool RunInto(const std::vector<std::string>& argv, const std::filesystem::path& file) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int out = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(out, 1);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execvp(args[0], args.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // The median of a list of times.
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -143,9 +162,13 @@ int main(int argc, char** argv) {
                         {"10 MiB", 10 << 20, 31},
                         {"100 MiB", 100 << 20, 11},
                         {"1 GiB", std::size_t{1} << 30, 3}};
-  std::printf("%-8s %-9s %12s %12s %7s %12s %12s\n", "size", "output", "base64 ms", "cli ms",
-              "ratio", "base64 KiB", "cli KiB");
+  const bool decode_only = argc > 3 && std::string(argv[3]) == "decode";
+  if (!decode_only) {
+    std::printf("%-8s %-9s %12s %12s %7s %12s %12s\n", "size", "output", "base64 ms", "cli ms",
+                "ratio", "base64 KiB", "cli KiB");
+  }
   for (const Size& size : sizes) {
+    if (decode_only) break;
     const auto file = dir / ("vellumix-cli-bench-" + std::to_string(size.bytes) + ".png");
     WriteRandom(file, size.bytes);
     for (const bool pipe : {false, true}) {
@@ -169,5 +192,36 @@ int main(int argc, char** argv) {
     std::filesystem::remove(file);
   }
   Shapes(cli, dir);
+
+  // Decoding: the URI the tool wrote for a 100 MiB file, against the plain Base64 of the same
+  // file for base64 -d, pair by pair.
+  const auto file = dir / "vellumix-cli-bench-decode.png";
+  const auto uri = dir / "vellumix-cli-bench-decode.uri";
+  const auto text = dir / "vellumix-cli-bench-decode.b64";
+  WriteRandom(file, std::size_t{100} << 20);
+  if (!RunInto({cli, file.string()}, uri) || !RunInto({"base64", "-w0", file.string()}, text)) {
+    std::fprintf(stderr, "could not make the decoding inputs\n");
+    return 1;
+  }
+  std::printf("\n%-8s %-9s %12s %12s %7s %12s %12s\n", "decode", "output", "base64 -d ms",
+              "cli -d ms", "ratio", "base64 KiB", "cli KiB");
+  for (const bool pipe : {false, true}) {
+    std::vector<double> base, ours;
+    long base_peak = 0, our_peak = 0;
+    Time({cli, "-d", uri.string()}, pipe);
+    for (int r = 0; r < 11; ++r) {
+      const Run b = Time({"base64", "-d", text.string()}, pipe);
+      const Run o = Time({cli, "-d", uri.string()}, pipe);
+      base.push_back(b.seconds);
+      ours.push_back(o.seconds);
+      base_peak = std::max(base_peak, b.peak_kib);
+      our_peak = std::max(our_peak, o.peak_kib);
+    }
+    const double mb = Median(base), mo = Median(ours);
+    std::printf("%-8s %-9s %12.2f %12.2f %6.2fx %12ld %12ld\n", "100 MiB",
+                pipe ? "pipe" : "/dev/null", mb * 1e3, mo * 1e3, mo / mb, base_peak, our_peak);
+    std::fflush(stdout);
+  }
+  for (const auto& f : {file, uri, text}) std::filesystem::remove(f);
   return 0;
 }

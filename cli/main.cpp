@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/decode.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "convert/checks.h"
@@ -169,6 +170,7 @@ int Main(const std::vector<platform::Path>& args) {
     case cli::Options::Action::Convert:
       break;
   }
+  if (options.decode) return cli::RunDecode(options);
   return RunCli(options);
 }
 

@@ -7,9 +7,9 @@
 namespace cli {
 namespace {
 
-enum Id { kType, kOutput, kCss, kHtml, kStandardTypes, kMaxSize, kHelp, kVersion };
 // The rules, sizes, JSON and raw text, numbered apart from the others.
 enum ShapeId { kClass = 100, kSize, kJson, kRaw };
+enum Id { kType, kOutput, kCss, kHtml, kStandardTypes, kMaxSize, kHelp, kVersion, kDecode };
 
 constexpr platform::OptionDef kOptions[] = {
     {"type", 't', true, kType},
@@ -24,6 +24,7 @@ constexpr platform::OptionDef kOptions[] = {
     {"size", 0, false, kSize},
     {"json", 0, false, kJson},
     {"raw", 0, false, kRaw},
+    {"decode", 'd', false, kDecode},
 };
 
 // Options with the usage error's message and the hint to --help.
@@ -121,9 +122,25 @@ Options ParseOptions(std::span<const platform::Path> args) {
       case kRaw:
         options.raw = true;
         break;
+      case kDecode:
+        options.decode = true;
+        break;
     }
   }
 
+  if (options.decode) {
+    // What would shape a URI means nothing to its bytes.
+    const char* shaping = css                                         ? "--css"
+                          : html                                      ? "--html"
+                          : type_text                                 ? "--type"
+                          : options.table == convert::Table::Standard ? "--standard-types"
+                          : options.rule_name                         ? "--class"
+                          : options.size                              ? "--size"
+                          : options.json                              ? "--json"
+                          : options.raw                               ? "--raw"
+                                                                      : nullptr;
+    if (shaping) return UsageError(std::move(options), convert::Message::DecodeWith, shaping);
+  }
   if (css && html) return UsageError(std::move(options), convert::Message::CssWithHtml);
   if (options.rule_name && html) {
     return UsageError(std::move(options), convert::Message::ClassWithHtml);
@@ -160,7 +177,7 @@ Options ParseOptions(std::span<const platform::Path> args) {
   }
   if (options.files.empty()) options.files.push_back(platform::Path::FromNative({'-'}));
   for (const platform::Path& file : options.files) {
-    if (IsDash(file) && !options.type) {
+    if (IsDash(file) && !options.type && !options.decode) {
       return UsageError(std::move(options), convert::Message::StdinNeedsType);
     }
   }

@@ -25,6 +25,7 @@ struct Options {
   std::optional<convert::Format> type;    // every input taken as this format, whatever its name
   std::optional<std::uint64_t> max_size;  // longer inputs are refused
   std::optional<platform::Path> output;   // -o FILE, unless FILE is "-" (standard output)
+  bool decode = false;                    // -d: each input's data URI back into its bytes
   std::vector<platform::Path> files;      // "-" stands for standard input; never empty
 
   // --class[=NAME] (which implies --css): one CSS rule per file, named NAME, or (when NAME is
@@ -75,6 +76,8 @@ inline constexpr std::string_view kUsage =
     "                           percent-encoded instead of as Base64\n"
     "      --max-size=SIZE    refuse inputs longer than SIZE bytes; SIZE may end in\n"
     "                           K, M or G (powers of 1024)\n"
+    "  -d, --decode           write the bytes of the data URI in each input instead\n"
+    "                           (not with --css, --html, --type or --standard-types)\n"
     "  -h, --help             display this help and exit\n"
     "  -V, --version          output version information and exit\n"
     "  --                     treat every following argument as a FILE\n"
@@ -84,6 +87,13 @@ inline constexpr std::string_view kUsage =
     "Longer files are streamed: should one change while it is read, its line is left\n"
     "without its newline, the reason goes to standard error, and no further FILE is read.\n"
     "Messages are in Chinese under a zh locale, in English otherwise.\n"
+    "\n"
+    "With --decode, an input holds one data URI, data:[TYPE][;base64],DATA, alone or\n"
+    "as url(...), url(\"...\"), src=\"...\" or <img src=\"...\" ...>, with white space\n"
+    "around it. Base64 is decoded as browsers do: white space is dropped and padding\n"
+    "may be left out; any other byte is refused, with its offset from the input's\n"
+    "first byte (0). Other DATA is percent-decoded. The inputs' bytes are written one\n"
+    "after another; the first input refused ends the run.\n"
     "\n"
     "Exit status: 0 if every FILE was converted, 1 if any was refused or could not\n"
     "be read, or output could not be written, 2 for a usage error.\n";

@@ -55,6 +55,13 @@ constexpr Translation kTable[] = {
      "--raw cannot be used with --css, --html, --class or --size"},
     {NoImageSize, u"警告：无法从文件头读出图像的尺寸，未写入尺寸",
      "warning: the image's size cannot be read from its header; no size written"},
+    {NotDataUri, u"不是 data URI（应为 data:…，可在 url(…) 或 src=\"…\" 中）",
+     "not a data URI (data:..., alone or in url(...) or src=\"...\")"},
+    {BadByte, u"偏移 %s 处的字节无效", "invalid byte at offset %s"},
+    {LoneCharacter, u"Base64 以偏移 %s 处的单个字符结尾，不成字节",
+     "the Base64 ends in a lone character at offset %s"},
+    {Unclosed, u"data URI 缺少结尾的 %s", "the data URI has no closing %s"},
+    {DecodeWith, u"--decode 不能与 %s 同时使用", "--decode cannot be used with %s"},
 };
 
 // The table is indexed by the enum: a row out of place would give another message's text.
@@ -62,7 +69,7 @@ constexpr bool InEnumOrder() {
   for (std::size_t i = 0; i < std::size(kTable); ++i) {
     if (static_cast<std::size_t>(kTable[i].message) != i) return false;
   }
-  return std::size(kTable) == static_cast<std::size_t>(NoImageSize) + 1;
+  return std::size(kTable) == static_cast<std::size_t>(DecodeWith) + 1;
 }
 static_assert(InEnumOrder(), "one row per Message, in the enum's order");
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "encoder/alphabet.h"
 #include "encoder/kernels.h"
 #include "platform/failure.h"
 #include "platform/files.h"
@@ -18,28 +19,6 @@ template <class Array>
 void ResizeDiscarding(Array& out, std::size_t n) {
   if (out.capacity() < n || out.capacity() / 2 > n) Array().swap(out);
   out.resize(n);
-}
-
-// A character's 6 bits, shifted to where they go in its group's 24 bits, for each of the four
-// places in a group; kBad (above the 24 bits) for a character outside the alphabet.
-constexpr std::uint32_t kBad = 1u << 24;
-struct DecodeTables {
-  std::uint32_t at[4][256];
-  constexpr DecodeTables() : at{} {
-    constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    for (int place = 0; place < 4; ++place) {
-      for (int c = 0; c < 256; ++c) at[place][c] = kBad;
-      for (std::uint32_t v = 0; v < 64; ++v) {
-        at[place][static_cast<unsigned char>(kAlphabet[v])] = v << (18 - 6 * place);
-      }
-    }
-  }
-};
-constexpr DecodeTables kDecode;
-
-// The 24 bits of a group of four characters, with kBad set when one is outside the alphabet.
-inline std::uint32_t GroupBits(const std::uint8_t* t) {
-  return kDecode.at[0][t[0]] | kDecode.at[1][t[1]] | kDecode.at[2][t[2]] | kDecode.at[3][t[3]];
 }
 
 // Encodes groups [0, groups) back over their decoded bytes, last group first (each group's
@@ -89,16 +68,11 @@ std::size_t clsB64::DecodeInPlace(std::uint8_t* text, std::size_t n) {
   if (n % 4 != 0) return SIZE_MAX;
   if (n == 0) return 0;
   const std::size_t groups = n / 4 - 1;  // the last one may be padded: it comes after
-  // Writes of group g land on bytes 3g..3g+2, always before the characters still to be read.
-  for (std::size_t g = 0; g < groups; ++g) {
-    const std::uint32_t bits = GroupBits(text + 4 * g);
-    if (bits & kBad) {
-      Reencode(text, g, clsB64().table_);
-      return SIZE_MAX;
-    }
-    text[3 * g] = static_cast<std::uint8_t>(bits >> 16);
-    text[3 * g + 1] = static_cast<std::uint8_t>(bits >> 8);
-    text[3 * g + 2] = static_cast<std::uint8_t>(bits);
+  // The kernel writes each group's bytes over characters it has already read.
+  const std::size_t good = encoder::ActiveKernel().decode(text, 4 * groups, text);
+  if (good != 4 * groups) {
+    Reencode(text, good / 4, clsB64().table_);
+    return SIZE_MAX;
   }
   const std::uint8_t* last = text + 4 * groups;
   std::size_t tail = 3;
@@ -108,10 +82,10 @@ std::size_t clsB64::DecodeInPlace(std::uint8_t* text, std::size_t n) {
     t[3] = 'A';
     if (tail == 1) t[2] = 'A';
   }
-  const std::uint32_t bits = GroupBits(t);
+  const std::uint32_t bits = encoder::GroupBits(t);
   // Under padding the unused low bits must be zero, or the text would not come back as it was.
   const std::uint32_t unused = tail == 1 ? 0xFFFF : tail == 2 ? 0xFF : 0;
-  if ((bits & kBad) || (bits & unused) != 0) {
+  if ((bits & encoder::kBad) || (bits & unused) != 0) {
     Reencode(text, groups, clsB64().table_);
     return SIZE_MAX;
   }

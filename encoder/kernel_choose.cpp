@@ -26,10 +26,10 @@ bool HasAvx2() {
 #endif
 
 constexpr Kernel kKernels[] = {
-    {"plain", EncodePlain, Always},
+    {"plain", EncodePlain, DecodePlain, Always},
 #ifdef VELLUMIX_X86
-    {"ssse3", EncodeSsse3, HasSsse3},
-    {"avx2", EncodeAvx2, HasAvx2},
+    {"ssse3", EncodeSsse3, DecodeSsse3, HasSsse3},
+    {"avx2", EncodeAvx2, DecodeAvx2, HasAvx2},
 #endif
 };
 

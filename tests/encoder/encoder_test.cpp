@@ -296,6 +296,113 @@ TEST_P(KernelTest, LongInputMatchesThePlainKernelAndTheReference) {
   EXPECT_TRUE(out == reference::Encode(data.data(), static_cast<std::int32_t>(whole)));
 }
 
+// The unpadded text of whole groups: what a decoding kernel takes.
+std::vector<std::uint8_t> WholeGroups(const std::vector<std::uint8_t>& bytes, std::size_t n) {
+  return reference::Encode(bytes.data(), static_cast<std::int32_t>(n / 3 * 3));
+}
+
+// Every byte outside the alphabet, padding and white space included.
+std::vector<std::uint8_t> OutsideTheAlphabet() {
+  const std::string_view alphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::vector<std::uint8_t> outside;
+  for (int c = 0; c < 256; ++c) {
+    if (alphabet.find(static_cast<char>(c)) == std::string_view::npos) {
+      outside.push_back(static_cast<std::uint8_t>(c));
+    }
+  }
+  return outside;
+}
+
+TEST_P(KernelTest, DecodesEveryLengthAndOffsetToTheBytes) {
+  const std::vector<std::uint8_t> bytes = RandomBytes(800, 4321);
+  std::vector<std::uint8_t> data(1100 + 32), out(900);
+  for (std::size_t offset = 0; offset < 32; ++offset) {
+    for (std::size_t n = 0; n <= 1064; n += 4) {
+      const std::vector<std::uint8_t> text = WholeGroups(bytes, n / 4 * 3);
+      std::copy(text.begin(), text.end(), data.begin() + static_cast<std::ptrdiff_t>(offset));
+      // Guard bytes after the output catch a kernel that writes past its end.
+      std::fill(out.begin(), out.end(), 0xAA);
+      ASSERT_EQ(GetParam().decode(data.data() + offset, n, out.data()), n)
+          << "offset " << offset << " length " << n;
+      const std::size_t len = n / 4 * 3;
+      ASSERT_TRUE(
+          std::equal(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(len), bytes.begin()))
+          << "offset " << offset << " length " << n;
+      ASSERT_EQ(out[len], 0xAA) << "wrote past the end at length " << n;
+    }
+  }
+}
+
+// A byte outside the alphabet at every position of every length up to a few steps: the kernel
+// gives its index, and the groups before it decoded, both into another buffer and in place,
+// where the characters from the bad byte's group on are left as they were. The bad byte runs
+// through every value outside the alphabet.
+TEST_P(KernelTest, FindsABadByteAtEveryPosition) {
+  const std::vector<std::uint8_t> bytes = RandomBytes(300, 77);
+  const std::vector<std::uint8_t> outside = OutsideTheAlphabet();
+  std::size_t pick = 0;
+  std::vector<std::uint8_t> out(300);
+  for (std::size_t n = 4; n <= 320; n += 4) {
+    const std::vector<std::uint8_t> good = WholeGroups(bytes, n / 4 * 3);
+    for (std::size_t at = 0; at < n; ++at) {
+      std::vector<std::uint8_t> text = good;
+      text[at] = outside[pick++ % outside.size()];
+      const std::size_t groups = at / 4;
+      ASSERT_EQ(GetParam().decode(text.data(), n, out.data()), at)
+          << "length " << n << " byte " << int{text[at]} << " at " << at;
+      ASSERT_TRUE(std::equal(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(3 * groups),
+                             bytes.begin()))
+          << "length " << n << " at " << at;
+      const std::vector<std::uint8_t> before = text;
+      ASSERT_EQ(GetParam().decode(text.data(), n, text.data()), at) << "in place, at " << at;
+      ASSERT_TRUE(std::equal(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(3 * groups),
+                             bytes.begin()))
+          << "in place, length " << n << " at " << at;
+      ASSERT_TRUE(std::equal(text.begin() + static_cast<std::ptrdiff_t>(4 * groups), text.end(),
+                             before.begin() + static_cast<std::ptrdiff_t>(4 * groups)))
+          << "in place, length " << n << " at " << at << ": wrote over what it had not read";
+    }
+  }
+}
+
+TEST_P(KernelTest, DecodesInPlaceAtEveryLength) {
+  const std::vector<std::uint8_t> bytes = RandomBytes(800, 11);
+  for (std::size_t n = 0; n <= 1064; n += 4) {
+    std::vector<std::uint8_t> text = WholeGroups(bytes, n / 4 * 3);
+    ASSERT_EQ(GetParam().decode(text.data(), n, text.data()), n) << "length " << n;
+    ASSERT_TRUE(std::equal(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n / 4 * 3),
+                           bytes.begin()))
+        << "length " << n;
+  }
+}
+
+// The decoder's loads and stores at the edges: the text starts right after a fence or ends
+// right before one, and the bytes end right before another.
+TEST_P(KernelTest, DecodingTouchesNothingOutsideItsInputAndOutput) {
+  FencedPages input(1), output(1);
+  const std::vector<std::uint8_t> bytes = RandomBytes(300, 56);
+  for (std::size_t n = 0; n <= 400; n += 4) {
+    const std::vector<std::uint8_t> text = WholeGroups(bytes, n / 4 * 3);
+    const std::size_t len = n / 4 * 3;
+    for (std::uint8_t* in : {input.begin(), input.end() - n}) {
+      std::copy(text.begin(), text.end(), in);
+      ASSERT_EQ(GetParam().decode(in, n, output.end() - len), n) << "length " << n;
+      ASSERT_TRUE(std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(len),
+                             output.end() - len))
+          << "length " << n << (in == input.begin() ? " at the start" : " at the end");
+    }
+  }
+}
+
+TEST_P(KernelTest, LongTextDecodesToTheBytes) {
+  const std::vector<std::uint8_t> bytes = RandomBytes((1 << 20) + 5, 98);
+  const std::vector<std::uint8_t> text = WholeGroups(bytes, bytes.size());
+  std::vector<std::uint8_t> out(text.size() / 4 * 3);
+  ASSERT_EQ(GetParam().decode(text.data(), text.size(), out.data()), text.size());
+  EXPECT_TRUE(std::equal(out.begin(), out.end(), bytes.begin()));
+}
+
 INSTANTIATE_TEST_SUITE_P(All, KernelTest,
                          ::testing::ValuesIn(encoder::Kernels().begin(), encoder::Kernels().end()),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -33,7 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!cli.files.empty());
     for (const platform::Path& file : cli.files) {
       FUZZ_CHECK(IsArgument(file, args) || (cli::IsDash(file) && cli.files.size() == 1));
-      if (cli::IsDash(file)) FUZZ_CHECK(cli.type.has_value());  // standard input needs --type
+      // Standard input needs --type, except to decode.
+      if (cli::IsDash(file) && !cli.decode) FUZZ_CHECK(cli.type.has_value());
+    }
+    // Nothing that shapes a URI goes with --decode.
+    if (cli.decode) {
+      FUZZ_CHECK(!cli.type && cli.wrapping == cli::Wrapping::None &&
+                 cli.table == convert::Table::Window);
     }
     if (cli.output) FUZZ_CHECK(!cli::IsDash(*cli.output));  // "-o -" is standard output
     if (cli.type) {

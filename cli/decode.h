@@ -1,0 +1,60 @@
+// vellumix-cli --decode: the data URI in each input turned back into its bytes, written one
+// input after another to standard output or the -o file.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "cli/options.h"
+#include "cli/writer.h"
+#include "convert/data_uri.h"
+#include "encoder/byte_array.h"
+#include "platform/output.h"
+
+namespace cli {
+
+// Where the decoded bytes go. An input of known length up to kWholeBytes is held until its
+// URI has been decoded whole, then written in one call, so a refusal leaves nothing of it;
+// longer ones go out through the writer thread in pieces as they are decoded.
+class ByteOutput final : public convert::ByteSink {
+ public:
+  static constexpr std::size_t kWholeBytes = std::size_t{16} << 20;
+  static constexpr std::size_t kPieceBytes = convert::ByteSink::kMostRoom;
+
+  // Thrown when the output has failed; the reason is told once, by Finish.
+  struct WriteFailed {};
+
+  // Writes to standard output, or to the open file `handle` when it is given.
+  explicit ByteOutput(std::optional<std::intptr_t> handle);
+  ~ByteOutput() override;
+
+  void Begin(std::optional<std::uint64_t> input_length) override;
+  std::uint8_t* Room(std::size_t n) override;
+  void Filled(std::size_t n) override;
+  void End() override;
+
+  // After a refusal: what a streamed input gave so far goes out; a held one is dropped.
+  void Abandon();
+  // Waits for everything to be written; false (with the reason on standard error) when a
+  // write failed.
+  bool Finish();
+
+ private:
+  Writer& writer();
+  void SubmitPiece();
+
+  platform::StdOut out_;
+  std::unique_ptr<Writer> writer_;  // made on the first input long enough to need it
+  bool held_ = false;               // the current input's bytes are kept in held_bytes_
+  ByteArray held_bytes_;
+  std::size_t held_at_ = 0;
+  bool direct_failed_ = false;
+  std::uint8_t* piece_ = nullptr;  // the writer's buffer being filled
+  std::size_t piece_at_ = 0;
+};
+
+// Decodes every input of options (whose decode is set); the exit status.
+int RunDecode(const Options& options);
+
+}  // namespace cli

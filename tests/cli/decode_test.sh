@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# vellumix-cli --decode from outside: the round trip of real files through every output form,
+# each form an input may take, each refusal with its message and offset, and -o left as it was.
+set -u
+cli=$1
+wine=${VELLUMIX_CLI_UNDER_WINE:-0}
+export LANGUAGE=zh_CN
+[ "$wine" = 1 ] || export LC_ALL=zh_CN.UTF-8 2>/dev/null
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+source "$(dirname "$0")/../support/harness.sh"
+
+head -c 100003 /dev/urandom >"$tmp/photo.png"
+# Every byte value, each after every other (65536 pairs).
+for a in $(seq 0 255); do printf "\\$(printf %03o "$a")"; done >"$tmp/row"
+for a in $(seq 0 255); do cat "$tmp/row"; done >"$tmp/all.bin"
+head -c 17825795 /dev/urandom >"$tmp/long.gif"  # past the whole-read size: streams
+
+# Encode, decode: the same bytes, whatever the output form, into a file and through a pipe.
+for file in photo.png all.bin long.gif; do
+  for form in "" --css --html --standard-types; do
+    "$cli" -t png $form "$tmp/$file" >"$tmp/uri" 2>/dev/null
+    "$cli" -d "$tmp/uri" >"$tmp/out" 2>"$tmp/err"
+    check "round trip exit 0: $file $form" test $? -eq 0
+    check "round trip: $file $form" cmp -s "$tmp/out" "$tmp/$file"
+    check "round trip quiet: $file $form" test ! -s "$tmp/err"
+  done
+  check "round trip through pipes: $file" \
+    bash -c "'$cli' -t png '$tmp/$file' | '$cli' -d | cmp -s - '$tmp/$file'"
+done
+
+# Each form an input may take, and what may surround it: the input, then the bytes it holds.
+forms=(
+  'data:image/png;base64,SGk='                      'Hi'
+  'url(data:image/png;base64,SGk=)\n'               'Hi'
+  'url("data:image/png;base64,SGk=")'               'Hi'
+  " url('data:;base64,SGk=')\r\n"                   'Hi'
+  'src="data:image/gif;base64,SGk="'                'Hi'
+  "src='data:image/gif;base64,SGk='"                'Hi'
+  '<img src="data:image/png;base64,SGk=" alt="">\n' 'Hi'
+  'data:;base64,S\nGk\t=\n'                         'Hi'
+  'data:;base64,SGVsbG8'                            'Hello'
+  'data:;base64,'                                   ''
+  'data:image/svg+xml,%%3Csvg%%2F%%3E'              '<svg/>'
+  'url(data:,100%%25%%)'                            '100%%%%'
+)
+for ((i = 0; i < ${#forms[@]}; i += 2)); do
+  printf "${forms[i]}" >"$tmp/in"
+  "$cli" -d "$tmp/in" >"$tmp/out" 2>"$tmp/err"
+  check "form exit 0: ${forms[i]}" test $? -eq 0
+  check "form bytes: ${forms[i]}" test "$(cat "$tmp/out")" = "$(printf "${forms[i + 1]}")"
+done
+
+# Each refusal: exit 1, nothing written, the message (with the offset of the first bad byte,
+# counted from the input's first byte).
+refusals=(
+  'hello'                         '不是 data URI'
+  'data:image/png;base64'         '不是 data URI'
+  'data:;base64,SGk*'             '偏移 16 处的字节无效'
+  '  url(data:;base64,SG=k)'      '偏移 21 处的字节无效'
+  'data:;base64,SGk==\n'          '偏移 16 处的字节无效'
+  'data:;base64,SGVsS'            'Base64 以偏移 17 处的单个字符结尾'
+  'url("data:;base64,SGk=")x'     '偏移 24 处的字节无效'
+  'src="data:;base64,SGk='        'data URI 缺少结尾的 "'
+)
+for ((i = 0; i < ${#refusals[@]}; i += 2)); do
+  printf "${refusals[i]}" >"$tmp/in"
+  "$cli" -d "$tmp/in" >"$tmp/out" 2>"$tmp/err"
+  check "refused exit 1: ${refusals[i]}" test $? -eq 1
+  check "refused writes nothing: ${refusals[i]}" test ! -s "$tmp/out"
+  check "refused told: ${refusals[i]}" grep -qF "$tmp/in: ${refusals[i + 1]}" "$tmp/err"
+done
+printf 'data:;base64,SGk*' | LANGUAGE=en LC_ALL=C "$cli" -d 2>"$tmp/err" >/dev/null
+check "English message" grep -qxF 'vellumix-cli: -: invalid byte at offset 16' "$tmp/err"
+
+# Standard input needs no --type; the bytes of several inputs follow one another, and the first
+# refused one ends the run, leaving what came before it.
+printf 'data:,a' >"$tmp/a.uri"
+printf 'data:;base64,Yg' >"$tmp/b.uri"
+check "standard input" test "$(printf 'data:,x' | "$cli" -d)" = x
+check "standard input as -" test "$(printf 'data:,x' | "$cli" -d - "$tmp/a.uri")" = xa
+check "inputs follow one another" test "$("$cli" -d "$tmp/a.uri" "$tmp/b.uri" "$tmp/a.uri")" = aba
+"$cli" -d "$tmp/a.uri" "$tmp/missing.uri" "$tmp/b.uri" >"$tmp/out" 2>"$tmp/err"
+check "missing input exit 1" test $? -eq 1
+check "missing input stops the run" test "$(cat "$tmp/out")" = a
+check "missing input told" grep -qF "$tmp/missing.uri: 找不到该文件" "$tmp/err"
+
+# --max-size counts the input's bytes.
+"$cli" -d --max-size=6 "$tmp/a.uri" >"$tmp/out" 2>"$tmp/err"
+check "over --max-size exit 1" test $? -eq 1 -a ! -s "$tmp/out"
+check "over --max-size told" grep -qF "文件超过 --max-size 限制（6 字节）" "$tmp/err"
+check "at --max-size" test "$("$cli" -d --max-size=7 "$tmp/a.uri")" = a
+
+# What shapes a URI does not go with --decode.
+for option in --css --html -tpng --standard-types --class --size --json --raw; do
+  "$cli" -d $option "$tmp/a.uri" >"$tmp/out" 2>"$tmp/err"
+  check "usage error: -d $option" test $? -eq 2 -a ! -s "$tmp/out"
+  check "usage error told: -d $option" grep -qF -- "--decode 不能与 --" "$tmp/err"
+done
+
+# -o: FILE gets the bytes when every input was decoded, and stays as it was when one was not,
+# even after a long input streamed part of its bytes out before its bad end.
+mkdir "$tmp/o"
+"$cli" -t png "$tmp/long.gif" >"$tmp/long.uri"
+cp "$tmp/long.uri" "$tmp/long-bad.uri"
+printf '*' >>"$tmp/long-bad.uri"
+"$cli" -d -o "$tmp/o/bytes" "$tmp/long.uri" "$tmp/a.uri" >"$tmp/out"
+check "-o exit 0" test $? -eq 0 -a ! -s "$tmp/out"
+check "-o writes the bytes" cmp -s "$tmp/o/bytes" <(cat "$tmp/long.gif"; printf a)
+for bad in "$tmp/b.uri $tmp/photo.png" "$tmp/long-bad.uri" "$tmp/a.uri $tmp/missing.uri"; do
+  printf old >"$tmp/o/result"
+  "$cli" -d -o "$tmp/o/result" $bad >/dev/null 2>"$tmp/err"
+  check "-o failure exit 1: $bad" test $? -eq 1
+  check "-o failure keeps FILE: $bad" test "$(cat "$tmp/o/result")" = old
+  check "-o failure leaves no temporary: $bad" test "$(ls -A "$tmp/o")" = "$(printf 'bytes\nresult')"
+done
+"$cli" -d "$tmp/long-bad.uri" >"$tmp/out" 2>"$tmp/err"
+check "long bad input exit 1" test $? -eq 1
+# (Its "=" is then no longer at the end, so the "=" is the first byte that may not be there.)
+check "long bad input told" grep -qF "long-bad.uri: 偏移 $(($(wc -c <"$tmp/long.uri") - 2)) 处的字节无效" "$tmp/err"
+check "long bad input streamed what came before" cmp -s "$tmp/out" <(head -c "$(wc -c <"$tmp/out")" "$tmp/long.gif")
+
+finish "cli.decode"

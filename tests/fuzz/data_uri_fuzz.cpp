@@ -1,0 +1,275 @@
+// convert's data URI decoder on any input, fed whole and in pieces of every size the input
+// picks: both give what a plain reference, written from the rules in convert/data_uri.h and
+// working on the whole input at once, gives (the bytes, or the same refusal at the same
+// offset). And every decoding kernel this CPU runs against a group-by-group reference, into
+// another buffer and in place.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/data_uri.h"
+#include "encoder/kernels.h"
+#include "fuzz_support.h"
+
+namespace {
+
+using convert::Message;
+
+struct Result {
+  std::string bytes;
+  std::optional<Message> refusal;
+  std::string argument;
+  bool operator==(const Result&) const = default;
+};
+
+Result Refused(Message m, std::size_t at) {
+  return {{}, m, std::to_string(at)};
+}
+Result Refused(Message m, std::string argument = {}) {
+  return {{}, m, std::move(argument)};
+}
+
+const std::string_view kAlphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+bool Space(char c) {
+  return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
+}
+int Value(char c) {
+  const std::size_t v = kAlphabet.find(c);
+  return v == std::string_view::npos ? -1 : static_cast<int>(v);
+}
+int Hex(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+char Lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The WHATWG's forgiving Base64 of a body whose bytes start at offset `base`: the white space
+// removed, one or two "=" at the end of a length that divides by 4 removed, then any other
+// byte outside the alphabet refused, then a length leaving 1 refused.
+Result ForgivingBase64(std::string_view body, std::size_t base) {
+  std::string kept;
+  std::vector<std::size_t> at;
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    if (!Space(body[i])) {
+      kept += body[i];
+      at.push_back(base + i);
+    }
+  }
+  std::size_t n = kept.size();
+  if (n % 4 == 0 && n > 0 && kept[n - 1] == '=') n -= (n >= 2 && kept[n - 2] == '=') ? 2 : 1;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (Value(kept[i]) < 0) return Refused(Message::BadByte, at[i]);
+  }
+  for (std::size_t i = n; i < kept.size(); ++i) {
+    if (kept[i] != '=') return Refused(Message::BadByte, at[i]);
+  }
+  if (n % 4 == 1) return Refused(Message::LoneCharacter, at[n - 1]);
+  std::string out;
+  unsigned bits = 0;
+  int count = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    bits = bits << 6 | static_cast<unsigned>(Value(kept[i]));
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      out += static_cast<char>(bits >> count & 0xFF);
+    }
+  }
+  return {out, std::nullopt, {}};
+}
+
+std::string PercentDecode(std::string_view body) {
+  std::string kept, out;
+  for (char c : body) {
+    if (c != '\t' && c != '\n' && c != '\r') kept += c;
+  }
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    if (kept[i] == '%' && i + 2 < kept.size() && Hex(kept[i + 1]) >= 0 && Hex(kept[i + 2]) >= 0) {
+      out += static_cast<char>(Hex(kept[i + 1]) * 16 + Hex(kept[i + 2]));
+      i += 2;
+    } else {
+      out += kept[i];
+    }
+  }
+  return out;
+}
+
+// The whole input at once. The second value is false where the reference cannot tell the
+// decoder's refusal exactly (a URI with no closing character after a bad byte: the decoder,
+// reading forwards, may refuse at the bad byte before it knows).
+std::pair<Result, bool> Reference(std::string_view in) {
+  std::string low(in);
+  for (char& c : low) c = Lower(c);
+  std::size_t p = 0;
+  while (p < in.size() && Space(in[p])) ++p;
+  char close = 0;
+  bool paren = false, tag = false;
+  const std::string_view rest = std::string_view(low).substr(p);
+  const auto starts = [&](std::string_view s, std::size_t from) {
+    return std::string_view(low).substr(from).starts_with(s);
+  };
+  if (rest.starts_with("data:")) {
+    p += 5;
+  } else if (rest.starts_with("url(")) {
+    p += 4;
+    if (p < in.size() && (in[p] == '"' || in[p] == '\'')) {
+      close = in[p++];
+      paren = true;
+    } else {
+      close = ')';
+    }
+    if (!starts("data:", p)) return {Refused(Message::NotDataUri), true};
+    p += 5;
+  } else {
+    if (rest.starts_with("<img")) {
+      p += 4;
+      if (p >= in.size() || !Space(in[p])) return {Refused(Message::NotDataUri), true};
+      while (p < in.size() && Space(in[p])) ++p;
+      tag = true;
+    }
+    if (!starts("src=", p) || p + 4 >= in.size() || (in[p + 4] != '"' && in[p + 4] != '\'')) {
+      return {Refused(Message::NotDataUri), true};
+    }
+    close = in[p + 4];
+    p += 5;
+    if (!starts("data:", p)) return {Refused(Message::NotDataUri), true};
+    p += 5;
+  }
+  std::string header;
+  for (;; ++p) {
+    if (p == in.size()) return {Refused(Message::NotDataUri), true};
+    const char c = in[p];
+    if (c == ',') break;
+    if (c < 0x20 || c > 0x7E || std::string_view("\"'()<>\\").find(c) != std::string_view::npos) {
+      return {Refused(Message::BadByte, p), true};
+    }
+    if (header.size() == 255) return {Refused(Message::NotDataUri), true};
+    header += Lower(c);
+  }
+  ++p;
+  while (header.ends_with(' ')) header.pop_back();
+  const bool base64 = header.ends_with(";base64");
+  const std::size_t end = close == 0 ? in.size() : in.find(close, p);
+  const std::string_view body =
+      in.substr(p, end == std::string_view::npos ? std::string_view::npos : end - p);
+  if (end == std::string_view::npos) {
+    // Unclosed: the decoder refuses at a bad byte when it meets one, else for the missing close.
+    return {Refused(Message::Unclosed, std::string(1, close)), !base64};
+  }
+  Result result = base64 ? ForgivingBase64(body, p) : Result{PercentDecode(body), {}, {}};
+  if (result.refusal) return {result, true};
+  std::size_t q = end == in.size() ? end : end + 1;
+  if (paren) {
+    while (q < in.size() && Space(in[q])) ++q;
+    if (q == in.size()) return {Refused(Message::Unclosed, ")"), true};
+    if (in[q] != ')') return {Refused(Message::BadByte, q), true};
+    ++q;
+  }
+  if (tag) {
+    while (q < in.size() && in[q] != '>') {
+      if (in[q] == '<') return {Refused(Message::BadByte, q), true};
+      ++q;
+    }
+    if (q == in.size()) return {Refused(Message::Unclosed, ">"), true};
+    ++q;
+  }
+  for (; q < in.size(); ++q) {
+    if (!Space(in[q])) return {Refused(Message::BadByte, q), true};
+  }
+  return {result, true};
+}
+
+class Collect final : public convert::ByteSink {
+ public:
+  void Begin(std::optional<std::uint64_t>) override {}
+  std::uint8_t* Room(std::size_t n) override {
+    FUZZ_CHECK(n <= kMostRoom);
+    room_.assign(n, 0);
+    return room_.data();
+  }
+  void Filled(std::size_t n) override {
+    FUZZ_CHECK(n <= room_.size());
+    bytes.append(room_.begin(), room_.begin() + static_cast<std::ptrdiff_t>(n));
+  }
+  void End() override {}
+  std::string bytes;
+
+ private:
+  std::vector<std::uint8_t> room_;
+};
+
+// Decodes the input in pieces of the sizes step gives in turn (0: whole).
+Result Decode(std::string_view in, unsigned step) {
+  Collect sink;
+  convert::DataUriDecoder decoder(sink);
+  try {
+    unsigned seed = step;
+    for (std::size_t at = 0; at < in.size();) {
+      seed = seed * 1103515245u + 12345u;
+      const std::size_t n = step == 0 ? in.size() : 1 + (seed >> 16) % (2 * step);
+      const std::size_t piece = std::min(n, in.size() - at);
+      decoder.Feed(reinterpret_cast<const std::uint8_t*>(in.data()) + at, piece);
+      at += piece;
+    }
+    decoder.Finish();
+  } catch (const convert::Refusal& refusal) {
+    return {{}, refusal.message, refusal.argument};
+  }
+  return {sink.bytes, std::nullopt, {}};
+}
+
+void CheckKernels(const std::uint8_t* data, std::size_t size) {
+  const std::size_t n = size & ~std::size_t{3};
+  std::size_t bad = n;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (Value(static_cast<char>(data[i])) < 0) {
+      bad = i;
+      break;
+    }
+  }
+  std::string want;
+  for (std::size_t g = 0; g < bad / 4; ++g) {
+    const unsigned v = static_cast<unsigned>(Value(static_cast<char>(data[4 * g])) << 18 |
+                                             Value(static_cast<char>(data[4 * g + 1])) << 12 |
+                                             Value(static_cast<char>(data[4 * g + 2])) << 6 |
+                                             Value(static_cast<char>(data[4 * g + 3])));
+    want += static_cast<char>(v >> 16);
+    want += static_cast<char>(v >> 8 & 0xFF);
+    want += static_cast<char>(v & 0xFF);
+  }
+  for (const encoder::Kernel& k : encoder::Kernels()) {
+    if (!k.supported()) continue;
+    std::vector<std::uint8_t> out(n / 4 * 3);
+    FUZZ_CHECK(k.decode(data, n, out.data()) == bad);
+    FUZZ_CHECK(std::string_view(reinterpret_cast<const char*>(out.data()), want.size()) == want);
+    std::vector<std::uint8_t> text(data, data + n);
+    FUZZ_CHECK(k.decode(text.data(), n, text.data()) == bad);
+    FUZZ_CHECK(std::string_view(reinterpret_cast<const char*>(text.data()), want.size()) == want);
+    FUZZ_CHECK(std::equal(text.begin() + static_cast<std::ptrdiff_t>(bad / 4 * 4), text.end(),
+                          data + bad / 4 * 4));
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view in = fuzz::Bytes(data, size);
+  const auto [want, exact] = Reference(in);
+  for (const unsigned step : {0u, 1u, 3u, 17u}) {
+    const Result got = Decode(in, step);
+    if (exact) {
+      FUZZ_CHECK(got == want);
+    } else {
+      FUZZ_CHECK(got.refusal == Message::Unclosed || got.refusal == Message::BadByte);
+    }
+  }
+  CheckKernels(data, size);
+  return 0;
+}
