@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The window as a screen reader sees it: the real program on its own X server and its own
+# session and accessibility buses, read through AT-SPI by another process (pyatspi): the
+# controls' names, the result box's role, states, text, caret and selection, and the events
+# sent as they change.
+#   accessibility_test.sh PROGRAM
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ -z "${VELLUMIX_PRIVATE_BUS:-}" ]; then
+  # A D-Bus session of the test's own, so that tests running side by side never share one.
+  VELLUMIX_PRIVATE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+fi
+source "$here/../support/harness.sh"
+source "$here/../support/xvfb.sh"
+export LC_ALL=C.UTF-8
+program=$1
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  xvfb_stop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
+
+xvfb_start 800x600x24 96 || exit 1
+# The accessibility bus, started as a desktop session starts it, before the program looks for it.
+dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+  >/dev/null || fail_now "no accessibility bus (at-spi2-core)"
+
+file="$work/picture.png"
+head -c 5000 /dev/urandom >"$file"
+printf 'data:image/png;base64,%s' "$(base64 -w0 "$file")" >"$work/expected"
+
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb "$program" 2>"$work/program.log" &
+pids+=("$!")
+timeout 20 xdotool search --sync --onlyvisible --name '^Vellumix$' >/dev/null ||
+  fail_now "no window titled Vellumix ($(cat "$work/program.log"))"
+/usr/bin/python3 "$here/accessibility_probe.py" "$file" "$work/expected" ||
+  fail_now "read through AT-SPI ($(cat "$work/program.log"))"
