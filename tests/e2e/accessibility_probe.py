@@ -121,8 +121,9 @@ if not pump(lambda: result.queryText().characterCount == n):
 text = result.queryText()
 if text.getText(0, 40) != expected[:40]:
     fail("it starts %r" % text.getText(0, 40))
-if text.getText(n - 12, n) != expected[-12:]:
-    fail("it ends %r" % text.getText(n - 12, n))
+for end in (n, -1):  # -1: to the end
+    if text.getText(n - 12, end) != expected[-12:]:
+        fail("it ends %r" % text.getText(n - 12, end))
 if not pump(lambda: any(e[0] == "object:text-changed:insert" and e[1] == 0 and
                         expected.startswith(e[3]) and e[3] for e in events)):
     fail("no text-changed:insert event at 0 with the new text's start: %r" % events[:5])
@@ -134,9 +135,19 @@ if not (start <= n // 2 < end and end - start < 200 and line == expected[start:e
 after, a_start, a_end = text.getTextAfterOffset(n // 2, pyatspi.TEXT_BOUNDARY_LINE_START)
 if a_start != end or after != expected[a_start:a_end]:
     fail("the line after it is [%d, %d), not from %d" % (a_start, a_end, end))
-char, c_start, c_end = text.getTextAtOffset(5, pyatspi.TEXT_BOUNDARY_CHAR)
-if (char, c_start, c_end) != (expected[5], 5, 6):
-    fail("the character at 5 is %r [%d, %d)" % (char, c_start, c_end))
+# Characters, and words: runs of letters and digits, or one other character.
+for ask, offset, want in (
+        (text.getTextAtOffset, 5, 5), (text.getTextAfterOffset, 5, 6),
+        (text.getTextBeforeOffset, 5, 4)):
+    got = tuple(ask(offset, pyatspi.TEXT_BOUNDARY_CHAR))
+    if got != (expected[want], want, want + 1):
+        fail("the character %s %d is %r" % (ask.__name__, offset, got))
+for ask, offset, want in (
+        (text.getTextAtOffset, 7, (5, 10)), (text.getTextAtOffset, 4, (4, 5)),
+        (text.getTextAfterOffset, 7, (10, 11)), (text.getTextBeforeOffset, 7, (4, 5))):
+    got = tuple(ask(offset, pyatspi.TEXT_BOUNDARY_WORD_START))
+    if got != (expected[want[0]:want[1]], want[0], want[1]):
+        fail("the word %s %d is %r, expected %r" % (ask.__name__, offset, got, want))
 
 # The caret, moved by keys in the box: Ctrl+End to the end, then Ctrl+A selects everything.
 result.queryComponent().grabFocus()

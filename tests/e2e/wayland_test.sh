@@ -88,6 +88,14 @@ xdotool key ctrl+a BackSpace
 xdotool type --delay 1 "$second"
 generate
 until_pasted "typed path, Generate, Copy code" "$want_second" copy_code
+# Both text types give the same bytes; the one that is the bytes themselves is offered first,
+# the one a compositor that keeps a copy of each selection reads.
+types=$(WAYLAND_DISPLAY=wayland-0 timeout 5 wl-paste --list-types)
+[ "$(head -1 <<<"$types")" = "text/plain;charset=utf-8" ] || fail_now "offered first: $types"
+for type in "text/plain;charset=utf-8" text/plain; do
+  got=$(WAYLAND_DISPLAY=wayland-0 timeout 5 wl-paste -n --type "$type" || true)
+  [ "$got" = "$want_second" ] || fail_now "as $type: ${#got} characters, expected ${#want_second}"
+done
 
 # The right-click menu's Select All, then its Copy.
 take_clipboard
