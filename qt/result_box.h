@@ -57,11 +57,15 @@ class QtResultBox final : public QAbstractScrollArea {
   void SyncScrollBar();
   // The text position under a point of the viewport.
   std::size_t PositionAt(QPoint point) const;
-  // Where the caret and the selection were, to tell assistive technology what moved.
+  // Where the caret and the selection were, to tell assistive technology what moved; no
+  // selection is 0 to 0 wherever the caret is.
   struct Marks {
     std::size_t caret, start, end;
   };
-  Marks marks() const { return {model_.caret(), model_.sel_start(), model_.sel_end()}; }
+  Marks marks() const {
+    const bool any = model_.HasSelection();
+    return {model_.caret(), any ? model_.sel_start() : 0, any ? model_.sel_end() : 0};
+  }
   // Sends the caret and selection events for what moved since before.
   void Moved(Marks before);
   // Sends the text change event from the old text's start to the new one's.
