@@ -23,7 +23,7 @@ mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY=wayland-0
 
 xvfb_start 1024x768x24 96
-weston --backend=x11-backend.so --shell=kiosk-shell.so --no-config --idle-time=0 \
+weston --backend=x11-backend.so --use-pixman --shell=kiosk-shell.so --no-config --idle-time=0 \
   --width=800 --height=600 --socket=wayland-0 >"$work/weston.log" 2>&1 &
 pids+=("$!")
 for _ in $(seq 200); do [ -S "$XDG_RUNTIME_DIR/wayland-0" ] && break; sleep 0.05; done

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program on a Wayland compositor (Weston, on a private X server of its own that gives it a
-# seat: a keyboard and a pointer), used from outside as a user would: xdotool presses keys and
-# buttons on Weston's output, wl-paste reads what landed on the Wayland clipboard as another
+# seat: a keyboard and a pointer; Weston's headless backend has no seat, and without one no
+# client can set or read the clipboard), used from outside as a user would: xdotool presses keys
+# and buttons on Weston's output, wl-paste reads what landed on the Wayland clipboard as another
 # program would. With neither X nor Wayland to open a window on, it must say so and exit 1.
 #   wayland_test.sh PROGRAM
 set -euo pipefail
@@ -35,7 +36,7 @@ done
 xvfb_start 1024x768x24 96 || exit 1
 # Kiosk-shell puts the window, undecorated, at the output's top left, so a control is where
 # it is on X: the centres below are the controls' places in twips, / 15.
-weston --backend=x11-backend.so --shell=kiosk-shell.so --no-config --idle-time=0 \
+weston --backend=x11-backend.so --use-pixman --shell=kiosk-shell.so --no-config --idle-time=0 \
   --width=800 --height=600 --socket=wayland-0 >"$work/weston.log" 2>&1 &
 pids+=("$!")
 for _ in $(seq 200); do [ -S "$XDG_RUNTIME_DIR/wayland-0" ] && break; sleep 0.05; done
