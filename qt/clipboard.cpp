@@ -143,6 +143,11 @@ class ResultMime final : public QMimeData {
   }
   QStringList formats() const override {
     // ASCII is its own UTF-8: X programs asking for UTF8_STRING or text/plain get these bytes.
+    // A Wayland compositor may keep a copy of each selection in its first format, and Qt gives
+    // text/plain there by way of a QString: the bytes as they are go first.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+      return {QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("text/plain")};
+    }
     return {QStringLiteral("text/plain"), QStringLiteral("text/plain;charset=utf-8")};
   }
   // A text that cannot be made is not there to paste.

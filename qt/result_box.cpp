@@ -1,5 +1,6 @@
 #include "qt/result_box.h"
 
+#include <QAccessible>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -14,6 +15,7 @@
 #include <new>
 #include <optional>
 
+#include "qt/accessible.h"
 #include "qt/clipboard.h"
 
 namespace gui {
@@ -77,10 +79,12 @@ QtResultBox::QtResultBox(QWidget* parent) : QAbstractScrollArea(parent) {
   setAttribute(Qt::WA_InputMethodEnabled, false);
   viewport()->setCursor(Qt::IBeamCursor);
   verticalScrollBar()->setSingleStep(1);
+  InstallResultBoxAccessibility();
   Relayout();
 }
 
 bool QtResultBox::SetText(std::u16string_view head, std::u16string_view tail) {
+  const QString old_start = QAccessible::isActive() ? AnnouncedText(model_) : QString();
   bool room = true;
   try {
     model_.SetText(head, tail);
@@ -89,11 +93,67 @@ bool QtResultBox::SetText(std::u16string_view head, std::u16string_view tail) {
   }
   SyncScrollBar();
   viewport()->update();
+  Replaced(old_start);
   return room;
 }
 
 void QtResultBox::SetText(SharedBytes ascii) {
+  const QString old_start = QAccessible::isActive() ? AnnouncedText(model_) : QString();
   model_.SetText(std::move(ascii));
+  SyncScrollBar();
+  viewport()->update();
+  Replaced(old_start);
+}
+
+void QtResultBox::Replaced(const QString& old_start) {
+  if (!QAccessible::isActive()) return;
+  // The caret goes back to the start with the new text.
+  QAccessibleTextUpdateEvent event(this, 0, old_start, AnnouncedText(model_));
+  event.setCursorPosition(0);
+  QAccessible::updateAccessibility(&event);
+}
+
+void QtResultBox::Moved(Marks before) {
+  if (!QAccessible::isActive()) return;
+  const Marks now = marks();
+  if (now.caret != before.caret) {
+    QAccessibleTextCursorEvent event(this,
+                                     static_cast<int>(std::min<std::size_t>(now.caret, INT_MAX)));
+    QAccessible::updateAccessibility(&event);
+  }
+  if (now.start != before.start || now.end != before.end) {
+    QAccessibleTextSelectionEvent event(this,
+                                        static_cast<int>(std::min<std::size_t>(now.start, INT_MAX)),
+                                        static_cast<int>(std::min<std::size_t>(now.end, INT_MAX)));
+    QAccessible::updateAccessibility(&event);
+  }
+}
+
+void QtResultBox::Select(std::size_t anchor, std::size_t caret) {
+  const Marks before = marks();
+  model_.SetCaret(anchor, false);
+  model_.SetCaret(caret, true);
+  SyncScrollBar();
+  viewport()->update();
+  Moved(before);
+}
+
+QRect QtResultBox::CharacterRect(std::size_t pos) const {
+  const auto columns = static_cast<std::size_t>(model_.columns());
+  const auto line = static_cast<std::int64_t>(pos / columns) - model_.first_row();
+  const auto column = static_cast<double>(pos % columns);
+  const int x = kMargin + static_cast<int>(std::lround(column * char_width_));
+  const int width = std::max(1, static_cast<int>(std::lround((column + 1) * char_width_)) -
+                                    static_cast<int>(std::lround(column * char_width_)));
+  return QRect(x, kMargin + static_cast<int>(line) * line_height_, width, line_height_);
+}
+
+std::size_t QtResultBox::PositionAtPoint(QPoint point) const {
+  return PositionAt(point);
+}
+
+void QtResultBox::ScrollToPosition(std::size_t pos) {
+  model_.ScrollTo(static_cast<std::int64_t>(pos / static_cast<std::size_t>(model_.columns())));
   SyncScrollBar();
   viewport()->update();
 }
@@ -191,6 +251,7 @@ bool QtResultBox::event(QEvent* event) {
 }
 
 void QtResultBox::keyPressEvent(QKeyEvent* event) {
+  const Marks before = marks();
   const auto key = KeyOf(event->key());
   switch (key ? model_.PressKey(*key, ModifiersOf(event->modifiers()))
               : ResultModel::KeyResult::Ignored) {
@@ -206,6 +267,7 @@ void QtResultBox::keyPressEvent(QKeyEvent* event) {
   }
   SyncScrollBar();
   viewport()->update();
+  Moved(before);
 }
 
 std::size_t QtResultBox::PositionAt(QPoint point) const {
@@ -215,10 +277,12 @@ std::size_t QtResultBox::PositionAt(QPoint point) const {
 void QtResultBox::mousePressEvent(QMouseEvent* event) {
   if (on_press) on_press(event);
   if (event->button() != Qt::LeftButton) return;
+  const Marks before = marks();
   model_.SetCaret(PositionAt(event->position().toPoint()),
                   event->modifiers().testFlag(Qt::ShiftModifier));
   dragging_ = true;
   viewport()->update();
+  Moved(before);
 }
 
 void QtResultBox::mouseMoveEvent(QMouseEvent* event) {
@@ -227,9 +291,11 @@ void QtResultBox::mouseMoveEvent(QMouseEvent* event) {
   // Dragging past the top or the bottom scrolls, a row a move.
   if (point.y() < 0) model_.ScrollBy(-1);
   if (point.y() >= viewport()->height()) model_.ScrollBy(1);
+  const Marks before = marks();
   model_.SetCaret(PositionAt(point), true);
   SyncScrollBar();
   viewport()->update();
+  Moved(before);
 }
 
 void QtResultBox::mouseReleaseEvent(QMouseEvent* event) {

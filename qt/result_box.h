@@ -29,6 +29,14 @@ class QtResultBox final : public QAbstractScrollArea {
   // Called on every mouse press, before the box itself acts on it (button as Qt gives it).
   std::function<void(QMouseEvent*)> on_press;
 
+  // For assistive technology: the selection from anchor to caret (the caret brought into view),
+  // a character's cell and the position under a point (both in the viewport's pixels), and a
+  // scroll that brings a position's row to the top.
+  void Select(std::size_t anchor, std::size_t caret);
+  QRect CharacterRect(std::size_t pos) const;
+  std::size_t PositionAtPoint(QPoint point) const;
+  void ScrollToPosition(std::size_t pos);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -49,6 +57,19 @@ class QtResultBox final : public QAbstractScrollArea {
   void SyncScrollBar();
   // The text position under a point of the viewport.
   std::size_t PositionAt(QPoint point) const;
+  // Where the caret and the selection were, to tell assistive technology what moved; no
+  // selection is 0 to 0 wherever the caret is.
+  struct Marks {
+    std::size_t caret, start, end;
+  };
+  Marks marks() const {
+    const bool any = model_.HasSelection();
+    return {model_.caret(), any ? model_.sel_start() : 0, any ? model_.sel_end() : 0};
+  }
+  // Sends the caret and selection events for what moved since before.
+  void Moved(Marks before);
+  // Sends the text change event from the old text's start to the new one's.
+  void Replaced(const QString& old_start);
   // Ctrl+C: the selection onto the clipboard; a failure goes to the copy-failure handler.
   void CopySelection();
 

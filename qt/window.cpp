@@ -160,6 +160,9 @@ class QtFormWindow final : public FormWindow {
  private:
   // The widget of a control by its name; nullptr for none (the dialog has none).
   QWidget* Control(std::string_view name) const;
+  // Each label names, for assistive technology, the control it stands before: the nearest one
+  // to its right on its line, as the form is read.
+  void NameByLabels(const FormLayout& layout);
   // Hands a button's or menu item's Click to the form.
   void Click(std::string_view name) {
     if (events_ != nullptr) events_->Click(name);
@@ -244,6 +247,7 @@ QtFormWindow::QtFormWindow(const FormLayout& layout) : layout_(layout), window_(
     if (widget->focusPolicy() != Qt::NoFocus) tab_order.emplace_back(c.tab_index, widget);
     controls_[name] = widget;
   }
+  NameByLabels(layout);
   std::stable_sort(tab_order.begin(), tab_order.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   for (std::size_t i = 1; i < tab_order.size(); ++i) {
@@ -272,6 +276,22 @@ QtFormWindow::QtFormWindow(const FormLayout& layout) : layout_(layout), window_(
   SetCopyFailureHandler([this](CopyOutcome outcome) {
     if (events_ != nullptr) events_->CopyFailed(outcome);
   });
+}
+
+void QtFormWindow::NameByLabels(const FormLayout& layout) {
+  for (const ControlLayout& label : layout.controls) {
+    if (label.kind != ControlKind::Label) continue;
+    const int middle = label.top + label.height / 2;
+    const ControlLayout* named = nullptr;
+    for (const ControlLayout& c : layout.controls) {
+      const bool beside = c.kind != ControlKind::Label && c.kind != ControlKind::OpenDialog &&
+                          c.left >= label.left + label.width / 2 && c.top <= middle &&
+                          middle < c.top + c.height;
+      if (beside && (named == nullptr || c.left < named->left)) named = &c;
+    }
+    auto* caption = qobject_cast<QLabel*>(Control(label.name));
+    if (caption != nullptr && named != nullptr) caption->setBuddy(Control(named->name));
+  }
 }
 
 QWidget* QtFormWindow::Control(std::string_view name) const {
@@ -443,6 +463,11 @@ struct Application::Impl {
 Application::Application(int& argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Vellumix"));
   QApplication::setDesktopFileName(QStringLiteral(VELLUMIX_APP_ID));
+  // With no X display the window can only have been let start for a Wayland compositor (one
+  // found by its wayland-0 socket alone, WAYLAND_DISPLAY unset): Qt would try X and abort.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")) {
+    qputenv("QT_QPA_PLATFORM", "wayland");
+  }
   impl_ = std::make_unique<Impl>(argc, argv);
   // The result's text lives in QByteArrays, which the clipboard shares instead of copying.
   SharedBytes::SetBlockMaker(MakeQtBlock);

@@ -25,6 +25,8 @@ test_packages=(
   python3
   # driving the real window in an X server
   xvfb xauth xdotool xclip x11-utils imagemagick
+  # the window on a Wayland compositor, and read through AT-SPI as a screen reader reads it
+  weston wl-clipboard qt6-wayland dbus at-spi2-core python3-pyatspi
   # the 32-bit Windows program, its installer and its tests under Wine
   g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 fonts-wine icoutils nsis unzip
   # the Linux package and its checks

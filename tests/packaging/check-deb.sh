@@ -51,6 +51,7 @@ if [ "$gui" = 1 ]; then
   for p in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins fonts-wqy-microhei fonts-liberation; do
     check "Depends $p" has_dep "$p"
   done
+  check "Recommends qt6-wayland" test "$(field Recommends)" = qt6-wayland
 fi
 # Every dependency is met by this machine (it has what setup.sh installs), version bounds included,
 # so none names a package or version Debian does not have.

@@ -3,6 +3,7 @@
 #include "window/Form1.h"
 
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -34,6 +35,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "convert/messages.h"
@@ -219,6 +222,8 @@ class Form1Test : public QObject {
   void textIsPackedOnceThePasteEnds();
   void browse();
   void resultBoxSelectsScrollsAndStaysReadOnly();
+  void resultBoxReadsToAssistiveTechnology();
+  void resultBoxTellsAssistiveTechnologyOfChanges();
   void everyKeyReachesTheModelAsItself();
   void pageDownTurnsTheRowsWhollyInView();
   void dropOnTheWindow_data();
@@ -922,6 +927,164 @@ void Form1Test::resultBoxSelectsScrollsAndStaysReadOnly() {
   QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
   QCOMPARE(bar->value(), 0);
   QCOMPARE(QString::fromStdU16String(window_->SelText("text1")), whole);
+}
+
+// What assistive technology was told, as QAccessible hands it to the platform's bridge.
+struct Heard {
+  QObject* object;
+  QAccessible::Event type;
+  int caret, start, end;  // the caret, or the selection's ends
+  QString removed, inserted;
+};
+std::vector<Heard>& HeardEvents() {
+  static std::vector<Heard> events;
+  return events;
+}
+void Hear(QAccessibleEvent* event) {
+  Heard heard{event->object(), event->type(), -1, -1, -1, {}, {}};
+  if (event->type() == QAccessible::TextCaretMoved) {
+    heard.caret = static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition();
+  } else if (event->type() == QAccessible::TextSelectionChanged) {
+    const auto* e = static_cast<QAccessibleTextSelectionEvent*>(event);
+    heard.start = e->selectionStart();
+    heard.end = e->selectionEnd();
+  } else if (event->type() == QAccessible::TextUpdated) {
+    const auto* e = static_cast<QAccessibleTextUpdateEvent*>(event);
+    heard.start = e->changePosition();
+    heard.removed = e->textRemoved();
+    heard.inserted = e->textInserted();
+  } else {
+    return;
+  }
+  HeardEvents().push_back(heard);
+}
+
+// The result box's accessible interface reads its model a range at a time, moves its selection
+// and caret, and tells of every change; the AT-SPI side of it is tests/e2e/accessibility_test.sh.
+void Form1Test::resultBoxReadsToAssistiveTechnology() {
+  QCOMPARE(ClickGenerate(Path("b.bmp")).text, QString());
+  const QString whole = ResultText();
+  const int n = static_cast<int>(whole.size());
+  QAccessibleInterface* box = QAccessible::queryAccessibleInterface(Result());
+  QVERIFY(box != nullptr);
+  QCOMPARE(box->role(), QAccessible::EditableText);
+  QVERIFY(box->state().readOnly && box->state().multiLine && !box->state().editable);
+  QAccessibleTextInterface* text = box->textInterface();
+  QVERIFY(text != nullptr);
+  QCOMPARE(text->characterCount(), n);
+
+  // Ranges, clamped to the text; -1 is its end.
+  const struct {
+    int start, end;
+    QString want;
+  } ranges[] = {
+      {0, 5, whole.left(5)},
+      {n - 3, n, whole.right(3)},
+      {n - 3, -1, whole.right(3)},
+      {n - 3, n + 9, whole.right(3)},
+      {-4, 3, whole.left(3)},
+      {9, 4, QString()},
+      {0, -1, whole},
+  };
+  for (const auto& r : ranges) QCOMPARE(text->text(r.start, r.end), r.want);
+
+  // Pieces by boundary: [start, end) around, before and after an offset.
+  int start = -1, end = -1;
+  const QString line = text->textAtOffset(n / 2, QAccessible::LineBoundary, &start, &end);
+  QVERIFY(start <= n / 2 && n / 2 < end && end - start < n / 4);
+  QCOMPARE(line, whole.mid(start, end - start));
+  const int line_start = start, line_end = end;
+  const QString after = text->textAfterOffset(n / 2, QAccessible::LineBoundary, &start, &end);
+  QCOMPARE(start, line_end);
+  QCOMPARE(after, whole.mid(start, end - start));
+  const QString before = text->textBeforeOffset(n / 2, QAccessible::LineBoundary, &start, &end);
+  QCOMPARE(end, line_start);
+  QCOMPARE(before, whole.mid(start, end - start));
+  QCOMPARE(end - start, line_end - line_start);
+  // The ends: the last character, nothing past the end or before the start, the whole text.
+  int s0 = 0, e0 = 0;
+  for (const auto& [offset, type, before, want_start, want_end] :
+       {std::tuple{n - 1, QAccessible::CharBoundary, false, n - 1, n},
+        std::tuple{n + 5, QAccessible::CharBoundary, false, n, n},
+        std::tuple{0, QAccessible::LineBoundary, true, 0, 0},
+        std::tuple{7, QAccessible::NoBoundary, false, 0, n}}) {
+    const QString got = before ? text->textBeforeOffset(offset, type, &s0, &e0)
+                               : text->textAtOffset(offset, type, &s0, &e0);
+    QCOMPARE(s0, want_start);
+    QCOMPARE(e0, want_end);
+    QCOMPARE(got, whole.mid(want_start, want_end - want_start));
+  }
+
+  // A character's cell and the offset at a point are one another's answers.
+  for (const int offset : {0, 7, line_start, line_start + 3}) {
+    text->scrollToSubstring(offset, offset + 1);
+    QCOMPARE(text->offsetAtPoint(text->characterRect(offset).center()), offset);
+  }
+  QCOMPARE(text->offsetAtPoint(Result()->viewport()->mapToGlobal(QPoint(-5, -5))), -1);
+  text->scrollToSubstring(n - 1, n);
+  QCOMPARE(Result()->verticalScrollBar()->value(), Result()->verticalScrollBar()->maximum());
+
+  // Selection and caret, set through the interface, are the box's own.
+  text->setSelection(0, 3, 8);
+  QCOMPARE(QString::fromStdU16String(window_->SelText("text1")), whole.mid(3, 5));
+  QCOMPARE(text->selectionCount(), 1);
+  text->selection(0, &start, &end);
+  QCOMPARE(std::pair(start, end), std::pair(3, 8));
+  QCOMPARE(text->cursorPosition(), 8);
+  text->selection(1, &start, &end);  // there is one selection only
+  QCOMPARE(std::pair(start, end), std::pair(0, 0));
+  text->removeSelection(0);
+  QCOMPARE(text->selectionCount(), 0);
+  QCOMPARE(text->cursorPosition(), 8);
+  text->addSelection(8, 2);  // the caret at 2, the anchor at 8
+  QCOMPARE(QString::fromStdU16String(window_->SelText("text1")), whole.mid(2, 6));
+  QCOMPARE(text->cursorPosition(), 2);
+  text->setCursorPosition(n + 10);
+  QCOMPARE(text->cursorPosition(), n);
+  QCOMPARE(text->selectionCount(), 0);
+}
+
+// Keys and a new text are told to assistive technology: the caret, the selection, and the text
+// (the old one's start and the new one's, at most 4096 characters each). Only a platform with
+// an accessibility bridge (xcb) sends events.
+void Form1Test::resultBoxTellsAssistiveTechnologyOfChanges() {
+  QCOMPARE(ClickGenerate(Path("b.bmp")).text, QString());
+  const QString whole = ResultText();
+  QAccessible::setActive(true);
+  if (!QAccessible::isActive()) QSKIP("no accessibility bridge on this platform");
+  Result()->setFocus();
+  QTest::keyClick(Result(), Qt::Key_End, Qt::ControlModifier);
+  const auto previous = QAccessible::installUpdateHandler(Hear);
+  HeardEvents().clear();
+  // Home moves the caret alone; Shift+Right moves it and grows the selection.
+  QTest::keyClick(Result(), Qt::Key_Home, Qt::ControlModifier);
+  QTest::keyClick(Result(), Qt::Key_Right, Qt::ShiftModifier);
+  QTest::keyClick(Result(), Qt::Key_Right, Qt::ShiftModifier);
+  std::vector<std::tuple<int, int, int>> moves;
+  for (const Heard& h : HeardEvents()) {
+    if (h.object == Result()) moves.emplace_back(h.type, h.caret, h.end);
+  }
+  const std::vector<std::tuple<int, int, int>> want_moves = {
+      {QAccessible::TextCaretMoved, 0, -1},       {QAccessible::TextCaretMoved, 1, -1},
+      {QAccessible::TextSelectionChanged, -1, 1}, {QAccessible::TextCaretMoved, 2, -1},
+      {QAccessible::TextSelectionChanged, -1, 2},
+  };
+  QCOMPARE(moves, want_moves);
+  HeardEvents().clear();
+  QCOMPARE(ClickGenerate(Path("a.gif")).text, QString());
+  std::vector<Heard> updates;
+  for (const Heard& h : HeardEvents()) {
+    if (h.object == Result() && h.type == QAccessible::TextUpdated) updates.push_back(h);
+  }
+  QAccessible::installUpdateHandler(previous);
+  QAccessible::setActive(false);
+  // Generate empties the box, then fills it.
+  QCOMPARE(updates.size(), 2u);
+  QCOMPARE(updates[0].removed, whole.left(4096));
+  QCOMPARE(updates[0].inserted, QString());
+  QCOMPARE(updates[1].removed, QString());
+  QCOMPARE(updates[1].inserted, ResultText());
+  QCOMPARE(updates[1].start, 0);
 }
 
 // Qt's key codes reach the shared model as the keys they are: a run of presses in the real box

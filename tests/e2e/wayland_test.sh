@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# The program on a Wayland compositor (Weston, on a private X server of its own that gives it a
+# seat: a keyboard and a pointer; Weston's headless backend has no seat, and without one no
+# client can set or read the clipboard), used from outside as a user would: xdotool presses keys
+# and buttons on Weston's output, wl-paste reads what landed on the Wayland clipboard as another
+# program would. With neither X nor Wayland to open a window on, it must say so and exit 1.
+#   wayland_test.sh PROGRAM
+set -euo pipefail
+source "$(dirname "$0")/../support/harness.sh"
+source "$(dirname "$0")/../support/xvfb.sh"
+export LC_ALL=C.UTF-8
+program=$(realpath "$1")
+
+# Everything in this build folder, the compositor's runtime folder (its socket) among it.
+work=$(mktemp -d "$PWD/wayland.XXXXXX")
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  xvfb_stop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
+
+# No display at all: an empty runtime folder and neither variable, Wayland asked for or not.
+nodisplay="vellumix: cannot open a window: no display (set DISPLAY or WAYLAND_DISPLAY)"
+for platform in wayland ""; do
+  rc=0
+  env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM="$platform" "$program" \
+    >"$work/out" 2>"$work/err" || rc=$?
+  [ "$rc" = 1 ] || fail_now "no display (QT_QPA_PLATFORM='$platform'): exit $rc ($(cat "$work/err"))"
+  [[ "$(cat "$work/err")" == "$nodisplay"* ]] || fail_now "no display: stderr '$(cat "$work/err")'"
+done
+
+xvfb_start 1024x768x24 96 || exit 1
+# Kiosk-shell puts the window, undecorated, at the output's top left, so a control is where
+# it is on X: the centres below are the controls' places in twips, / 15.
+weston --backend=x11-backend.so --use-pixman --shell=kiosk-shell.so --no-config --idle-time=0 \
+  --width=800 --height=600 --socket=wayland-0 >"$work/weston.log" 2>&1 &
+pids+=("$!")
+for _ in $(seq 200); do [ -S "$XDG_RUNTIME_DIR/wayland-0" ] && break; sleep 0.05; done
+[ -S "$XDG_RUNTIME_DIR/wayland-0" ] || fail_now "weston did not start: $(cat "$work/weston.log")"
+output=$(timeout 20 xdotool search --sync --class '^Weston Compositor$') || fail_now "no Weston output"
+output=$(head -1 <<<"$output")
+
+click() { xdotool mousemove --window "$output" "$1" "$2" mousedown "${3:-1}" mouseup "${3:-1}"; }
+path_box() { click 212 22; }
+generate() { click 156 353; }
+copy_code() { click 276 353; }
+result_box() { click 214 186 "${1:-1}"; }
+paste() { WAYLAND_DISPLAY=wayland-0 timeout 5 wl-paste -n 2>/dev/null || true; }
+# Repeats an action until the clipboard holds the expected text.
+until_pasted() {
+  local what=$1 expected=$2 got=""
+  shift 2
+  for _ in $(seq 50); do
+    "$@"
+    got=$(paste)
+    [ "$got" = "$expected" ] && return 0
+    sleep 0.2
+  done
+  fail_now "$what: the clipboard holds ${#got} characters (${got:0:40}...), expected ${#expected}"
+}
+# Someone else takes the clipboard, so that what is read back next is the window's again.
+take_clipboard() {
+  WAYLAND_DISPLAY=wayland-0 wl-copy --foreground "someone else" &
+  pids+=("$!")
+  until_pasted "wl-copy" "someone else" true
+}
+
+first="$work/first.png"
+second="$work/second.jpg"
+head -c 200000 /dev/urandom >"$first"
+head -c 30000 /dev/urandom >"$second"
+want_first="data:image/png;base64,$(base64 -w0 "$first")"
+want_second="data:image/jpg;base64,$(base64 -w0 "$second")"
+
+# Started with no DISPLAY and no WAYLAND_DISPLAY: the compositor is found by its socket in the
+# runtime folder. FILE is generated at once; Copy code puts it on the clipboard.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" "$first" 2>"$work/program.log" &
+program_pid=$!
+pids+=("$program_pid")
+until_pasted "started with FILE, Copy code" "$want_first" copy_code
+
+# A path typed, Generate, Copy code.
+path_box
+xdotool key ctrl+a BackSpace
+xdotool type --delay 1 "$second"
+generate
+until_pasted "typed path, Generate, Copy code" "$want_second" copy_code
+# Both text types give the same bytes; the one that is the bytes themselves is offered first,
+# the one a compositor that keeps a copy of each selection reads.
+types=$(WAYLAND_DISPLAY=wayland-0 timeout 5 wl-paste --list-types)
+[ "$(head -1 <<<"$types")" = "text/plain;charset=utf-8" ] || fail_now "offered first: $types"
+for type in "text/plain;charset=utf-8" text/plain; do
+  got=$(WAYLAND_DISPLAY=wayland-0 timeout 5 wl-paste -n --type "$type" || true)
+  [ "$got" = "$want_second" ] || fail_now "as $type: ${#got} characters, expected ${#want_second}"
+done
+
+# The right-click menu's Select All, then its Copy.
+take_clipboard
+menu_pick() {
+  result_box 3
+  sleep 0.3
+  xdotool key "$@"
+}
+menu_pick Down Return    # Select All
+sleep 0.3
+until_pasted "the menu's Select All and Copy" "$want_second" menu_pick Down Down Return
+
+# Ctrl+A and Ctrl+C in the box.
+take_clipboard
+result_box
+until_pasted "Ctrl+A, Ctrl+C" "$want_second" xdotool key ctrl+a ctrl+c
+kill -0 "$program_pid" 2>/dev/null || fail_now "the program ended: $(cat "$work/program.log")"
+echo ok
