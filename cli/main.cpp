@@ -95,7 +95,7 @@ int RunCli(const cli::Options& options) {
   int status = 0;
   {
     static const clsB64 encoder;
-    convert::Pipeline pipeline({kWholeBytes, options.max_size}, encoder);
+    convert::Pipeline pipeline({kWholeBytes, options.max_size}, encoder, options.minify_svg);
     cli::LineOutput output(options.wrapping,
                            target ? std::optional(target->handle()) : std::nullopt);
     for (const platform::Path& input : options.files) {

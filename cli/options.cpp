@@ -7,7 +7,7 @@
 namespace cli {
 namespace {
 
-enum Id { kType, kOutput, kCss, kHtml, kStandardTypes, kMaxSize, kHelp, kVersion };
+enum Id { kType, kOutput, kCss, kHtml, kStandardTypes, kMaxSize, kHelp, kVersion, kMinifySvg };
 
 constexpr platform::OptionDef kOptions[] = {
     {"type", 't', true, kType},
@@ -18,6 +18,7 @@ constexpr platform::OptionDef kOptions[] = {
     {"max-size", 0, true, kMaxSize},
     {"help", 'h', false, kHelp},
     {"version", 'V', false, kVersion},
+    {"minify-svg", 0, false, kMinifySvg},
 };
 
 // Options with the usage error's message and the hint to --help.
@@ -103,6 +104,9 @@ Options ParseOptions(std::span<const platform::Path> args) {
       case kVersion:
         options.action = Options::Action::Version;
         return options;
+      case kMinifySvg:
+        options.minify_svg = true;
+        break;
     }
   }
 

@@ -26,6 +26,7 @@ struct Options {
   std::optional<std::uint64_t> max_size;  // longer inputs are refused
   std::optional<platform::Path> output;   // -o FILE, unless FILE is "-" (standard output)
   std::vector<platform::Path> files;      // "-" stands for standard input; never empty
+  bool minify_svg = false;                // SVG minified before it is encoded
 };
 
 // The Path "-", which names standard input or output.
@@ -54,7 +55,16 @@ inline constexpr std::string_view kUsage =
     "      --standard-types   use the registered media types (image/jpeg for jpg,\n"
     "                           jpeg and jpe; image/tiff for tif and tiff) and also\n"
     "                           take webp, avif, ico and svg; SVG is written\n"
-    "                           percent-encoded instead of as Base64\n"
+    "                           percent-encoded when that is shorter than Base64\n"
+    "                           (decoding it gives the file's exact bytes)\n"
+    "      --minify-svg       drop what does not change an SVG image before it is\n"
+    "                           encoded: comments, the XML declaration, whitespace\n"
+    "                           between tags, runs of whitespace (kept as they are\n"
+    "                           in text, tspan, title, desc, style, script,\n"
+    "                           foreignObject and under xml:space=\"preserve\");\n"
+    "                           attributes go in single quotes. An SVG that is not\n"
+    "                           well-formed XML, or has a DOCTYPE with its own\n"
+    "                           declarations, is left as it is\n"
     "      --max-size=SIZE    refuse inputs longer than SIZE bytes; SIZE may end in\n"
     "                           K, M or G (powers of 1024)\n"
     "  -h, --help             display this help and exit\n"
@@ -63,6 +73,7 @@ inline constexpr std::string_view kUsage =
     "\n"
     "Inputs of up to 16 MiB (files or standard input) are read whole and checked\n"
     "before anything is written.\n"
+    "A longer SVG is streamed as Base64, as it is, even with --minify-svg.\n"
     "Longer files are streamed: should one change while it is read, its line is left\n"
     "without its newline, the reason goes to standard error, and no further FILE is read.\n"
     "Messages are in Chinese under a zh locale, in English otherwise.\n"

@@ -21,6 +21,8 @@ test_packages=(
   git clang-format file
   # core tests and benchmarks
   libgtest-dev libssl-dev coreutils strace
+  # SVG data URIs read back by real XML and HTML parsers
+  python3
   # driving the real window in an X server
   xvfb xauth xdotool xclip x11-utils imagemagick
   # the 32-bit Windows program, its installer and its tests under Wine
