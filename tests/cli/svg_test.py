@@ -56,8 +56,8 @@ HOSTILE = {
                 b'  &e;  </svg>',
     "not-xml": b'<svg xmlns="http://www.w3.org/2000/svg"><g>  </svg>  ',
     "trailing-space": b'<svg xmlns="http://www.w3.org/2000/svg"/> ',
-    "brackets": b'<svg xmlns="http://www.w3.org/2000/svg"><text>]]<!-- -->&gt;</text>'
-                b'<g>] <!-- --> ]<!-- -->&gt;</g></svg>',
+    "brackets": b'<svg xmlns="http://www.w3.org/2000/svg"><text>]]<!-- -->></text>'
+                b'<g>] <!-- --> ]<!-- -->]<!-- -->></g></svg>',
 }
 
 # What may stand raw in the URI: nothing an HTML attribute in double quotes or a CSS string

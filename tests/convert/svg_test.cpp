@@ -103,6 +103,7 @@ TEST(Svg, LeavesWhatIsNotXmlAsItIs) {
       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><svg/>",
       "<?xml encoding=\"UTF-8\"?><svg/>",
       "<!DOCTYPE svg [<!ENTITY e \"<g/>\">]><svg>&e;</svg>",
+      "<!DOCTYPE svg [ ]><svg/>",
       "<!DOCTYPE svg><!DOCTYPE svg><svg/>",
       "<svg/><!DOCTYPE svg>",
       "<svg>\x01</svg>",
