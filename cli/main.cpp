@@ -116,7 +116,7 @@ int RunCli(const cli::Options& options) {
   int status = 0;
   {
     static const clsB64 encoder;
-    convert::Pipeline pipeline({kWholeBytes, options.max_size}, encoder);
+    convert::Pipeline pipeline({kWholeBytes, options.max_size}, encoder, options.minify_svg);
     const cli::Shape shape{options.rule_name.has_value(), options.size, options.json, options.raw};
     cli::LineOutput output(options.wrapping,
                            target ? std::optional(target->handle()) : std::nullopt, shape);

@@ -9,7 +9,18 @@ namespace {
 
 // The rules, sizes, JSON and raw text, numbered apart from the others.
 enum ShapeId { kClass = 100, kSize, kJson, kRaw };
-enum Id { kType, kOutput, kCss, kHtml, kStandardTypes, kMaxSize, kHelp, kVersion, kDecode };
+enum Id {
+  kType,
+  kOutput,
+  kCss,
+  kHtml,
+  kStandardTypes,
+  kMaxSize,
+  kHelp,
+  kVersion,
+  kDecode,
+  kMinifySvg,
+};
 
 constexpr platform::OptionDef kOptions[] = {
     {"type", 't', true, kType},
@@ -25,6 +36,7 @@ constexpr platform::OptionDef kOptions[] = {
     {"json", 0, false, kJson},
     {"raw", 0, false, kRaw},
     {"decode", 'd', false, kDecode},
+    {"minify-svg", 0, false, kMinifySvg},
 };
 
 // Options with the usage error's message and the hint to --help.
@@ -125,6 +137,9 @@ Options ParseOptions(std::span<const platform::Path> args) {
       case kDecode:
         options.decode = true;
         break;
+      case kMinifySvg:
+        options.minify_svg = true;
+        break;
     }
   }
 
@@ -138,6 +153,7 @@ Options ParseOptions(std::span<const platform::Path> args) {
                           : options.size                              ? "--size"
                           : options.json                              ? "--json"
                           : options.raw                               ? "--raw"
+                          : options.minify_svg                        ? "--minify-svg"
                                                                       : nullptr;
     if (shaping) return UsageError(std::move(options), convert::Message::DecodeWith, shaping);
   }

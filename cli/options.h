@@ -34,6 +34,7 @@ struct Options {
   bool size = false;  // --size: the image's width and height in the rule or the <img>
   bool json = false;  // --json: one JSON object, each FILE mapped to its URI
   bool raw = false;   // --raw: the Base64 or percent-encoded text without the "data:...," prefix
+  bool minify_svg = false;  // SVG minified before it is encoded
 };
 
 // The Path "-", which names standard input or output.
@@ -73,7 +74,16 @@ inline constexpr std::string_view kUsage =
     "      --standard-types   use the registered media types (image/jpeg for jpg,\n"
     "                           jpeg and jpe; image/tiff for tif and tiff) and also\n"
     "                           take webp, avif, ico and svg; SVG is written\n"
-    "                           percent-encoded instead of as Base64\n"
+    "                           percent-encoded when that is shorter than Base64\n"
+    "                           (decoding it gives the file's exact bytes)\n"
+    "      --minify-svg       drop what does not change an SVG image before it is\n"
+    "                           encoded: comments, the XML declaration, whitespace\n"
+    "                           between tags, runs of whitespace (kept as they are\n"
+    "                           in text, tspan, title, desc, style, script,\n"
+    "                           foreignObject and under xml:space=\"preserve\");\n"
+    "                           attributes go in single quotes. An SVG that is not\n"
+    "                           well-formed XML, or has a DOCTYPE with its own\n"
+    "                           declarations, is left as it is\n"
     "      --max-size=SIZE    refuse inputs longer than SIZE bytes; SIZE may end in\n"
     "                           K, M or G (powers of 1024)\n"
     "  -d, --decode           write the bytes of the data URI in each input instead\n"
@@ -86,6 +96,7 @@ inline constexpr std::string_view kUsage =
     "before anything is written.\n"
     "Longer files are streamed: should one change while it is read, its line is left\n"
     "without its newline, the reason goes to standard error, and no further FILE is read.\n"
+    "An SVG streamed so goes in Base64, as it is, even with --minify-svg.\n"
     "Messages are in Chinese under a zh locale, in English otherwise.\n"
     "\n"
     "With --decode, an input holds one data URI, data:[TYPE][;base64],DATA, alone or\n"

@@ -11,7 +11,7 @@ constexpr std::array<bool, 256> MakeRawTable() {
   for (int c = 'A'; c <= 'Z'; ++c) raw[c] = true;
   for (int c = 'a'; c <= 'z'; ++c) raw[c] = true;
   for (int c = '0'; c <= '9'; ++c) raw[c] = true;
-  for (const char c : std::string_view("-._~!$&()*+,;=:@/?"))
+  for (const char c : std::string_view(" -._~!$'()*+,;=:@/?"))
     raw[static_cast<unsigned char>(c)] = true;
   return raw;
 }
@@ -56,18 +56,19 @@ bool KeptRaw(std::uint8_t byte) {
   return kRaw[byte];
 }
 
-std::size_t PercentLength(const std::uint8_t* in, std::size_t n) {
+std::size_t PercentLength(const std::uint8_t* in, std::size_t n, bool ends) {
   std::size_t length = n;
   for (std::size_t i = 0; i < n; ++i) length += kRaw[in[i]] ? 0 : 2;
+  if (ends && n > 0 && in[n - 1] == ' ') length += 2;
   return length;
 }
 
-std::size_t PercentEncodeInto(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
+std::size_t PercentEncodeInto(const std::uint8_t* in, std::size_t n, std::uint8_t* out, bool ends) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::uint8_t* at = out;
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint8_t b = in[i];
-    if (kRaw[b]) {
+    if (kRaw[b] && !(ends && b == ' ' && i + 1 == n)) {
       *at++ = b;
     } else {
       *at++ = '%';
@@ -76,6 +77,20 @@ std::size_t PercentEncodeInto(const std::uint8_t* in, std::size_t n, std::uint8_
     }
   }
   return static_cast<std::size_t>(at - out);
+}
+
+Format Base64Form(const Format& format) {
+  if (format.encoding == Encoding::Base64) return format;
+  return {format.extension, format.base64_prefix, Encoding::Base64};
+}
+
+Format ShorterForm(const Format& format, const std::uint8_t* in, std::size_t n) {
+  if (format.encoding == Encoding::Base64) return format;
+  const Format base64 = Base64Form(format);
+  const std::uint64_t percent_uri = std::uint64_t{format.prefix.size()} + PercentLength(in, n);
+  const std::uint64_t base64_uri =
+      std::uint64_t{base64.prefix.size()} + MostText(Encoding::Base64, n);
+  return percent_uri <= base64_uri ? format : base64;
 }
 
 std::size_t MostText(Encoding encoding, std::size_t n) {

@@ -51,12 +51,12 @@ enum class Message {
   SizeNeedsShape,
   JsonWithWrapping,
   RawWithWrapping,
-  NoImageSize,  // a warning: the image's header gave no size
-  NotDataUri,        // the input holds no data URI where one may stand
-  BadByte,           // %s: the offset of the first byte that may not stand there
-  LoneCharacter,     // %s: the offset of a Base64 character left alone at the end
-  Unclosed,          // %s: the character that should end the URI or its form
-  DecodeWith,        // %s: an option --decode does not take
+  NoImageSize,    // a warning: the image's header gave no size
+  NotDataUri,     // the input holds no data URI where one may stand
+  BadByte,        // %s: the offset of the first byte that may not stand there
+  LoneCharacter,  // %s: the offset of a Base64 character left alone at the end
+  Unclosed,       // %s: the character that should end the URI or its form
+  DecodeWith,     // %s: an option --decode does not take
 };
 
 struct Translation {

@@ -5,6 +5,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "convert/svg.h"
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "platform/output.h"
@@ -56,16 +57,33 @@ std::uint8_t* Pipeline::Buffer(std::size_t n) {
   return buffer_;
 }
 
-void Pipeline::Encode(const Format& format, const std::uint8_t* in, std::size_t n, Sink& sink) {
+void Pipeline::Encode(const Format& format, const std::uint8_t* in, std::size_t n, Sink& sink,
+                      bool ends) {
   // A percent-encoded byte takes up to three characters, a Base64 group of three takes four.
   const std::size_t step =
       format.encoding == Encoding::Percent ? Sink::kMostRoom / 3 : Sink::kMostRoom / 4 * 3;
   for (std::size_t at = 0; at < n; at += step) {
     const std::size_t piece = std::min(step, n - at);
     std::uint8_t* out = sink.Room(MostText(format.encoding, piece));
-    sink.Filled(format.encoding == Encoding::Percent ? PercentEncodeInto(in + at, piece, out)
-                                                     : encoder_.EncodeInto(in + at, piece, out));
+    sink.Filled(format.encoding == Encoding::Percent
+                    ? PercentEncodeInto(in + at, piece, out, ends && at + piece == n)
+                    : encoder_.EncodeInto(in + at, piece, out));
   }
+}
+
+void Pipeline::Whole(const Format& format, const std::uint8_t* in, std::size_t n, Sink& sink) {
+  sink.Head(in, n);
+  if (format.encoding == Encoding::Percent && minify_svg_ && n > 0) {
+    if (minified_.size() < n) minified_.resize(n);
+    if (const auto length = MinifySvg(in, n, minified_.data())) {
+      in = minified_.data();
+      n = *length;
+    }
+  }
+  const Format form = ShorterForm(format, in, n);
+  sink.Begin(form, n);
+  Encode(form, in, n, sink, true);
+  sink.End();
 }
 
 void Pipeline::ConvertFile(const platform::Path& path, const Format& format, Sink& sink) {
@@ -85,22 +103,20 @@ void Pipeline::FileInto(const platform::Path& path, const Format& format, Sink& 
   if (n <= std::min(limits_.whole_bytes, kMostWholeBytes)) {
     std::uint8_t* in = Buffer(n);
     file.ReadExactly(in, n);
-    sink.Head(in, n);
-    sink.Begin(format, length);
-    Encode(format, in, n, sink);
-    sink.End();
+    Whole(format, in, n, sink);
     return;
   }
 
+  const Format form = Base64Form(format);
   std::uint8_t* in = Buffer(kReadBytes);
-  sink.Begin(format, length);
+  sink.Begin(form, length);
   for (std::size_t left = n; left > 0;) {
     const std::size_t want = std::min(kReadBytes, left);
     if (file.ReadFull(in, want) != want) file.ThrowNotWhole();
     left -= want;
     if (left == 0) file.ExpectEnd();  // before the last piece: a changed file never completes
     if (left + want == n) sink.Head(in, want);
-    Encode(format, in, want, sink);
+    Encode(form, in, want, sink, left == 0);
   }
   sink.End();
 }
@@ -117,10 +133,7 @@ void Pipeline::StandardInputInto(const Format& format, Sink& sink) {
   if (got > limit) throw Refusal{Message::OverMaxSize, std::to_string(limit)};
   if (got <= whole) {
     CheckLength(got, limits_.max_size);
-    sink.Head(in, got);
-    sink.Begin(format, got);
-    Encode(format, in, got, sink);
-    sink.End();
+    Whole(format, in, got, sink);
     return;
   }
 
@@ -128,9 +141,10 @@ void Pipeline::StandardInputInto(const Format& format, Sink& sink) {
   // text may be padded), and the rest streams behind it, its line cut should it pass a limit.
   std::uint64_t total = got;
   std::size_t carried = got % 3;
-  sink.Begin(format, std::nullopt);
+  const Format form = Base64Form(format);
+  sink.Begin(form, std::nullopt);
   sink.Head(in, got);
-  Encode(format, in, got - carried, sink);
+  Encode(form, in, got - carried, sink, false);
   std::memmove(in, in + got - carried, carried);
   for (bool more = true; more;) {
     const std::size_t read = ReadStdinFull(in + carried, kReadBytes - carried);
@@ -140,7 +154,7 @@ void Pipeline::StandardInputInto(const Format& format, Sink& sink) {
       throw Refusal{Message::TooLargeToConvert, {}};
     }
     if (total > limit) throw Refusal{Message::OverMaxSize, std::to_string(limit)};
-    Encode(format, in, carried + read, sink);
+    Encode(form, in, carried + read, sink, !more);
     carried = 0;
   }
   sink.End();

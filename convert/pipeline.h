@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "convert/checks.h"
 #include "convert/formats.h"
@@ -51,7 +52,12 @@ class Pipeline {
   // The largest whole-read size: what a sink's longest text stays within.
   static constexpr std::size_t kMostWholeBytes = std::size_t{1} << 30;
 
-  Pipeline(Limits limits, const clsB64& encoder) : limits_(limits), encoder_(encoder) {}
+  // A percent-encoded format (SVG) read whole is written percent-encoded or in Base64, whichever
+  // is shorter, after minify_svg has minified it (MinifySvg; a file that is not XML to it stays
+  // as it is). A longer input, which streams, is written in Base64 as it is: its text never
+  // takes more than 4/3 of it.
+  Pipeline(Limits limits, const clsB64& encoder, bool minify_svg = false)
+      : limits_(limits), encoder_(encoder), minify_svg_(minify_svg) {}
   ~Pipeline();
   Pipeline(const Pipeline&) = delete;
   Pipeline& operator=(const Pipeline&) = delete;
@@ -66,8 +72,10 @@ class Pipeline {
  private:
   void FileInto(const platform::Path& path, const Format& format, Sink& sink);
   void StandardInputInto(const Format& format, Sink& sink);
-  // Encodes in[0..n) into the sink, in as many Rooms as it takes.
-  void Encode(const Format& format, const std::uint8_t* in, std::size_t n, Sink& sink);
+  // Encodes in[0..n) into the sink, in as many Rooms as it takes; `ends` when in ends the input.
+  void Encode(const Format& format, const std::uint8_t* in, std::size_t n, Sink& sink, bool ends);
+  // Gives the sink the whole input in[0..n) in the format, or in the form chosen for it.
+  void Whole(const Format& format, const std::uint8_t* in, std::size_t n, Sink& sink);
   // The reused read buffer, with room for n bytes.
   std::uint8_t* Buffer(std::size_t n);
 
@@ -75,6 +83,8 @@ class Pipeline {
   const clsB64& encoder_;
   std::uint8_t* buffer_ = nullptr;
   std::size_t buffer_size_ = 0;
+  const bool minify_svg_;
+  std::vector<std::uint8_t> minified_;
 };
 
 }  // namespace convert

@@ -21,7 +21,8 @@ test_packages=(
   git clang-format file
   # core tests and benchmarks
   libgtest-dev libssl-dev coreutils strace
-  # vellumix-cli --json's output read back by a JSON parser, and the shell tests' fixtures
+  # vellumix-cli --json's output read back by a JSON parser, SVG data URIs by real XML and HTML
+  # parsers, and the shell tests' fixtures
   python3
   # driving the real window in an X server
   xvfb xauth xdotool xclip x11-utils imagemagick

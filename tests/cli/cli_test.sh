@@ -184,25 +184,32 @@ cp "$tmp/图 片.gif" "$tmp/t.svg"
 "$cli" "$tmp/t.svg" >/dev/null 2>"$tmp/err"
 check "svg refused without --standard-types" grep -qF "t.svg: 未知的图像格式!" "$tmp/err"
 
-# SVG goes percent-encoded: every byte value survives the decoding, and nothing that could end
-# a url("...") or an attribute, or start a fragment or an escape, stays raw.
+# SVG goes percent-encoded when that is shorter: every byte value survives the decoding, and
+# nothing that could end a url("...") or an attribute, or start a reference, a fragment or an
+# escape, stays raw. (The long path makes the percent-encoded form the shorter one.)
 for i in $(seq 0 255); do printf "\\x$(printf %02x "$i")"; done >"$tmp/all.svg"
-printf '<svg xmlns="http://www.w3.org/2000/svg"><path d="M0 0h1"/></svg>\n' >>"$tmp/all.svg"
+printf '<svg xmlns="http://www.w3.org/2000/svg"><path d="M0 0%s"/></svg>\n' \
+  "$(printf 'h1%.0s' $(seq 500))" >>"$tmp/all.svg"
 percent_decode() { printf '%b' "$(sed 's/%/\\x/g')"; }
 for form in "" --css --html; do
   "$cli" --standard-types $form "$tmp/all.svg" >"$tmp/out"
-  body=$(sed -E 's/^(url\("|<img src=")?data:image\/svg\+xml,//; s/("\)|" alt="">)$//' "$tmp/out")
+  sed -E 's/^(url\("|<img src=")?data:image\/svg\+xml,//; s/("\)|" alt="">)$//' "$tmp/out" >"$tmp/body"
   check "svg prefix $form" grep -qE '^(url\("|<img src=")?data:image/svg\+xml,' "$tmp/out"
-  check "svg round trip $form" cmp -s <(percent_decode <<<"$body") "$tmp/all.svg"
-  check "svg only safe bytes raw $form" bash -c "! LC_ALL=C grep -q '[^A-Za-z0-9._~!\$&()*+,;=:@/?%-]' <<<'$body'"
-  check "svg every % starts an escape $form" bash -c "! grep -qE '%([^0-9A-F]|.[^0-9A-F])' <<<'$body'"
+  check "svg round trip $form" cmp -s <(percent_decode <"$tmp/body") "$tmp/all.svg"
+  check "svg only safe bytes raw $form" bash -c "! LC_ALL=C grep -q \"[^A-Za-z0-9._~!\\\$'()*+,;=:@/?% -]\" '$tmp/body'"
+  check "svg every % starts an escape $form" bash -c "! grep -qE '%([^0-9A-F]|.[^0-9A-F])' '$tmp/body'"
 done
 check "svg readable" bash -c "'$cli' --standard-types '$tmp/all.svg' | grep -qF 'xmlns=%22http://www.w3.org/2000/svg%22'"
-# A long SVG streams: lines of "ab< c" become "ab%3C%20c", joined by %0A.
-yes 'ab< c' | head -c 17825795 >"$tmp/long.svg"
-{ printf 'data:image/svg+xml,'; sed 's/</%3C/g; s/ /%20/g' "$tmp/long.svg" | tr '\n' '\001' |
+# Up to 16 MiB an SVG is read whole and goes in the shorter form (here percent-encoded: 20 bytes
+# for each 16); a longer one streams in Base64, as it is, even with --minify-svg.
+yes 'abcd efgh ijkl<' | head -c 16777216 >"$tmp/whole.svg"
+{ printf 'data:image/svg+xml,'; sed 's/</%3C/g' "$tmp/whole.svg" | tr '\n' '\001' |
   sed 's/\x01/%0A/g'; echo; } >"$tmp/want-svg"
+check "16 MiB svg read whole" bash -c "'$cli' --standard-types '$tmp/whole.svg' | cmp -s - '$tmp/want-svg'"
+yes 'abcd efgh ijkl<' | head -c 16777217 >"$tmp/long.svg"
+{ printf 'data:image/svg+xml;base64,'; base64 -w0 "$tmp/long.svg"; echo; } >"$tmp/want-svg"
 check "long svg streams" bash -c "'$cli' --standard-types '$tmp/long.svg' | cmp -s - '$tmp/want-svg'"
+check "long svg not minified" bash -c "'$cli' --standard-types --minify-svg '$tmp/long.svg' | cmp -s - '$tmp/want-svg'"
 check "long svg from stdin" bash -c "'$cli' --standard-types -t svg <'$tmp/long.svg' | cmp -s - '$tmp/want-svg'"
 
 # --max-size: exactly SIZE passes, one byte more is refused before anything of it is written.

@@ -73,17 +73,63 @@ TEST(Formats, TrimRemovesSpacesOnlyAtTheEnds) {
 TEST(Formats, PercentEncodingKeepsOnlySafeBytes) {
   for (int b = 0; b < 256; ++b) {
     const bool unsafe =
-        b < 0x21 || b >= 0x7F ||
-        std::string_view("\"#%<>'\\[]^`{|}").find(static_cast<char>(b)) != std::string_view::npos;
+        b < 0x20 || b >= 0x7F ||
+        std::string_view("\"#%&<>\\[]^`{|}").find(static_cast<char>(b)) != std::string_view::npos;
     EXPECT_EQ(convert::KeptRaw(static_cast<std::uint8_t>(b)), !unsafe) << b;
   }
-  const std::string svg = "<svg a=\"1\"/>\n%";
-  std::string out(convert::MostText(Encoding::Percent, svg.size()), '?');
-  const auto* in = reinterpret_cast<const std::uint8_t*>(svg.data());
-  const std::size_t n =
-      convert::PercentEncodeInto(in, svg.size(), reinterpret_cast<std::uint8_t*>(out.data()));
-  EXPECT_EQ(out.substr(0, n), "%3Csvg%20a=%221%22/%3E%0A%25");
-  EXPECT_EQ(convert::PercentLength(in, svg.size()), n);
+  const struct {
+    std::string bytes;
+    bool ends;
+    const char* text;
+  } cases[] = {
+      {"<svg a=\"1\"/>\n%", true, "%3Csvg a=%221%22/%3E%0A%25"},
+      {"Fish &amp; 'Chips'\t", true, "Fish %26amp; 'Chips'%09"},
+      {"a b ", true, "a b%20"},  // a URL parser would strip a final space
+      {"a b ", false, "a b "},   // only the end of the text is its end
+      {" ", true, "%20"},
+      {"\xE5\x9B\xBE\x80", true, "%E5%9B%BE%80"},
+      {"", true, ""},
+  };
+  for (const auto& c : cases) {
+    std::string out(convert::MostText(Encoding::Percent, c.bytes.size()), '?');
+    const auto* in = reinterpret_cast<const std::uint8_t*>(c.bytes.data());
+    const std::size_t n = convert::PercentEncodeInto(
+        in, c.bytes.size(), reinterpret_cast<std::uint8_t*>(out.data()), c.ends);
+    EXPECT_EQ(out.substr(0, n), c.text) << c.bytes;
+    EXPECT_EQ(convert::PercentLength(in, c.bytes.size(), c.ends), n) << c.bytes;
+  }
+}
+
+// An SVG's URI is the shorter of its two forms, the percent-encoded one when they tie.
+TEST(Formats, ShorterFormPicksTheShorterUri) {
+  const convert::Format svg = *convert::FormatFor(u"svg", Table::Standard);
+  const convert::Format png = *convert::FormatFor(u"png", Table::Standard);
+  const struct {
+    std::string bytes;
+    const convert::Format& format;
+    const char* prefix;
+  } cases[] = {
+      // 19 + 6 against 26 + 4
+      {"<svg/>", svg, "data:image/svg+xml,"},
+      // 19 + 3 x 6 = 37 against 26 + 8 = 34
+      {"\x80\x80\x80\x80\x80\x80", svg, "data:image/svg+xml;base64,"},
+      // 19 + 3 x 5 = 34 against 34: a tie
+      {"\x80\x80\x80\x80\x80", svg, "data:image/svg+xml,"},
+      // a final space costs its escape: 19 + 3 x 4 + 1 + 3 = 35 against 34
+      {"\x80\x80\x80\x80"
+       "a ",
+       svg, "data:image/svg+xml;base64,"},
+      {"\x80\x80\x80\x80"
+       "ab",
+       svg, "data:image/svg+xml,"},
+      {"<svg/>", png, "data:image/png;base64,"},
+  };
+  for (const auto& c : cases) {
+    const auto* in = reinterpret_cast<const std::uint8_t*>(c.bytes.data());
+    const convert::Format form = convert::ShorterForm(c.format, in, c.bytes.size());
+    EXPECT_EQ(form.prefix, c.prefix) << c.bytes;
+    EXPECT_EQ(form.encoding == Encoding::Percent, form.prefix == "data:image/svg+xml,");
+  }
 }
 
 }  // namespace

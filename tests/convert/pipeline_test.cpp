@@ -102,14 +102,40 @@ TEST(Pipeline, EncodesEveryByteBehindThePrefixInBothReadModes) {
   }
 }
 
-TEST(Pipeline, PercentEncodesWhatTheFormatSays) {
+// An SVG read whole goes in the shorter form, minified first when asked; one that streams goes
+// in Base64 as it is, files and standard input alike.
+TEST(Pipeline, AnSvgTakesItsShorterFormWhenReadWhole) {
   TempDir dir;
-  dir.Write("a.svg", "<svg/>\n");
+  const std::string svg =
+      "<svg>\n  <!-- a comment -->\n  <path d=\"M0 0 L10 10 L20 0 Z\"/>\n</svg>\n";
+  dir.Write("a.svg", svg);
+  dir.Write("wide.svg", "\xE5\x9B\xBE\xE7\x89\x87");
+  dir.Write("bad.svg", "<svg>\n</g>\n");
+  const std::string percent =
+      "data:image/svg+xml,%3Csvg%3E%0A  %3C!-- a comment --%3E%0A  %3Cpath d=%22M0 0 L10 10 L20 0 "
+      "Z%22/%3E%0A%3C/svg%3E%0A";
+  const struct {
+    const char* name;
+    std::size_t whole;
+    bool minify;
+    std::string text;
+  } cases[] = {
+      {"a.svg", 1 << 20, false, percent},
+      {"a.svg", 1 << 20, true,
+       "data:image/svg+xml,%3Csvg%3E%3Cpath d='M0 0 L10 10 L20 0 Z'/%3E%3C/svg%3E"},
+      {"a.svg", 0, false, "data:image/svg+xml;base64," + Base64(svg)},
+      {"a.svg", 0, true, "data:image/svg+xml;base64," + Base64(svg)},
+      {"wide.svg", 1 << 20, false, "data:image/svg+xml;base64,5Zu+54mH"},
+      {"bad.svg", 1 << 20, true, "data:image/svg+xml,%3Csvg%3E%0A%3C/g%3E%0A"},
+  };
   const clsB64 encoder;
-  Pipeline pipeline({}, encoder);
-  Collect sink;
-  pipeline.ConvertFile(dir.At("a.svg"), kSvg, sink);
-  EXPECT_EQ(sink.text, "data:image/svg+xml,%3Csvg/%3E%0A");
+  for (const auto& c : cases) {
+    Pipeline pipeline({c.whole, std::nullopt}, encoder, c.minify);
+    Collect sink;
+    pipeline.ConvertFile(dir.At(c.name), kSvg, sink);
+    EXPECT_TRUE(sink.ended);
+    EXPECT_EQ(sink.text, c.text) << c.name << " " << c.whole << " " << c.minify;
+  }
 }
 
 // Each refusal comes before the sink is given anything, so no text is made for a file refused

@@ -1,6 +1,6 @@
 // convert's percent-encoding of any bytes: the length it announces is the length it writes,
-// the text holds only the bytes it keeps raw and %XX escapes of the others, and decoding the
-// text gives the bytes back.
+// the text holds only the bytes it keeps raw and %XX escapes of the others, never ends in a
+// space, and decoding the text gives the bytes back.
 #include <cstring>
 #include <vector>
 
@@ -9,10 +9,10 @@
 
 namespace {
 
-// The bytes safe unquoted in a URI, in url("...") and in an HTML attribute in either quotes.
+// The bytes safe in url("...") and in an HTML attribute in double quotes.
 bool Safe(std::uint8_t b) {
   return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
-         (b != 0 && std::strchr("-._~!$&()*+,;=:@/?", b) != nullptr);
+         (b != 0 && std::strchr(" -._~!$'()*+,;=:@/?", b) != nullptr);
 }
 
 int HexValue(std::uint8_t c) {
@@ -43,10 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int hi = HexValue(text[i + 1]), lo = HexValue(text[i + 2]);
     FUZZ_CHECK(hi >= 0 && lo >= 0);
     const auto b = static_cast<std::uint8_t>(hi * 16 + lo);
-    FUZZ_CHECK(!Safe(b));  // a safe byte is never escaped
+    FUZZ_CHECK(!Safe(b) || (b == ' ' && i + 3 == text.size()));  // but a final space
     decoded.push_back(b);
     i += 3;
   }
+  FUZZ_CHECK(text.empty() || text.back() != ' ');
   FUZZ_CHECK(decoded.size() == size && (size == 0 || std::memcmp(decoded.data(), data, size) == 0));
   return 0;
 }
