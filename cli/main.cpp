@@ -1,8 +1,10 @@
 // vellumix-cli: prints the data URI of each image file named on the command line.
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "cli/options.h"
@@ -22,6 +24,13 @@ namespace {
 // is written, so that for them a failure leaves no trace on the output. Longer ones stream;
 // only their final newline waits for the end-of-file checks.
 constexpr std::size_t kWholeBytes = std::size_t{16} << 20;
+
+// Threads for a long file when --threads does not say: one per core, up to four, which is where
+// reading the page cache and encoding stop getting faster.
+int DefaultThreads() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 1 : static_cast<int>(std::min(cores, 4u));
+}
 
 enum class Outcome {
   Done,     // the whole line is out, newline and all
@@ -95,9 +104,10 @@ int RunCli(const cli::Options& options) {
   int status = 0;
   {
     static const clsB64 encoder;
-    convert::Pipeline pipeline({kWholeBytes, options.max_size}, encoder);
+    const int workers = options.threads > 0 ? options.threads : DefaultThreads();
+    convert::Pipeline pipeline({kWholeBytes, options.max_size, workers}, encoder);
     cli::LineOutput output(options.wrapping,
-                           target ? std::optional(target->handle()) : std::nullopt);
+                           target ? std::optional(target->handle()) : std::nullopt, workers);
     for (const platform::Path& input : options.files) {
       const Outcome outcome = ConvertOne(options, input, pipeline, output);
       if (outcome != Outcome::Done) status = 1;

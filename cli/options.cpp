@@ -7,7 +7,7 @@
 namespace cli {
 namespace {
 
-enum Id { kType, kOutput, kCss, kHtml, kStandardTypes, kMaxSize, kHelp, kVersion };
+enum Id { kType, kOutput, kCss, kHtml, kStandardTypes, kMaxSize, kHelp, kVersion, kThreads };
 
 constexpr platform::OptionDef kOptions[] = {
     {"type", 't', true, kType},
@@ -18,6 +18,7 @@ constexpr platform::OptionDef kOptions[] = {
     {"max-size", 0, true, kMaxSize},
     {"help", 'h', false, kHelp},
     {"version", 'V', false, kVersion},
+    {"threads", 0, true, kThreads},
 };
 
 // Options with the usage error's message and the hint to --help.
@@ -69,7 +70,7 @@ std::optional<std::uint64_t> ParseSize(std::string_view text) {
 Options ParseOptions(std::span<const platform::Path> args) {
   Options options;
   bool css = false, html = false;
-  std::optional<std::string> type_text, size_text;
+  std::optional<std::string> type_text, size_text, threads_text;
   for (const platform::ParsedArgument& arg : platform::ParseArguments(args, kOptions)) {
     if (arg.kind == platform::ParsedArgument::Kind::Error) {
       return UsageError(std::move(options), convert::MessageFor(arg.error), arg.shown);
@@ -96,6 +97,9 @@ Options ParseOptions(std::span<const platform::Path> args) {
         break;
       case kMaxSize:
         size_text = arg.value.DisplayUtf8();
+        break;
+      case kThreads:
+        threads_text = arg.value.DisplayUtf8();
         break;
       case kHelp:
         options.action = Options::Action::Help;
@@ -125,6 +129,20 @@ Options ParseOptions(std::span<const platform::Path> args) {
       return UsageError(std::move(options), convert::Message::BadSize,
                         platform::Printable(*size_text));
     }
+  }
+  if (threads_text) {
+    // Digits alone, 1 to kMostThreads: no sign, no suffix, no spaces.
+    const std::string& t = *threads_text;
+    int value = 0;
+    bool digits = !t.empty() && t.size() <= 3;
+    for (const char c : t) {
+      if (c < '0' || c > '9') digits = false;
+      if (digits) value = value * 10 + (c - '0');
+    }
+    if (!digits || value < 1 || value > kMostThreads) {
+      return UsageError(std::move(options), convert::Message::BadThreads, platform::Printable(t));
+    }
+    options.threads = value;
   }
   if (options.files.empty()) options.files.push_back(platform::Path::FromNative({'-'}));
   for (const platform::Path& file : options.files) {

@@ -32,8 +32,9 @@ class LineOutput final : public convert::Sink {
   // Thrown when the output has failed; the reason is told once, by Finish.
   struct WriteFailed {};
 
-  // Writes to standard output, or to the open file `handle` when it is given.
-  LineOutput(Wrapping wrapping, std::optional<std::intptr_t> handle);
+  // Writes to standard output, or to the open file `handle` when it is given; `workers` threads
+  // of the read pipeline may fill its pieces at once.
+  LineOutput(Wrapping wrapping, std::optional<std::intptr_t> handle, int workers = 1);
   ~LineOutput() override;
 
   // Before each input: nothing of its line is out yet.
@@ -48,6 +49,9 @@ class LineOutput final : public convert::Sink {
   std::uint8_t* Room(std::size_t n) override;
   void Filled(std::size_t n) override;
   void End() override;
+  std::uint8_t* TakePiece() override;
+  void PutPiece(std::uint8_t* piece, std::size_t n) override;
+  void DropPiece(std::uint8_t* piece) noexcept override;
 
   // Waits for everything to be written; false (with the reason on standard error) when a
   // write failed.
@@ -58,6 +62,7 @@ class LineOutput final : public convert::Sink {
   void SubmitPiece();
 
   const Wrapping wrapping_;
+  const int buffers_;  // the writer's pieces filled or queued at once
   platform::StdOut out_;
   std::unique_ptr<Writer> writer_;  // made on the first line long enough to need it
   bool direct_ = false;             // the current line is put together in direct_line_

@@ -13,6 +13,10 @@
 #include "encoder/clsB64.h"
 #include "platform/path.h"
 
+namespace platform {
+class InputFile;
+}
+
 namespace convert {
 
 // Where the text of one input goes.
@@ -29,6 +33,16 @@ class Sink {
   // The input was read to its end and found whole: the text is complete.
   virtual void End() = 0;
 
+  // Text made on other threads, for the parallel read: a buffer of kMostRoom bytes to fill,
+  // which any thread may ask for at the same time as others; it may wait until one is free.
+  // Throws as Room does. (By default a buffer of its own, copied into Room when it is put.)
+  virtual std::uint8_t* TakePiece();
+  // Hands over the first n bytes of a buffer from TakePiece, on the thread that called Begin and
+  // in the text's order. The buffer is the sink's again, whether or not this returns.
+  virtual void PutPiece(std::uint8_t* piece, std::size_t n);
+  // Gives back a buffer from TakePiece whose text is not wanted; any thread.
+  virtual void DropPiece(std::uint8_t* piece) noexcept;
+
   static constexpr std::size_t kMostRoom = std::size_t{4} << 20;
 };
 
@@ -37,6 +51,9 @@ struct Limits {
   // sink sees anything, so a failure leaves nothing of them in a sink that writes as it goes.
   std::size_t whole_bytes = 0;
   std::optional<std::uint64_t> max_size;  // longer inputs are refused (OverMaxSize)
+  // Threads that read and encode a file of kParallelBytes or more, each its own pieces, handed
+  // to the sink in order; 1 reads every file on the calling thread.
+  int workers = 1;
 };
 
 class Pipeline {
@@ -46,6 +63,8 @@ class Pipeline {
   static constexpr std::size_t kReadBytes = std::size_t{3} << 16;
   // The largest whole-read size: what a sink's longest text stays within.
   static constexpr std::size_t kMostWholeBytes = std::size_t{1} << 30;
+  // Files from this length on are read by Limits::workers threads at once.
+  static constexpr std::size_t kParallelBytes = std::size_t{64} << 20;
 
   Pipeline(Limits limits, const clsB64& encoder) : limits_(limits), encoder_(encoder) {}
   ~Pipeline();
@@ -61,6 +80,9 @@ class Pipeline {
 
  private:
   void FileInto(const platform::Path& path, const Format& format, Sink& sink);
+  // The file's n bytes read and encoded by the workers, piece by piece, after sink.Begin.
+  void FileInParallel(const platform::InputFile& file, std::size_t n, const Format& format,
+                      Sink& sink);
   void StandardInputInto(const Format& format, Sink& sink);
   // Encodes in[0..n) into the sink, in as many Rooms as it takes.
   void Encode(const Format& format, const std::uint8_t* in, std::size_t n, Sink& sink);
