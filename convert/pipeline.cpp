@@ -138,8 +138,8 @@ void Pipeline::FileInto(const platform::Path& path, const Format& format, Sink& 
   sink.End();
 }
 
-void Pipeline::FileInParallel(const platform::InputFile& file, std::size_t n,
-                              const Format& format, Sink& sink) {
+void Pipeline::FileInParallel(const platform::InputFile& file, std::size_t n, const Format& format,
+                              Sink& sink) {
   // The input of one piece: what fills a sink's buffer, in whole 3-byte groups for Base64.
   const std::size_t piece_bytes =
       format.encoding == Encoding::Percent ? Sink::kMostRoom / 3 : Sink::kMostRoom / 4 * 3;
@@ -221,8 +221,8 @@ void Pipeline::FileInParallel(const platform::InputFile& file, std::size_t n,
     platform::FreePages(in, kReadBytes);
   };
 
-  const int workers = static_cast<int>(std::min<std::size_t>(
-      static_cast<std::size_t>(limits_.workers), count));
+  const int workers =
+      static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(limits_.workers), count));
   std::vector<std::thread> threads;
   // Ends the workers and gives back every text not handed over, on the way out however it goes.
   const auto stop = [&] {
