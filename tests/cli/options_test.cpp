@@ -30,6 +30,7 @@ TEST(Options, WhatEachOptionSets) {
   EXPECT_EQ(plain.wrapping, cli::Wrapping::None);
   EXPECT_FALSE(plain.output);
   EXPECT_FALSE(plain.max_size);
+  EXPECT_EQ(plain.threads, 0);  // the program's own choice
   ASSERT_EQ(plain.files.size(), 1u);
   EXPECT_EQ(plain.files[0].DisplayUtf8(), "a.png");
 
@@ -47,11 +48,12 @@ TEST(Options, WhatEachOptionSets) {
   EXPECT_TRUE(cli::IsDash(all.files[1]));
 
   // No FILE is standard input; "-o -" is standard output.
-  const cli::Options piped = Parse({"-tpng", "-o", "-", "--html"});
+  const cli::Options piped = Parse({"-tpng", "-o", "-", "--html", "--threads", "16"});
   ASSERT_EQ(piped.files.size(), 1u);
   EXPECT_TRUE(cli::IsDash(piped.files[0]));
   EXPECT_FALSE(piped.output);
   EXPECT_EQ(piped.wrapping, cli::Wrapping::Html);
+  EXPECT_EQ(piped.threads, 16);
 }
 
 TEST(Options, UsageErrorsAndWhatWins) {
@@ -85,6 +87,7 @@ TEST(Options, UsageErrorsAndWhatWins) {
       {{"-t", "p\nng", "a.png"}, Action::UsageError, "'p?ng': unknown image format!"},
       {{"--max-size=1\x1b[2J", "a.png"}, Action::UsageError, "invalid size '1?[2J'"},
       {{"--bo\ngus"}, Action::UsageError, "unknown option '--bo?gus'"},
+      {{"--threads=1\x1b", "a.png"}, Action::UsageError, "invalid thread count '1?' (1 to 16)"},
   };
   for (const auto& c : cases) {
     std::string shown;
