@@ -1,9 +1,11 @@
 // vellumix-cli: prints the data URI of each image file named on the command line.
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "cli/decode.h"
@@ -24,6 +26,13 @@ namespace {
 // is written, so that for them a failure leaves no trace on the output. Longer ones stream;
 // only their final newline waits for the end-of-file checks.
 constexpr std::size_t kWholeBytes = std::size_t{16} << 20;
+
+// Threads for a long file when --threads does not say: one per core, up to four, which is where
+// reading the page cache and encoding stop getting faster.
+int DefaultThreads() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 1 : static_cast<int>(std::min(cores, 4u));
+}
 
 enum class Outcome {
   Done,     // the whole line is out, newline and all
@@ -116,10 +125,12 @@ int RunCli(const cli::Options& options) {
   int status = 0;
   {
     static const clsB64 encoder;
-    convert::Pipeline pipeline({kWholeBytes, options.max_size}, encoder, options.minify_svg);
+    const int workers = options.threads > 0 ? options.threads : DefaultThreads();
+    convert::Pipeline pipeline({kWholeBytes, options.max_size, workers}, encoder,
+                               options.minify_svg);
     const cli::Shape shape{options.rule_name.has_value(), options.size, options.json, options.raw};
     cli::LineOutput output(options.wrapping,
-                           target ? std::optional(target->handle()) : std::nullopt, shape);
+                           target ? std::optional(target->handle()) : std::nullopt, shape, workers);
     std::set<std::string> used;  // rule identifiers and JSON keys written
     bool cut = false;
     for (const platform::Path& input : options.files) {

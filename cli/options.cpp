@@ -20,6 +20,7 @@ enum Id {
   kVersion,
   kDecode,
   kMinifySvg,
+  kThreads,
 };
 
 constexpr platform::OptionDef kOptions[] = {
@@ -37,6 +38,7 @@ constexpr platform::OptionDef kOptions[] = {
     {"raw", 0, false, kRaw},
     {"decode", 'd', false, kDecode},
     {"minify-svg", 0, false, kMinifySvg},
+    {"threads", 0, true, kThreads},
 };
 
 // Options with the usage error's message and the hint to --help.
@@ -88,7 +90,7 @@ std::optional<std::uint64_t> ParseSize(std::string_view text) {
 Options ParseOptions(std::span<const platform::Path> args) {
   Options options;
   bool css = false, html = false;
-  std::optional<std::string> type_text, size_text;
+  std::optional<std::string> type_text, size_text, threads_text;
   for (const platform::ParsedArgument& arg : platform::ParseArguments(args, kOptions)) {
     if (arg.kind == platform::ParsedArgument::Kind::Error) {
       return UsageError(std::move(options), convert::MessageFor(arg.error), arg.shown);
@@ -115,6 +117,9 @@ Options ParseOptions(std::span<const platform::Path> args) {
         break;
       case kMaxSize:
         size_text = arg.value.DisplayUtf8();
+        break;
+      case kThreads:
+        threads_text = arg.value.DisplayUtf8();
         break;
       case kHelp:
         options.action = Options::Action::Help;
@@ -190,6 +195,20 @@ Options ParseOptions(std::span<const platform::Path> args) {
       return UsageError(std::move(options), convert::Message::BadSize,
                         platform::Printable(*size_text));
     }
+  }
+  if (threads_text) {
+    // Digits alone, 1 to kMostThreads: no sign, no suffix, no spaces.
+    const std::string& t = *threads_text;
+    int value = 0;
+    bool digits = !t.empty() && t.size() <= 3;
+    for (const char c : t) {
+      if (c < '0' || c > '9') digits = false;
+      if (digits) value = value * 10 + (c - '0');
+    }
+    if (!digits || value < 1 || value > kMostThreads) {
+      return UsageError(std::move(options), convert::Message::BadThreads, platform::Printable(t));
+    }
+    options.threads = value;
   }
   if (options.files.empty()) options.files.push_back(platform::Path::FromNative({'-'}));
   for (const platform::Path& file : options.files) {

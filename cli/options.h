@@ -26,6 +26,7 @@ struct Options {
   std::optional<std::uint64_t> max_size;  // longer inputs are refused
   std::optional<platform::Path> output;   // -o FILE, unless FILE is "-" (standard output)
   bool decode = false;                    // -d: each input's data URI back into its bytes
+  int threads = 0;                        // --threads=N; 0 when not given
   std::vector<platform::Path> files;      // "-" stands for standard input; never empty
 
   // --class[=NAME] (which implies --css): one CSS rule per file, named NAME, or (when NAME is
@@ -43,6 +44,9 @@ bool IsDash(const platform::Path& path);
 // Reads the arguments after the program's name. Help and version win when they come before
 // anything wrong; a usage error gives its message.
 Options ParseOptions(std::span<const platform::Path> args);
+
+// The most --threads takes.
+inline constexpr int kMostThreads = 16;
 
 // A size such as 1048576, 512K, 2M or 1G (powers of 1024); nothing when it is not one.
 std::optional<std::uint64_t> ParseSize(std::string_view text);
@@ -88,6 +92,10 @@ inline constexpr std::string_view kUsage =
     "                           K, M or G (powers of 1024)\n"
     "  -d, --decode           write the bytes of the data URI in each input instead\n"
     "                           (not with --css, --html, --type or --standard-types)\n"
+    "      --threads=N        read and encode each file of 64 MiB or more on N\n"
+    "                           threads at once (1 to 16; by default as many as\n"
+    "                           the machine has cores, at most 4); the output is\n"
+    "                           the same for every N\n"
     "  -h, --help             display this help and exit\n"
     "  -V, --version          output version information and exit\n"
     "  --                     treat every following argument as a FILE\n"

@@ -157,9 +157,13 @@ std::u16string RuleBaseName(const platform::Path& file) {
   return name;
 }
 
-LineOutput::LineOutput(Wrapping wrapping, std::optional<std::intptr_t> handle, Shape shape)
+// One piece for each worker to fill and one being written (three when pieces are filled one at a
+// time), but no more than six of 4 MiB, so that the peak stays within 32 MiB at any count.
+LineOutput::LineOutput(Wrapping wrapping, std::optional<std::intptr_t> handle, Shape shape,
+                       int workers)
     : wrapping_(wrapping),
       shape_(shape),
+      buffers_(workers > 1 ? std::min(workers + 1, 6) : 3),
       out_(handle ? platform::StdOut(*handle) : platform::StdOut()) {}
 
 LineOutput::~LineOutput() {
@@ -167,7 +171,7 @@ LineOutput::~LineOutput() {
 }
 
 Writer& LineOutput::writer() {
-  if (!writer_) writer_ = std::make_unique<Writer>(out_, kPieceBytes);
+  if (!writer_) writer_ = std::make_unique<Writer>(out_, kPieceBytes, buffers_);
   return *writer_;
 }
 
@@ -252,6 +256,23 @@ void LineOutput::SubmitPiece() {
   writer().Submit(piece_, piece_at_);
   piece_ = nullptr;
   piece_at_ = 0;
+}
+
+// The pieces of the parallel read come after Begin, which made the writer, so these never make
+// it on a worker's thread.
+std::uint8_t* LineOutput::TakePiece() {
+  std::uint8_t* piece = writer_->Acquire();
+  if (piece == nullptr) throw WriteFailed{};
+  return piece;
+}
+
+void LineOutput::PutPiece(std::uint8_t* piece, std::size_t n) {
+  if (piece_ != nullptr) SubmitPiece();
+  writer_->Submit(piece, n);
+}
+
+void LineOutput::DropPiece(std::uint8_t* piece) noexcept {
+  writer_->Return(piece);
 }
 
 void LineOutput::End() {

@@ -57,8 +57,10 @@ class LineOutput final : public convert::Sink {
   // Thrown when the output has failed; the reason is told once, by Finish.
   struct WriteFailed {};
 
-  // Writes to standard output, or to the open file `handle` when it is given.
-  LineOutput(Wrapping wrapping, std::optional<std::intptr_t> handle, Shape shape = {});
+  // Writes to standard output, or to the open file `handle` when it is given; `workers` threads
+  // of the read pipeline may fill its pieces at once.
+  LineOutput(Wrapping wrapping, std::optional<std::intptr_t> handle, Shape shape = {},
+             int workers = 1);
   ~LineOutput() override;
 
   // Before each input: nothing of its line is out yet. `name` is its rule's identifier
@@ -81,6 +83,9 @@ class LineOutput final : public convert::Sink {
   // After the last input, with Shape::json: closes the object (an empty one when no line was
   // written).
   void CloseObject();
+  std::uint8_t* TakePiece() override;
+  void PutPiece(std::uint8_t* piece, std::size_t n) override;
+  void DropPiece(std::uint8_t* piece) noexcept override;
 
   // Waits for everything to be written; false (with the reason on standard error) when a
   // write failed.
@@ -99,6 +104,7 @@ class LineOutput final : public convert::Sink {
   std::string start_;  // the current line's text before the prefix
   std::optional<convert::ImageSize> size_;
   std::size_t lines_ = 0;  // lines ended
+  const int buffers_;      // the writer's pieces filled or queued at once
   platform::StdOut out_;
   std::unique_ptr<Writer> writer_;  // made on the first line long enough to need it
   bool direct_ = false;             // the current line is put together in direct_line_

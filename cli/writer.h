@@ -27,10 +27,12 @@ class Writer {
   std::size_t piece_bytes() const { return piece_bytes_; }
 
   // A buffer of piece_bytes() to fill, waiting while every buffer is queued; nullptr when a
-  // write has failed. Throws std::bad_alloc when no memory is left.
+  // write has failed. Throws std::bad_alloc when no memory is left. Any thread may ask.
   std::uint8_t* Acquire();
   // Queues the first n bytes of a buffer from Acquire; the buffer is not touched again.
   void Submit(std::uint8_t* buffer, std::size_t n);
+  // Gives back a buffer from Acquire unwritten; any thread.
+  void Return(std::uint8_t* buffer) { Release(buffer); }
   // Queues a copy of a short text (a prefix, a newline).
   void Put(std::string_view text);
   // Waits until everything queued is written; false when a write failed.

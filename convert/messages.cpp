@@ -40,6 +40,7 @@ constexpr Translation kTable[] = {
     {CssWithHtml, u"--css 和 --html 不能同时使用", "--css and --html cannot be used together"},
     {BadSize, u"无效的大小“%s”", "invalid size '%s'"},
     {BadType, u"“%s”：未知的图像格式!", "'%s': unknown image format!"},
+    {BadThreads, u"无效的线程数“%s”（应为 1 到 16）", "invalid thread count '%s' (1 to 16)"},
     {TryHelp, u"请尝试执行“%s --help”来获取更多信息。", "Try '%s --help' for more information."},
     {CannotOpenWindow, u"无法打开窗口：%s", "cannot open a window: %s"},
     {NoTemporary, u"无法在“%s”旁创建临时文件：%s", "cannot create a temporary file beside %s: %s"},

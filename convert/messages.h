@@ -42,6 +42,7 @@ enum class Message {
   CssWithHtml,
   BadSize,           // %s: the size as given
   BadType,           // %s: the type as given
+  BadThreads,        // %s: the count as given
   TryHelp,           // %s: the program's name
   CannotOpenWindow,  // %s: why
   NoTemporary,       // %s: the target (InlineName), %s: the reason

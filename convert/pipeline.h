@@ -14,6 +14,10 @@
 #include "encoder/clsB64.h"
 #include "platform/path.h"
 
+namespace platform {
+class InputFile;
+}
+
 namespace convert {
 
 // Where the text of one input goes.
@@ -31,8 +35,19 @@ class Sink {
   virtual void End() = 0;
   // The input's first n bytes (the whole input, or its first piece when it streams), from the
   // same read as the text, before their text is given; once per input, after any refusal made
-  // before Begin.
+  // before Begin. A file read on several threads gives it from the thread that reads its first
+  // piece, before that piece is handed over.
   virtual void Head(const std::uint8_t* /*in*/, std::size_t /*n*/) {}
+
+  // Text made on other threads, for the parallel read: a buffer of kMostRoom bytes to fill,
+  // which any thread may ask for at the same time as others; it may wait until one is free.
+  // Throws as Room does. (By default a buffer of its own, copied into Room when it is put.)
+  virtual std::uint8_t* TakePiece();
+  // Hands over the first n bytes of a buffer from TakePiece, on the thread that called Begin and
+  // in the text's order. The buffer is the sink's again, whether or not this returns.
+  virtual void PutPiece(std::uint8_t* piece, std::size_t n);
+  // Gives back a buffer from TakePiece whose text is not wanted; any thread.
+  virtual void DropPiece(std::uint8_t* piece) noexcept;
 
   static constexpr std::size_t kMostRoom = std::size_t{4} << 20;
 };
@@ -42,6 +57,9 @@ struct Limits {
   // sink sees anything, so a failure leaves nothing of them in a sink that writes as it goes.
   std::size_t whole_bytes = 0;
   std::optional<std::uint64_t> max_size;  // longer inputs are refused (OverMaxSize)
+  // Threads that read and encode a file of kParallelBytes or more, each its own pieces, handed
+  // to the sink in order; 1 reads every file on the calling thread.
+  int workers = 1;
 };
 
 class Pipeline {
@@ -51,6 +69,8 @@ class Pipeline {
   static constexpr std::size_t kReadBytes = std::size_t{3} << 16;
   // The largest whole-read size: what a sink's longest text stays within.
   static constexpr std::size_t kMostWholeBytes = std::size_t{1} << 30;
+  // Files from this length on are read by Limits::workers threads at once.
+  static constexpr std::size_t kParallelBytes = std::size_t{64} << 20;
 
   // A percent-encoded format (SVG) read whole is written percent-encoded or in Base64, whichever
   // is shorter, after minify_svg has minified it (MinifySvg; a file that is not XML to it stays
@@ -71,6 +91,9 @@ class Pipeline {
 
  private:
   void FileInto(const platform::Path& path, const Format& format, Sink& sink);
+  // The file's n bytes read and encoded by the workers, piece by piece, after sink.Begin.
+  void FileInParallel(const platform::InputFile& file, std::size_t n, const Format& format,
+                      Sink& sink);
   void StandardInputInto(const Format& format, Sink& sink);
   // Encodes in[0..n) into the sink, in as many Rooms as it takes; `ends` when in ends the input.
   void Encode(const Format& format, const std::uint8_t* in, std::size_t n, Sink& sink, bool ends);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "convert/checks.h"
 #include "convert/pipeline.h"
@@ -29,11 +30,14 @@ constexpr platform::SharedBytes::Packing kResultPacking{&PackBase64, &UnpackBase
 // and the Base64 behind it, and handed over only once the file has been read whole.
 class ResultSink final : public convert::Sink {
  public:
+  // The last run's block, written over when nothing else holds it and the new text fits.
+  explicit ResultSink(platform::SharedBytes last) : last_(std::move(last)) {}
+
   void Begin(const convert::Format& format, std::optional<std::uint64_t> input_length) override {
     prefix_ = format.prefix.size();
     const auto text = static_cast<std::size_t>(
         clsB64::EncodedLength(static_cast<std::int64_t>(input_length.value_or(0))));
-    block_ = platform::SharedBytes::Allocate(prefix_ + text);
+    block_ = platform::SharedBytes::Reuse(std::move(last_), prefix_ + text);
     at_ = std::copy(format.prefix.begin(), format.prefix.end(), block_.data());
   }
   std::uint8_t* Room(std::size_t /*n*/) override { return reinterpret_cast<std::uint8_t*>(at_); }
@@ -44,6 +48,7 @@ class ResultSink final : public convert::Sink {
   platform::SharedBytes& block() { return block_; }
 
  private:
+  platform::SharedBytes last_;
   platform::SharedBytes block_;
   std::size_t prefix_ = 0;
   char* at_ = nullptr;
@@ -62,12 +67,21 @@ void Run(Host& host) {
   // modBase64 lets go of the last text before the box does, so that once the box lets go too
   // the clipboard is its only holder and may keep it packed; and the last run's text goes
   // before this run reads a byte, so the two never take memory together.
+  // The last block is kept meanwhile, to be written over when nothing else (the clipboard) holds
+  // it: faulting in and zeroing a fresh block of the same size is most of a large run's time.
+  platform::SharedBytes last = modBase64::pbResult;
   modBase64::Reset();
   host.SetResultText({});
+  if (last.block() != nullptr && !last.only_holder()) {
+    // The clipboard still serves it, so it is never written over; with this hold gone too the
+    // clipboard is its only holder, and the box's letting go again lets it keep the text packed.
+    last.reset();
+    host.SetResultText({});
+  }
   std::optional<convert::Message> failed;
   try {
     modBase64::NewEncoder();
-    ResultSink sink;
+    ResultSink sink(std::move(last));
     convert::Pipeline pipeline({}, *modBase64::objB64);
     pipeline.ConvertFile(checked.path, checked.format, sink);
     modBase64::pbResult = std::move(sink.block());

@@ -53,6 +53,12 @@ class InputFile {
   // Reads until dst[0..n) is full or the file ends; the count read.
   std::size_t ReadFull(std::uint8_t* dst, std::size_t n);
 
+  // Reads up to n bytes from the byte at offset on, leaving where Read goes on from as it was;
+  // 0 only at the end of the file. Several threads may read at once. Throws as Read.
+  std::size_t ReadAt(std::uint8_t* dst, std::size_t n, std::uint64_t offset) const;
+  // Reads from offset until dst[0..n) is full or the file ends; the count read.
+  std::size_t ReadFullAt(std::uint8_t* dst, std::size_t n, std::uint64_t offset) const;
+
   // Throws the failure for a file that did not end where its length said: Changed when it was
   // rewritten, grown or cut meanwhile (its stamp moved), Unreadable when it stayed as it was
   // and still came up short (a file that reports a size its content does not have).
@@ -61,6 +67,8 @@ class InputFile {
   // Checks that the file ends here and is still the file that was opened; throws as
   // ThrowNotWhole otherwise.
   void ExpectEnd();
+  // The same for a file read with ReadAt: it ends at offset and is still the one opened.
+  void ExpectEndAt(std::uint64_t offset) const;
 
   // Fills dst[0..n) from the file's start and checks that the file ends right there and did
   // not change meanwhile. Throws as ThrowNotWhole, or Failure(Denied, ReadError).

@@ -8,6 +8,7 @@ namespace platform {
 namespace {
 std::atomic<std::size_t> g_budget{SIZE_MAX};
 std::atomic<std::size_t> g_live{0};
+std::atomic<std::size_t> g_charges{0};
 }  // namespace
 
 void SetLargeBudget(std::size_t bytes) noexcept {
@@ -19,6 +20,7 @@ bool ChargeLarge(std::size_t n) noexcept {
   do {
     if (n > g_budget.load() || live > g_budget.load() - n) return false;
   } while (!g_live.compare_exchange_weak(live, live + n));
+  ++g_charges;
   return true;
 }
 
@@ -28,6 +30,10 @@ void RefundLarge(std::size_t n) noexcept {
 
 std::size_t LargeInUse() noexcept {
   return g_live.load();
+}
+
+std::size_t LargeCharges() noexcept {
+  return g_charges.load();
 }
 
 }  // namespace platform

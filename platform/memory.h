@@ -21,5 +21,7 @@ bool ChargeLarge(std::size_t n) noexcept;
 void RefundLarge(std::size_t n) noexcept;
 // The bytes of large buffers alive now.
 std::size_t LargeInUse() noexcept;
+// How many buffers have been counted against the cap so far: each AllocateLarge is one.
+std::size_t LargeCharges() noexcept;
 
 }  // namespace platform

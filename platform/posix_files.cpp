@@ -107,6 +107,17 @@ std::size_t InputFile::Read(std::uint8_t* dst, std::size_t n) {
   }
 }
 
+std::size_t InputFile::ReadAt(std::uint8_t* dst, std::size_t n, std::uint64_t offset) const {
+  const int fd = static_cast<int>(handle_);
+  n = std::min<std::size_t>(n, std::size_t{1} << 30);
+  for (;;) {
+    const ssize_t got = ::pread(fd, dst, n, static_cast<off_t>(offset));
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno == EINTR) continue;
+    throw Failure(errno == EACCES ? Fault::Denied : Fault::ReadError, errno);
+  }
+}
+
 std::size_t ReadStandardInput(std::uint8_t* dst, std::size_t n) {
   n = std::min<std::size_t>(n, std::size_t{1} << 30);
   for (;;) {

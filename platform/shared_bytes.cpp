@@ -12,13 +12,25 @@ namespace {
 
 // A block from the system's large buffers.
 struct LargeBlock final : SharedBytes::Block {
-  explicit LargeBlock(std::size_t n) {
+  explicit LargeBlock(std::size_t n) : capacity(n) {
     data = static_cast<char*>(AllocateLarge(n));
     if (data == nullptr) throw std::bad_alloc();
     size = n;
   }
-  ~LargeBlock() override { FreeLarge(data, size); }
-  void Release(std::size_t offset) noexcept override { ReleaseLarge(data, size, offset); }
+  ~LargeBlock() override { FreeLarge(data, capacity); }
+  void Release(std::size_t offset) noexcept override {
+    ReleaseLarge(data, capacity, offset);
+    released = true;
+  }
+  // Any text that fits, unless it would leave more than half of the memory unused (a small
+  // result after a large one gets a block of its own size), and never over given-back pages.
+  bool Reuse(std::size_t n) override {
+    if (released || n > capacity || n < capacity / 2) return false;
+    size = n;
+    return true;
+  }
+  const std::size_t capacity;  // the bytes allocated
+  bool released = false;       // some of its pages were given back
 };
 
 // Packed units expanded per piece when a part of a packed text is made again.
@@ -35,6 +47,24 @@ SharedBytes SharedBytes::Allocate(std::size_t n) {
   out.data_ = out.block_->data;
   out.size_ = n;
   return out;
+}
+
+bool SharedBytes::only_holder() const {
+  return whole() && block_.use_count() == 1 && !packed() && !block_->ReadElsewhere();
+}
+
+SharedBytes SharedBytes::Reuse(SharedBytes old, std::size_t n) {
+  if (n > 0 && old.only_holder() && old.block_->Reuse(n)) {
+    Block& b = *old.block_;
+    b.packing = nullptr;
+    b.packed_from = 0;
+    b.packed_size = SIZE_MAX;
+    old.data_ = b.data;
+    old.size_ = n;
+    return old;
+  }
+  old.reset();
+  return Allocate(n);
 }
 
 void SharedBytes::SetBlockMaker(BlockMaker maker) {

@@ -33,6 +33,10 @@ class SharedBytes {
     virtual bool ReadElsewhere() const { return false; }
     // Gives the system back the memory of the bytes from offset on, which are never read again.
     virtual void Release(std::size_t /*offset*/) noexcept {}
+    // Makes the block n bytes long for a new text in place of its old one, when its memory can
+    // take them; false leaves it as it was. The memory is then used again instead of being given
+    // back and asked for anew (a fresh block's pages are faulted in and zeroed on first use).
+    virtual bool Reuse(std::size_t /*n*/) { return false; }
     char* data = nullptr;
     std::size_t size = 0;
     const Packing* packing = nullptr;  // how bytes from packed_from on may be packed
@@ -46,6 +50,11 @@ class SharedBytes {
 
   // n uninitialised bytes in a new block; throws std::bad_alloc when there is no room.
   static SharedBytes Allocate(std::size_t n);
+  // n uninitialised bytes in old's block when old is the only holder of the whole of it, it is
+  // not packed and it can take them (Block::Reuse); otherwise old lets go of its block first
+  // and a new one is made, so that the two never take memory together. Throws std::bad_alloc
+  // when there is no room.
+  static SharedBytes Reuse(SharedBytes old, std::size_t n);
   // The maker of every later block; nullptr goes back to the system's large buffers.
   static void SetBlockMaker(BlockMaker maker);
 
@@ -62,6 +71,8 @@ class SharedBytes {
   // The block this is a view of (nullptr when empty), and whether it is the whole of it.
   const Block* block() const { return block_.get(); }
   bool whole() const { return block_ != nullptr && data_ == block_->data && size_ == block_->size; }
+  // True when this holds the whole block, unpacked, and nothing else holds or reads it.
+  bool only_holder() const;
   // Lets go of the block (freed if no one else holds it).
   void reset();
 

@@ -162,6 +162,22 @@ std::size_t InputFile::Read(std::uint8_t* dst, std::size_t n) {
   return got;
 }
 
+std::size_t InputFile::ReadAt(std::uint8_t* dst, std::size_t n, std::uint64_t offset) const {
+  const DWORD want = static_cast<DWORD>(std::min<std::size_t>(n, std::size_t{1} << 30));
+  // The offset goes with the call, so that reads on several threads never share a position.
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD got = 0;
+  if (!ReadFile(reinterpret_cast<HANDLE>(handle_), dst, want, &got, &at)) {
+    const DWORD err = GetLastError();
+    if (err == ERROR_HANDLE_EOF) return 0;  // an offset at or past the end
+    throw Failure(FaultOf(err) == Fault::Denied ? Fault::Denied : Fault::ReadError,
+                  static_cast<int>(err));
+  }
+  return got;
+}
+
 std::size_t ReadStandardInput(std::uint8_t* dst, std::size_t n) {
   const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
   if (in == nullptr || in == INVALID_HANDLE_VALUE) return 0;  // no standard input: as if empty

@@ -30,6 +30,7 @@ TEST(Options, WhatEachOptionSets) {
   EXPECT_EQ(plain.wrapping, cli::Wrapping::None);
   EXPECT_FALSE(plain.output);
   EXPECT_FALSE(plain.max_size);
+  EXPECT_EQ(plain.threads, 0);  // the program's own choice
   ASSERT_EQ(plain.files.size(), 1u);
   EXPECT_EQ(plain.files[0].DisplayUtf8(), "a.png");
 
@@ -47,11 +48,12 @@ TEST(Options, WhatEachOptionSets) {
   EXPECT_TRUE(cli::IsDash(all.files[1]));
 
   // No FILE is standard input; "-o -" is standard output.
-  const cli::Options piped = Parse({"-tpng", "-o", "-", "--html"});
+  const cli::Options piped = Parse({"-tpng", "-o", "-", "--html", "--threads", "16"});
   ASSERT_EQ(piped.files.size(), 1u);
   EXPECT_TRUE(cli::IsDash(piped.files[0]));
   EXPECT_FALSE(piped.output);
   EXPECT_EQ(piped.wrapping, cli::Wrapping::Html);
+  EXPECT_EQ(piped.threads, 16);
 
   // --class is a CSS rule; its NAME comes only after '='.
   EXPECT_FALSE(plain.rule_name || plain.size || plain.json || plain.raw);
@@ -122,6 +124,7 @@ TEST(Options, UsageErrorsAndWhatWins) {
       {{"--raw", "--size", "a.png"},
        Action::UsageError,
        "--raw cannot be used with --css, --html, --class or --size"},
+      {{"--threads=1\x1b", "a.png"}, Action::UsageError, "invalid thread count '1?' (1 to 16)"},
   };
   for (const auto& c : cases) {
     std::string shown;

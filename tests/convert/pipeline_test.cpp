@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/support/reference_b64.h"
@@ -98,6 +99,45 @@ TEST(Pipeline, EncodesEveryByteBehindThePrefixInBothReadModes) {
       // The head is the input's own first bytes: all of it read whole, its first piece else.
       EXPECT_EQ(sink.heads, 1);
       EXPECT_EQ(sink.head, bytes.substr(0, whole > 0 ? n : piece)) << whole << " " << n;
+    }
+  }
+}
+
+// A long file read by several workers gives the same text as one read on one thread, in both
+// encodings, at the length where the workers start and across a piece boundary. The bytes
+// never repeat with the period of a piece, so a piece out of its place shows.
+TEST(Pipeline, WorkersHandOverTheSameTextAsOneThread) {
+  TempDir dir;
+  const clsB64 encoder;
+  const std::size_t at = Pipeline::kParallelBytes;
+  std::string bytes(at + (std::size_t{3} << 20) + 2, '\0');
+  std::uint64_t x = 88172645463325252ULL;
+  for (char& c : bytes) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    c = static_cast<char>(x);
+  }
+  const auto path = dir.Write("long.png", bytes);
+  const struct {
+    std::size_t n;
+    const convert::Format& format;
+  } cases[] = {{bytes.size(), kSvg}, {bytes.size(), kPng}, {at, kPng}};
+  for (const auto& c : cases) {
+    std::filesystem::resize_file(path, c.n);
+    std::string one_thread;
+    for (const int workers : {1, 4}) {
+      Pipeline pipeline({0, std::nullopt, workers}, encoder);
+      Collect sink;
+      pipeline.ConvertFile(dir.At("long.png"), c.format, sink);
+      EXPECT_TRUE(sink.ended) << c.n << " " << workers;
+      EXPECT_EQ(sink.input_length, c.n);
+      EXPECT_GT(sink.text.size(), c.n);
+      if (workers == 1) {
+        one_thread = std::move(sink.text);
+      } else {
+        EXPECT_TRUE(sink.text == one_thread) << c.n << " " << c.format.prefix;
+      }
     }
   }
 }
@@ -211,8 +251,11 @@ TEST(Pipeline, AFileChangedWhileReadNeverCompletes) {
     bool begun, ended;
   };
   std::vector<Outcome> outcomes;
-  for (const std::size_t whole : {std::size_t{0}, std::size_t{128} << 20}) {
-    Pipeline pipeline({whole, std::nullopt}, encoder);
+  // Streamed on one thread, read whole, and streamed by four workers.
+  for (const auto& [whole, workers] :
+       {std::pair{std::size_t{0}, 1}, std::pair{std::size_t{128} << 20, 1},
+        std::pair{std::size_t{0}, 4}}) {
+    Pipeline pipeline({whole, std::nullopt, workers}, encoder);
     Collect sink;
     const auto refusal = RefusalOf([&] { pipeline.ConvertFile(dir.At("moving.png"), kPng, sink); });
     outcomes.push_back({refusal, sink.begun, sink.ended});
@@ -224,6 +267,9 @@ TEST(Pipeline, AFileChangedWhileReadNeverCompletes) {
   EXPECT_FALSE(outcomes[0].ended);
   EXPECT_EQ(outcomes[1].refusal, Message::Changed);
   EXPECT_FALSE(outcomes[1].begun);  // read whole: nothing was handed over
+  EXPECT_EQ(outcomes[2].refusal, Message::Changed);
+  EXPECT_TRUE(outcomes[2].begun);
+  EXPECT_FALSE(outcomes[2].ended);
 }
 
 }  // namespace

@@ -42,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  cli.table == convert::Table::Window);
     }
     if (cli.output) FUZZ_CHECK(!cli::IsDash(*cli.output));  // "-o -" is standard output
+    // --threads: 0 when not given, else within its range.
+    FUZZ_CHECK(cli.threads >= 0 && cli.threads <= cli::kMostThreads);
     if (cli.type) {
       const auto formats = convert::Formats(cli.table);
       FUZZ_CHECK(std::any_of(formats.begin(), formats.end(), [&](const convert::Format& f) {

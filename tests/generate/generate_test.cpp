@@ -176,6 +176,52 @@ TEST_F(GenerateTest, ASecondRunLetsTheFirstTextGoBeforeItReads) {
   EXPECT_EQ(Utf8(second.result), "data:image/png;base64," + Base64(std::string(n, 'b')));
 }
 
+// A run writes its text over the last run's block, without asking the system for a new one,
+// when only modBase64 and the box held it and the text fits without leaving most of it unused.
+// While the clipboard still holds the last text, that text is never written over: the new one
+// gets a block of its own, and the clipboard, left its only holder, may pack the old one.
+TEST_F(GenerateTest, ARunWritesOverTheLastBlockUnlessTheClipboardHoldsIt) {
+  const std::size_t n = 300000;
+  const struct {
+    const char* name;
+    char fill;
+    std::size_t size;
+    bool clipboard;  // the clipboard holds the last text meanwhile
+    bool reused;
+  } cases[] = {
+      {"a.png", 'a', n, false, false},      // the first run: nothing to reuse
+      {"b.png", 'b', n - 2, false, true},   // a little shorter
+      {"a.png", 'a', n, false, true},       // the same length again
+      {"c.png", 'c', n + 3, false, false},  // longer: a new block
+      {"a.png", 'a', n, true, false},       // fits, but the clipboard serves the last text
+      {"a.png", 'a', n, false, true},       // the clipboard let go meanwhile
+      {"d.png", 'd', n / 3, false, false},  // would leave most of the block unused
+  };
+  for (const auto& c : cases) dir_.Write(c.name, std::string(c.size, c.fill));
+  modBase64::Reset();
+  platform::SharedBytes shown;  // what the box shows between runs
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recorder host(P(c.name));
+    host.shown = std::move(shown);
+    platform::SharedBytes clipboard = c.clipboard ? host.shown : platform::SharedBytes();
+    const std::string served(clipboard.view());
+    const char* last = modBase64::pbResult.data();
+    const std::size_t made = platform::LargeCharges();
+    generate::Run(host);
+    EXPECT_EQ(platform::LargeCharges() - made, c.reused ? 0u : 1u);
+    if (c.reused) {
+      EXPECT_EQ(modBase64::pbResult.data(), last);
+    }
+    EXPECT_EQ(Utf8(host.result), "data:image/png;base64," + Base64(std::string(c.size, c.fill)));
+    if (c.clipboard) {
+      EXPECT_EQ(clipboard.view(), served);
+      EXPECT_TRUE(clipboard.Pack()) << "the run still holds the text the clipboard serves";
+    }
+    shown = std::move(host.shown);
+  }
+}
+
 // No room for the text: the message says so, and everything was let go before it opened.
 TEST_F(GenerateTest, NoRoomForTheTextIsReportedAfterLettingGo) {
   const std::size_t n = 300000;

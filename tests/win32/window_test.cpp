@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "convert/messages.h"
+#include "generate/modBase64.h"
 #include "platform/memory.h"
 #include "platform/path.h"
 #include "platform/text.h"
@@ -792,6 +793,42 @@ TEST_F(Win32Window, PasteAfterTheNextGenerateGivesTheCopiedText) {
   EXPECT_EQ(ClipboardNarrow(CF_TEXT), Narrow(second_uri));
 }
 
+// Generate on a picture as long as the last one writes its text over the last one's block,
+// whose pages are already there, instead of faulting in and zeroing new ones; after Copy code,
+// while the clipboard serves that text, the next Generate gets a block of its own, and a paste
+// still gets the copied text.
+TEST_F(Win32Window, GenerateReusesTheLastBlockUnlessTheClipboardServesIt) {
+  ScratchDir files(L"窗口");
+  // Large enough that the blocks come from VirtualAlloc.
+  const std::string first = Bytes((5 << 20) + 1, 15), second = Bytes((5 << 20) + 1, 16),
+                    third = Bytes(5 << 20, 17);
+  const std::wstring one = W(files.Write(L"一.png", first)),
+                     two = W(files.Write(L"二.png", second)),
+                     three = W(files.Write(L"三.png", third));
+  const std::u16string second_uri = DataUri(u"data:image/png;base64,", second),
+                       third_uri = DataUri(u"data:image/png;base64,", third);
+  TypePath(one);
+  Command("Command1");
+  const char* block = modBase64::pbResult.data();
+  const std::size_t made = platform::LargeCharges();
+  TypePath(two);
+  Command("Command1");
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_EQ(platform::LargeCharges(), made) << "a new block for a text that fits the last";
+  EXPECT_EQ(modBase64::pbResult.data(), block);
+  EXPECT_TRUE(Result() == second_uri);
+  Command("Command4");
+  const std::size_t made_before_third = platform::LargeCharges();
+  TypePath(three);
+  Command("Command1");
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_EQ(platform::LargeCharges(), made_before_third + 1);
+  EXPECT_NE(modBase64::pbResult.data(), block) << "written over the text the clipboard serves";
+  EXPECT_TRUE(Result() == third_uri);
+  EXPECT_TRUE(ClipboardText() == second_uri);
+  EXPECT_TRUE(ClipboardNarrow(CF_TEXT) == Narrow(second_uri));
+}
+
 // Ctrl+C in the result box that cannot copy, with no room for the text or with the clipboard
 // held open by another window: the window says why, as the Copy command does, and the clipboard
 // and the selection stay as they were.
@@ -843,6 +880,7 @@ TEST_F(Win32Window, OutOfMemoryIsReportedAndTheWindowStaysUsable) {
   const std::string bytes = Bytes(200000, 13);
   const std::u16string uri = DataUri(u"data:image/png;base64,", bytes);
   TypePath(W(files.Write(L"图.png", bytes)));
+  modBase64::Reset();  // no earlier test's text to write over: the run needs a new block
   platform::SetLargeBudget(platform::LargeInUse() + bytes.size() + 4096);  // no room for the text
   Command("Command1");
   platform::SetLargeBudget(SIZE_MAX);
