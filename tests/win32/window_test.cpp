@@ -1651,4 +1651,35 @@ TEST_F(Win32Window, APasteRightAfterCopyCodeGetsTheNewText) {
   CloseHandle(round.done);
 }
 
+// Vellumix.exe read by an accessibility tool in another process, as a screen reader reads it:
+// oleacc carries the result box's object across, with its role, state and value.
+TEST(Win32Program, AccessibilityToolsReadItFromAnotherProcess) {
+  const std::wstring exe = ProgramNamed(L"VELLUMIX_EXE");
+  ASSERT_FALSE(exe.empty()) << "VELLUMIX_EXE names no program";
+  ScratchDir files(L"读屏");
+  const std::string png = Bytes(3000, 51);
+  const std::wstring path = W(files.Write(L"图.png", png));
+  const std::u16string uri = DataUri(u"data:image/png;base64,", png);
+  OleInitialize(nullptr);
+  Child child = StartProgram(exe, {path});
+  ASSERT_TRUE(child.started);
+  HWND form = nullptr, box = nullptr;
+  for (const DWORD start = GetTickCount(); GetTickCount() - start < 20000; Sleep(20)) {
+    form = WindowOf(child.process.dwProcessId, L"VellumixForm");
+    box = form ? FindWindowExW(form, nullptr, w32::kResultBoxClass, nullptr) : nullptr;
+    if (box != nullptr && !TextOf(box).empty()) break;
+  }
+  ASSERT_NE(box, nullptr);
+  const Read read = Accessible(box);
+  EXPECT_TRUE(read.found);
+  EXPECT_EQ(read.role, ROLE_SYSTEM_TEXT);
+  EXPECT_TRUE(read.state & STATE_SYSTEM_READONLY);
+  EXPECT_EQ(read.name, u"");
+  EXPECT_EQ(read.value, uri);
+  EXPECT_EQ(Accessible(FindWindowExW(form, nullptr, L"Edit", nullptr)).name, u"图像文件：");
+  PostMessageW(form, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForProgram(child, 20000).status, 0u);
+  OleUninitialize();
+}
+
 }  // namespace
