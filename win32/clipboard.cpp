@@ -167,7 +167,8 @@ CopyOutcome ClipboardSetRange(HWND owner, const ResultModel& model, std::size_t 
 
 void ClipboardText::Hold(HWND owner) {
   if (promised_.empty() || !rendered_ || GetClipboardOwner() != owner) return;
-  if (!OpenClipboard(owner)) return;  // a paste has it open: it has its text already
+  // Another program may have it open a moment (Wine's bridge to X does after each change).
+  if (!OpenClipboardFor(owner)) return;
   if (GetClipboardOwner() == owner) {
     holding_ = true;
     EmptyClipboard();
@@ -232,9 +233,9 @@ bool ClipboardText::OnMessage(HWND owner, UINT msg, WPARAM wp) {
       answering_ = true;
       HandleQueuedInput();
       answering_ = was_answering;
-    }
       Render(owner, static_cast<UINT>(wp));
       return true;
+    }
     case WM_RENDERALLFORMATS:
       // Closing: the promised text is made now, so it stays on the clipboard after the program;
       // a Copy code still queued goes first, with the clipboard free for it.
