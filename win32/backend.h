@@ -10,6 +10,7 @@
 #include <shellapi.h>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,13 +63,27 @@ inline constexpr UINT kPasteFailed = WM_APP + 3;
 // pastes it, and the block is held until someone empties the clipboard.
 class ClipboardText {
  public:
+  // Empties the clipboard for owner, as ClipboardClear does. While it holds nothing but owner's
+  // promise, none of it made yet, the clipboard is left alone and the next Put only changes
+  // what is promised: a paste whose program has the clipboard open already (and keeps it so
+  // until this window answers) then gets the text of this copy, which the user made first.
+  bool Clear(HWND owner);
   // The model's whole text, or its selection, on the clipboard for owner. The whole text is
   // promised when owner already owns the (just emptied) clipboard; otherwise it is copied.
+  // While a paste is being answered, or after a Clear that left the promise in place, an ASCII
+  // text becomes what is promised, and any other is refused as the clipboard being busy.
   CopyOutcome Put(HWND owner, const ResultModel& model, bool selection_only);
   // The box has let go of the promised text, which the clipboard may now keep packed.
   void Pack() { promised_.Pack(); }
+  // The window is about to be busy (Generate on a long file): what a paste has had made of the
+  // promise is taken back into the promise, so that a paste meanwhile waits for the window
+  // (and its queued clicks, a Copy code among them) rather than taking the made text.
+  void Hold(HWND owner);
   // Answers the clipboard's messages to owner: WM_RENDERFORMAT, WM_RENDERALLFORMATS and
-  // WM_DESTROYCLIPBOARD. False for any other message, which is left to the caller.
+  // WM_DESTROYCLIPBOARD. False for any other message, which is left to the caller. Before a
+  // promised text is made, the keys and clicks already waiting in the thread's queue are handled
+  // (HandleQueuedInput): the system sends a paste's request ahead of them, and a Copy code the
+  // user made before pasting must reach the clipboard before the paste is answered.
   bool OnMessage(HWND owner, UINT msg, WPARAM wp);
 
  private:
@@ -76,13 +91,34 @@ class ClipboardText {
   void Render(HWND owner, UINT format);
 
   SharedBytes promised_;
+  bool rendered_ = false;   // a format of the promise has been made
+  bool answering_ = false;  // a paste's WM_RENDERFORMAT is handling the queued input
+  bool swapping_ = false;   // Clear left the promise on the clipboard for Put to change
+  bool holding_ = false;    // Hold empties the clipboard only to promise the same text again
 };
+
+// Handles the keys and clicks waiting in the calling thread's queue that came before this call,
+// as the message loop would (the form's dialog keys included); the window's other messages
+// stay queued.
+void HandleQueuedInput();
 
 // ---- drops (drop.cpp) ---------------------------------------------------------------------
 
-// Makes window take files dropped on it or on any of its controls (none of which takes them
-// itself: they go up the parent chain).
-void AcceptDrops(HWND window);
+// What a drop gave the window: a file (a dropped file, or a file: link to a file on this
+// machine), or else the text of a link that names no file here.
+struct Dropped {
+  std::optional<platform::Path> file;
+  std::u16string link;
+};
+// Makes window take drops on it or on any of its controls (none of which takes them itself:
+// they go up the parent chain): OLE's drags of files, links and texts that are one link,
+// through a drop target registered for window (the thread needs OLE, OleInitialize), and the
+// WM_DROPFILES of programs that drop files the old way. dropped gets each OLE drop while the
+// window takes input, from within IDropTarget::Drop: it should not keep the dropping program
+// waiting.
+void AcceptDrops(HWND window, std::function<void(Dropped)> dropped);
+// Takes back the drop target, before window is destroyed.
+void RevokeDrops(HWND window);
 // The first file of a WM_DROPFILES, as the shell spelt it; nothing when the window does not take
 // input now (a message box or dialog over it disables it) or the drop names no file. Finishes
 // the drop either way.

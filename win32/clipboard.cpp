@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "platform/memory.h"
 #include "win32/backend.h"
@@ -164,13 +165,52 @@ CopyOutcome ClipboardSetRange(HWND owner, const ResultModel& model, std::size_t 
   return wide_set && ansi_set ? CopyOutcome::Done : CopyOutcome::OutOfMemory;
 }
 
+void ClipboardText::Hold(HWND owner) {
+  if (promised_.empty() || !rendered_ || GetClipboardOwner() != owner) return;
+  // Another program may have it open a moment (Wine's bridge to X does after each change).
+  if (!OpenClipboardFor(owner)) return;
+  if (GetClipboardOwner() == owner) {
+    holding_ = true;
+    EmptyClipboard();
+    holding_ = false;
+    SetClipboardData(CF_UNICODETEXT, nullptr);
+    SetClipboardData(CF_TEXT, nullptr);
+    rendered_ = false;
+  }
+  CloseClipboard();
+}
+
+bool ClipboardText::Clear(HWND owner) {
+  swapping_ = false;
+  if (answering_) return true;  // the paste's program holds the clipboard, which holds our promise
+  if (!promised_.empty() && !rendered_ && GetClipboardOwner() == owner) {
+    swapping_ = true;
+    return true;
+  }
+  return ClipboardClear(owner);
+}
+
 CopyOutcome ClipboardText::Put(HWND owner, const ResultModel& model, bool selection_only) {
+  const bool swapping = std::exchange(swapping_, false);
+  if (answering_ || swapping) {
+    // This window owns what the clipboard holds, none of it made yet: the text becomes what
+    // the next paste gets (the one being answered, if any), and every later one.
+    const std::size_t begin = selection_only ? model.sel_start() : 0;
+    const std::size_t end = selection_only ? model.sel_end() : model.size();
+    if (model.ascii() && begin < end) {
+      promised_ = model.bytes().Part(begin, end - begin);
+      return CopyOutcome::Done;
+    }
+    // The program that pastes holds the clipboard open; with it free, the text is copied.
+    if (answering_) return CopyOutcome::ClipboardBusy;
+  }
   if (!selection_only && model.ascii() && !model.bytes().empty()) {
     // Copy code has just emptied the clipboard, which made this window its owner: the text is
     // promised rather than copied, and each format is made only when a program pastes it.
     if (!OpenClipboardFor(owner)) return CopyOutcome::ClipboardBusy;
     if (GetClipboardOwner() == owner) {
       promised_ = model.bytes();
+      rendered_ = false;
       SetClipboardData(CF_UNICODETEXT, nullptr);
       SetClipboardData(CF_TEXT, nullptr);
       CloseClipboard();
@@ -188,11 +228,18 @@ CopyOutcome ClipboardText::Put(HWND owner, const ResultModel& model, bool select
 
 bool ClipboardText::OnMessage(HWND owner, UINT msg, WPARAM wp) {
   switch (msg) {
-    case WM_RENDERFORMAT:
+    case WM_RENDERFORMAT: {
+      const bool was_answering = answering_;
+      answering_ = true;
+      HandleQueuedInput();
+      answering_ = was_answering;
       Render(owner, static_cast<UINT>(wp));
       return true;
+    }
     case WM_RENDERALLFORMATS:
-      // Closing: the promised text is made now, so it stays on the clipboard after the program.
+      // Closing: the promised text is made now, so it stays on the clipboard after the program;
+      // a Copy code still queued goes first, with the clipboard free for it.
+      HandleQueuedInput();
       if (OpenClipboard(owner)) {
         if (GetClipboardOwner() == owner) {
           Render(owner, CF_UNICODETEXT);
@@ -202,7 +249,7 @@ bool ClipboardText::OnMessage(HWND owner, UINT msg, WPARAM wp) {
       }
       return true;
     case WM_DESTROYCLIPBOARD:
-      promised_.reset();
+      if (!holding_) promised_.reset();
       return true;
     default:
       return false;
@@ -216,7 +263,11 @@ void ClipboardText::Render(HWND owner, UINT format) {
     PostMessageW(owner, kPasteFailed, 0, 0);
     return;
   }
-  if (SetClipboardData(format, mem) == nullptr) GlobalFree(mem);
+  if (SetClipboardData(format, mem) == nullptr) {
+    GlobalFree(mem);
+    return;
+  }
+  rendered_ = true;
 }
 
 }  // namespace gui::win32

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gui/result_model.h"
+#include "win32/accessible.h"
 
 namespace gui::win32 {
 namespace {
@@ -347,6 +348,9 @@ LRESULT CALLBACK ResultBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_SETTEXT:
       return FALSE;  // read-only to the outside; the form sets it through ResultBoxSetText
+    case WM_GETOBJECT:
+      if (const LRESULT object = ResultBoxObject(hwnd, wp, lp)) return object;
+      break;
     default:
       break;
   }
@@ -380,6 +384,7 @@ bool ResultBoxSetText(HWND box, std::u16string_view head, std::u16string_view ta
   }
   Refresh(box, *b);
   UpdateWindow(box);  // shown now: the emptied box stays visible while a long file is read
+  NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, box, OBJID_CLIENT, CHILDID_SELF);
   return room;
 }
 
@@ -388,6 +393,7 @@ void ResultBoxSetShared(HWND box, SharedBytes ascii) {
   b->model.SetText(std::move(ascii));
   Refresh(box, *b);
   UpdateWindow(box);
+  NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, box, OBJID_CLIENT, CHILDID_SELF);
 }
 
 const ResultModel& ResultBoxModel(HWND box) {

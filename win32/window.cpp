@@ -4,6 +4,7 @@
 #include "win32/backend.h"
 // After windows.h, which backend.h includes with UNICODE defined.
 #include <commctrl.h>
+#include <ole2.h>
 
 #include <algorithm>
 #include <cmath>
@@ -77,7 +78,7 @@ class Win32Form final : public FormWindow {
   void MessageBox(std::u16string_view text, MessageIcon icon, std::u16string_view title) override;
   void PopupMenu(std::string_view menu) override;
   void SetSharedText(std::string_view control, const SharedBytes& text) override;
-  bool ClipboardClear() override { return win32::ClipboardClear(hwnd_); }
+  bool ClipboardClear() override { return clipboard_.Clear(hwnd_); }
   void ClipboardSetText(std::u16string_view text) override { win32::ClipboardSetText(hwnd_, text); }
   CopyOutcome ClipboardSetResult(std::string_view control, bool selection_only) override;
   void SendKeys(std::u16string_view keys) override;
@@ -109,6 +110,7 @@ class Win32Form final : public FormWindow {
   void CopyFailed(CopyOutcome outcome);
 
   const FormLayout& layout_;
+  bool ole_ = false;  // OleInitialize succeeded: drops and accessibility need OLE on the thread
   HWND hwnd_ = nullptr;
   // Counted in g_live_forms: from CreateWindowExW's success to WM_NCDESTROY. A window whose
   // creation failed gets WM_NCCREATE and WM_NCDESTROY too (Wine with no display driver sends
@@ -147,6 +149,7 @@ Win32Form::Win32Form(const FormLayout& layout) : layout_(layout) {
   (void)form_class;
   RegisterResultBoxClass();
 
+  ole_ = SUCCEEDED(OleInitialize(nullptr));
   dpi_ = SystemDpi();
   DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
   if (!layout.sizable) style &= ~(WS_THICKFRAME | WS_MAXIMIZEBOX);
@@ -179,7 +182,18 @@ Win32Form::Win32Form(const FormLayout& layout) : layout_(layout) {
   form_font_ = MakeFont(layout.font, dpi_);
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(form_font_), FALSE);
   CreateControls();
-  AcceptDrops(hwnd_);
+  // Handed over from the message loop once the drop has been answered: the program that dragged
+  // is not kept waiting while Generate runs or its message box is up.
+  AcceptDrops(hwnd_, [this](Dropped dropped) {
+    Post([this, dropped = std::move(dropped)] {
+      if (events_ == nullptr) return;
+      if (dropped.file) {
+        events_->FileDropped(*dropped.file);
+      } else {
+        events_->LinkDropped(dropped.link);
+      }
+    });
+  });
 
   // The menus exist only as pop-ups: none goes into a menu bar.
   int next_item = kFirstMenuItemId;
@@ -195,6 +209,7 @@ Win32Form::Win32Form(const FormLayout& layout) : layout_(layout) {
 }
 
 Win32Form::~Win32Form() {
+  events_ = nullptr;  // what the window still does while it goes reaches no form
   if (hwnd_ != nullptr) {
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
     DestroyWindow(hwnd_);
@@ -207,15 +222,30 @@ Win32Form::~Win32Form() {
   if (form_font_) DeleteObject(form_font_);
   if (icon_big_) DestroyIcon(icon_big_);
   if (icon_small_) DestroyIcon(icon_small_);
+  if (ole_) OleUninitialize();
 }
 
 void Win32Form::CreateControls() {
   // Made in tab order, since the dialog manager tabs through the children in z-order.
+  // A label takes no focus; it goes just before the control that follows it in the layout, the
+  // one it names: what accessibility tools take an edit box's name from.
   std::vector<const ControlLayout*> order;
-  for (const ControlLayout& c : layout_.controls) order.push_back(&c);
+  for (const ControlLayout& c : layout_.controls) {
+    if (c.kind != ControlKind::Label) order.push_back(&c);
+  }
   std::stable_sort(order.begin(), order.end(), [](const ControlLayout* a, const ControlLayout* b) {
     return a->tab_index < b->tab_index;
   });
+  for (std::size_t i = layout_.controls.size(); i-- > 0;) {
+    const ControlLayout* label = &layout_.controls[i];
+    if (label->kind != ControlKind::Label) continue;
+    const ControlLayout* named = label + 1;
+    auto at = std::find(order.begin(), order.end(), named);
+    if (named == layout_.controls.data() + layout_.controls.size() ||
+        named->kind == ControlKind::OpenDialog)
+      at = order.end();
+    order.insert(at, label);
+  }
   const HINSTANCE inst = GetModuleHandleW(nullptr);
   for (const ControlLayout* c : order) {
     Control control{c};
@@ -390,6 +420,7 @@ void Win32Form::SendKeys(std::u16string_view keys) {
 }
 
 void Win32Form::SetBusy(bool busy) {
+  if (busy && !busy_) clipboard_.Hold(hwnd_);
   busy_ = busy;
   SetCursor(LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW));
   if (!busy) {
@@ -527,6 +558,9 @@ LRESULT Win32Form::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CLOSE:
       DestroyWindow(hwnd_);
       return 0;
+    case WM_DESTROY:
+      RevokeDrops(hwnd_);
+      break;
     case WM_NCDESTROY: {
       const HWND hwnd = hwnd_;
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
@@ -546,7 +580,29 @@ Win32Form* FormOf(FormWindow& form) {
   return static_cast<Win32Form*>(&form);
 }
 
+// Hands one message of the queue on, as the message loop does: Tab, Shift+Tab and Enter as in
+// a dialog, within the form that has the message.
+void Dispatch(MSG& msg) {
+  const HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+  wchar_t cls[32] = {};
+  if (root != nullptr) GetClassNameW(root, cls, 32);
+  if (root != nullptr && std::wstring_view(cls) == kFormClass && IsDialogMessageW(root, &msg))
+    return;
+  TranslateMessage(&msg);
+  DispatchMessageW(&msg);
+}
+
 }  // namespace
+
+void HandleQueuedInput() {
+  // Only what came before: a user who goes on typing does not hold the paste up for ever.
+  const DWORD now = GetTickCount();
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_INPUT) &&
+         static_cast<LONG>(msg.time - now) <= 0 &&
+         PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_INPUT))
+    Dispatch(msg);
+}
 
 HFONT MakeFont(const Font& font, int dpi) {
   if (font.face.empty()) return nullptr;
@@ -604,17 +660,7 @@ int Application::Run() {
     return 1;
   }
   MSG msg;
-  while (win32::g_live_forms > 0 && GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    // Tab, Shift+Tab and Enter as in a dialog, within the form that has the message.
-    const HWND root = GetAncestor(msg.hwnd, GA_ROOT);
-    wchar_t cls[32] = {};
-    if (root != nullptr) GetClassNameW(root, cls, 32);
-    if (root != nullptr && std::wstring_view(cls) == win32::kFormClass &&
-        IsDialogMessageW(root, &msg))
-      continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
+  while (win32::g_live_forms > 0 && GetMessageW(&msg, nullptr, 0, 0) > 0) win32::Dispatch(msg);
   return 0;
 }
 

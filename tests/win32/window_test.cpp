@@ -5,8 +5,10 @@
 // After windows.h, with UNICODE: DROPFILES (shlobj.h), the header of what a file drop hands
 // over, and the test framework.
 #include <gtest/gtest.h>
+#include <oleacc.h>
 #include <shlobj.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,6 +25,7 @@
 #include "tests/win32/process.h"
 #include "tests/win32/scratch_dir.h"
 #include "vellumix/version.h"
+#include "win32/accessible.h"
 #include "window/Form1.h"
 
 namespace w32 = gui::win32;
@@ -119,9 +122,16 @@ UINT_PTR CALLBACK OpenHook(HWND hdlg, UINT msg, WPARAM wp, LPARAM lp) {
 // g_menu_keys, as if typed, or else closed.
 std::vector<std::vector<std::u16string>>* g_menus = nullptr;
 std::vector<UINT> g_menu_keys;
+// Each paste's request (WM_RENDERFORMAT) as it reaches a window, and whether a click was still
+// waiting in the queue then.
+int g_render_requests = 0, g_renders_with_a_click_queued = 0;
 // Notes each pop-up menu's items as it opens and gives it its keys once it is idle.
 LRESULT CALLBACK CallWndHook(int code, WPARAM wp, LPARAM lp) {
   const auto* m = reinterpret_cast<const CWPSTRUCT*>(lp);
+  if (code == HC_ACTION && m->message == WM_RENDERFORMAT) {
+    ++g_render_requests;
+    if (HIWORD(GetQueueStatus(QS_MOUSEBUTTON)) & QS_MOUSEBUTTON) ++g_renders_with_a_click_queued;
+  }
   if (code == HC_ACTION && g_menus != nullptr) {
     if (m->message == WM_INITMENUPOPUP) {
       const HMENU menu = reinterpret_cast<HMENU>(m->wParam);
@@ -375,6 +385,11 @@ TEST_F(Win32Window, StartsAsLaidOut) {
   HDC dc = GetDC(nullptr);
   const int dpi = GetDeviceCaps(dc, LOGPIXELSX);
   ReleaseDC(nullptr, dc);
+  // Run at another DPI (dpi_window.sh), the prefix must have given the window that DPI.
+  wchar_t expected[16] = {};
+  if (GetEnvironmentVariableW(L"VELLUMIX_EXPECT_DPI", expected, 16) > 0) {
+    ASSERT_EQ(dpi, _wtoi(expected));
+  }
   const auto pixels = [dpi](int twips) { return (twips * dpi + 720) / 1440; };
   RECT rc;
   GetClientRect(Hwnd(), &rc);
@@ -1240,6 +1255,469 @@ TEST_F(Win32Window, StartsWithAFile) {
       EXPECT_EQ(boxes_[0].text, c.message);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- accessibility ------------------------------------------------------------------------
+
+// What an accessibility tool reads of a window's client object through oleacc: its name, role,
+// state and value (empty when it has none).
+struct Read {
+  bool found = false;
+  std::u16string name, value;
+  LONG role = 0, state = 0;
+};
+Read Accessible(HWND w) {
+  Read read;
+  IAccessible* acc = nullptr;
+  if (FAILED(AccessibleObjectFromWindow(w, OBJID_CLIENT, IID_IAccessible,
+                                        reinterpret_cast<void**>(&acc))) ||
+      acc == nullptr)
+    return read;
+  read.found = true;
+  VARIANT self;
+  VariantInit(&self);
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  BSTR text = nullptr;
+  if (acc->get_accName(self, &text) == S_OK && text != nullptr) read.name = U(text);
+  SysFreeString(text);
+  text = nullptr;
+  if (acc->get_accValue(self, &text) == S_OK && text != nullptr)
+    read.value = U(std::wstring_view(text, SysStringLen(text)));
+  SysFreeString(text);
+  VARIANT v;
+  VariantInit(&v);
+  if (SUCCEEDED(acc->get_accRole(self, &v)) && v.vt == VT_I4) read.role = v.lVal;
+  VariantClear(&v);
+  if (SUCCEEDED(acc->get_accState(self, &v)) && v.vt == VT_I4) read.state = v.lVal;
+  VariantClear(&v);
+  acc->Release();
+  return read;
+}
+
+// The controls as oleacc finds them: the path box named by its label, the buttons by their
+// captions, and the result box a read-only text with no name whose value is its text, focused
+// when it has the focus.
+TEST_F(Win32Window, AccessibilityToolsReadEveryControl) {
+  const struct {
+    const char* control;
+    std::u16string name;
+  } named[] = {
+      {"Text2", u"图像文件："},
+      {"Command1", u"生成代码"},
+      {"Command2", u"浏览"},
+      {"Command4", u"复制代码"},
+  };
+  for (const auto& c : named) {
+    const Read read = Accessible(Hwnd(c.control));
+    EXPECT_TRUE(read.found) << c.control;
+    EXPECT_EQ(read.name, c.name) << c.control;
+  }
+  EXPECT_EQ(Accessible(Hwnd("Text2")).role, ROLE_SYSTEM_TEXT);
+
+  window_->SetText("text1", u"data:image/png;base64,", u"iVBORw0KGgo=");
+  SetFocus(Hwnd("Text2"));
+  Read box = Accessible(Hwnd("text1"));
+  ASSERT_TRUE(box.found);
+  EXPECT_EQ(box.role, ROLE_SYSTEM_TEXT);
+  EXPECT_EQ(box.name, u"");
+  EXPECT_EQ(box.value, u"data:image/png;base64,iVBORw0KGgo=");
+  EXPECT_TRUE(box.state & STATE_SYSTEM_READONLY);
+  EXPECT_TRUE(box.state & STATE_SYSTEM_FOCUSABLE);
+  EXPECT_FALSE(box.state & STATE_SYSTEM_FOCUSED);
+  SetFocus(Hwnd("text1"));
+  box = Accessible(Hwnd("text1"));
+  EXPECT_TRUE(box.state & STATE_SYSTEM_FOCUSED);
+  EXPECT_TRUE(box.state & STATE_SYSTEM_READONLY);
+}
+
+// The value follows the text, whole up to the limit; a longer text gives the limit's worth of
+// characters and an ellipsis.
+TEST_F(Win32Window, ResultBoxValueIsItsTextUpToTheLimit) {
+  const std::size_t limit = w32::kAccessibleValueLimit;
+  for (const std::size_t n : {std::size_t{0}, std::size_t{1}, limit, limit + 1, 3 * limit}) {
+    SCOPED_TRACE(n);
+    std::u16string text(n, u'A');
+    for (std::size_t i = 0; i < n; ++i) text[i] = static_cast<char16_t>(u'A' + i % 26);
+    window_->SetText("text1", text);
+    const std::u16string expected = n <= limit ? text : text.substr(0, limit) + u"\u2026";
+    EXPECT_EQ(Accessible(Hwnd("text1")).value, expected);
+  }
+}
+
+// ---- OLE drops ------------------------------------------------------------------------------
+
+// A data object with the given formats, each a global block, as a dragging program offers it.
+class DataObject final : public IDataObject {
+ public:
+  void Add(CLIPFORMAT format, const void* bytes, std::size_t n) {
+    const HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, n);
+    std::memcpy(GlobalLock(mem), bytes, n);
+    GlobalUnlock(mem);
+    formats_.push_back({format, mem});
+  }
+  void AddText(CLIPFORMAT format, const std::u16string& text) {
+    Add(format, text.c_str(), (text.size() + 1) * sizeof(char16_t));
+  }
+  void AddFiles(const std::vector<std::wstring>& paths) {
+    const HDROP drop = MakeDrop(paths);
+    const SIZE_T n = GlobalSize(drop);
+    Add(CF_HDROP, GlobalLock(drop), n);
+    GlobalUnlock(drop);
+    GlobalFree(drop);
+  }
+  ~DataObject() {
+    for (const auto& f : formats_) GlobalFree(f.second);
+  }
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDataObject)) {
+      *out = static_cast<IDataObject*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+  ULONG STDMETHODCALLTYPE Release() override { return --refs_; }  // lives on the test's stack
+  HRESULT STDMETHODCALLTYPE GetData(FORMATETC* fe, STGMEDIUM* medium) override {
+    const HGLOBAL mem = Find(fe);
+    if (mem == nullptr) return DV_E_FORMATETC;
+    const SIZE_T n = GlobalSize(mem);
+    const HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, n);
+    std::memcpy(GlobalLock(copy), GlobalLock(mem), n);
+    GlobalUnlock(mem);
+    GlobalUnlock(copy);
+    medium->tymed = TYMED_HGLOBAL;
+    medium->hGlobal = copy;
+    medium->pUnkForRelease = nullptr;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* fe) override {
+    return Find(fe) != nullptr ? S_OK : DV_E_FORMATETC;
+  }
+  HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override {
+    out->ptd = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC** out) override {
+    *out = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override {
+    return OLE_E_ADVISENOTSUPPORTED;
+  }
+  HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
+  HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override {
+    return OLE_E_ADVISENOTSUPPORTED;
+  }
+
+ private:
+  HGLOBAL Find(const FORMATETC* fe) const {
+    if (fe == nullptr || !(fe->tymed & TYMED_HGLOBAL)) return nullptr;
+    for (const auto& f : formats_) {
+      if (f.first == fe->cfFormat) return f.second;
+    }
+    return nullptr;
+  }
+  ULONG refs_ = 1;
+  std::vector<std::pair<CLIPFORMAT, HGLOBAL>> formats_;
+};
+
+// The dragging program's side: the drop happens once the drag has been over the target for a
+// few of OLE's checks, as when a user holds still over it and lets go.
+class DropSource final : public IDropSource {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDropSource)) {
+      *out = static_cast<IDropSource*>(this);
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escape, DWORD) override {
+    if (escape) return DRAGDROP_S_CANCEL;
+    return ++checks_ < 4 ? S_OK : DRAGDROP_S_DROP;
+  }
+  HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
+
+ private:
+  int checks_ = 0;
+};
+
+// One drag, from a thread of its own as another program's would be: the mouse over a point,
+// DoDragDrop with the data, and the effect the drop ended with.
+struct Drag {
+  POINT at;
+  DataObject* data;
+  HRESULT result = E_FAIL;
+  DWORD effect = DROPEFFECT_NONE;
+};
+DWORD WINAPI DragOnThread(void* arg) {
+  auto* drag = static_cast<Drag*>(arg);
+  OleInitialize(nullptr);
+  SetCursorPos(drag->at.x, drag->at.y);
+  DropSource source;
+  drag->result = DoDragDrop(drag->data, &source,
+                            DROPEFFECT_COPY | DROPEFFECT_LINK | DROPEFFECT_MOVE, &drag->effect);
+  OleUninitialize();
+  return 0;
+}
+
+// A file link to a path, every character but the unreserved ones and '/' escaped as UTF-8.
+std::u16string FileLink(std::u16string_view prefix, const std::wstring& path) {
+  std::u16string link(prefix);
+  static const char kHex[] = "0123456789ABCDEF";
+  for (const char c : platform::ToUtf8(U(path))) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      link += u'/';
+    } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '-' || c == '.' || c == '_' || c == '~' || c == ':') {
+      link += static_cast<char16_t>(c);
+    } else {
+      link += u'%';
+      link += static_cast<char16_t>(kHex[b >> 4]);
+      link += static_cast<char16_t>(kHex[b & 15]);
+    }
+  }
+  return link;
+}
+
+// Drags through OLE itself onto the window, one row per kind of data: files and file links to
+// files here are generated; any other link goes into the path box as its text (and Generate
+// says 请选择图像文件); a text that is no link, and any drop while the window is disabled (as
+// a message box disables it), is refused and changes nothing.
+TEST_F(Win32Window, OleDropsOfFilesAndLinks) {
+  ScratchDir files(L"拖放");
+  const std::string png = Bytes(1000, 31);
+  const std::wstring path = W(files.Write(L"图 片#1.png", png));
+  const std::u16string uri = DataUri(u"data:image/png;base64,", png);
+  const auto url = static_cast<CLIPFORMAT>(RegisterClipboardFormatW(L"UniformResourceLocatorW"));
+  const CLIPFORMAT text = CF_UNICODETEXT;
+  wchar_t machine[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD machine_n = MAX_COMPUTERNAME_LENGTH + 1;
+  GetComputerNameW(machine, &machine_n);
+  const std::u16string kept = u"(kept)", typed = u"typed before";
+  struct Case {
+    const char* what;
+    std::string_view control;  // where it is dropped; empty: the form's own client area
+    std::function<void(DataObject&)> fill;
+    bool disabled;
+    std::u16string path_box, result, message;  // after the drop
+  };
+  const Case cases[] = {
+      {"files", "text1", [&](DataObject& d) { d.AddFiles({path}); }, false, U(path), uri, u""},
+      {"a file link", "Text2", [&](DataObject& d) { d.AddText(url, FileLink(u"file:///", path)); },
+       false, U(path), uri, u""},
+      {"a file link of localhost as text", "Command1",
+       [&](DataObject& d) {
+         d.AddText(text, u" " + FileLink(u"file://localhost/", path) + u"\r\n");
+       },
+       false, U(path), uri, u""},
+      {"a file link naming this machine", "Label1",
+       [&](DataObject& d) { d.AddText(url, FileLink(u"file://" + U(machine) + u"/", path)); },
+       false, U(path), uri, u""},
+      {"files before a link", "",
+       [&](DataObject& d) {
+         d.AddText(url, u"https://example.com/a.png");
+         d.AddFiles({path});
+       },
+       false, U(path), uri, u""},
+      {"a web link", "Command4",
+       [&](DataObject& d) { d.AddText(url, u"https://example.com/a.png"); }, false,
+       u"https://example.com/a.png", kept, u"请选择图像文件"},
+      {"a web link as text", "text1",
+       [&](DataObject& d) { d.AddText(text, u"\thttp://example.com/b.gif\r\n"); }, false,
+       u"http://example.com/b.gif", kept, u"请选择图像文件"},
+      {"a file link of another machine", "Command2",
+       [&](DataObject& d) { d.AddText(url, u"file://elsewhere/share/a.png"); }, false,
+       u"file://elsewhere/share/a.png", kept, u"请选择图像文件"},
+      {"a drive path as text: no link", "text1",
+       [&](DataObject& d) { d.AddText(text, u"C:\\pictures\\a.png"); }, false, typed, kept, u""},
+      {"words: no link", "Text2", [&](DataObject& d) { d.AddText(text, u"a picture, please"); },
+       false, typed, kept, u""},
+      {"files on the disabled window", "text1", [&](DataObject& d) { d.AddFiles({path}); }, true,
+       typed, kept, u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    window_->SetText("text1", kept);
+    TypePath(W(typed));
+    boxes_.clear();
+    if (c.disabled) EnableWindow(Hwnd(), FALSE);
+    DataObject data;
+    c.fill(data);
+    RECT r;
+    GetWindowRect(c.control.empty() ? Hwnd() : Hwnd(c.control), &r);
+    Drag drag{{(r.left + r.right) / 2, c.control.empty() ? r.bottom - 8 : (r.top + r.bottom) / 2},
+              &data};
+    if (c.control.empty()) drag.at.x = r.left + 8;  // the form's own client area, bottom left
+    const HANDLE thread = CreateThread(nullptr, 0, DragOnThread, &drag, 0, nullptr);
+    while (MsgWaitForMultipleObjects(1, &thread, FALSE, 20000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
+      Pump();
+    CloseHandle(thread);
+    if (c.disabled) EnableWindow(Hwnd(), TRUE);
+    Pump();
+    const bool taken = c.path_box != typed;
+    EXPECT_EQ(drag.result, DRAGDROP_S_DROP);  // the mouse let go; the effect says if it was taken
+    EXPECT_EQ(drag.effect, taken ? DWORD{DROPEFFECT_COPY} : DWORD{DROPEFFECT_NONE});
+    EXPECT_EQ(PathBox(), c.path_box);
+    EXPECT_EQ(Result(), c.result);
+    if (c.message.empty()) {
+      EXPECT_TRUE(boxes_.empty());
+    } else {
+      ASSERT_EQ(boxes_.size(), 1u);
+      EXPECT_EQ(boxes_[0].text, c.message);
+    }
+  }
+}
+
+// ---- a paste right after Copy code ---------------------------------------------------------
+
+// A press and release of the left button at the middle of a window, as a user clicks.
+void ClickAt(HWND w) {
+  RECT r;
+  GetWindowRect(w, &r);
+  SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  INPUT input[2] = {};
+  input[0].type = input[1].type = INPUT_MOUSE;
+  input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, input, sizeof(INPUT));
+}
+
+// True while the window's thread handles nothing: it is busy (Generate on a big file).
+bool Busy(HWND w) {
+  DWORD_PTR answer = 0;
+  return SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_NORMAL, 10, &answer) == 0;
+}
+
+// The user's side of one round, on a thread of its own: Generate clicked, and once the window
+// is busy with it, Copy code clicked and another program's paste set off right after.
+struct Round {
+  HWND form, generate, copy;
+  HANDLE go, done;
+  bool busy_on_click = false, pasted = false;
+};
+DWORD WINAPI UserOnThread(void* arg) {
+  auto* r = static_cast<Round*>(arg);
+  ClickAt(r->generate);
+  for (const DWORD start = GetTickCount(); !r->busy_on_click && GetTickCount() - start < 5000;)
+    r->busy_on_click = Busy(r->form);
+  ClickAt(r->copy);
+  SetEvent(r->go);
+  r->pasted = WaitForSingleObject(r->done, 30000) == WAIT_OBJECT_0;
+  return 0;
+}
+
+// Generate on a big file, Copy code clicked while it runs and a paste from another program
+// right after, round after round: every paste gets the new picture's URI, never the one Copy
+// code put there the round before. Where the paste's request reaches the window while the click
+// still waits in its queue (the system sends the request ahead of it), the window handles the
+// click first; the suite says in how many rounds that happened, and needs it once at least.
+TEST_F(Win32Window, APasteRightAfterCopyCodeGetsTheNewText) {
+  const std::wstring paster = ProgramNamed(L"VELLUMIX_PASTER");
+  if (paster.empty()) GTEST_SKIP() << "VELLUMIX_PASTER is not set";
+  ScratchDir files(L"粘贴");
+  // Large enough that Generate keeps the window busy for a while (some 90 ms under Wine on a
+  // fast machine); the URIs are kept narrow, to leave room in 32 bits.
+  std::wstring names[2];
+  std::string uris[2];
+  for (int i = 0; i < 2; ++i) {
+    const std::string bytes = Bytes((100 << 20) + i, 41 + i);
+    names[i] = W(files.Write(i == 0 ? L"一.png" : L"二.bmp", bytes));
+    uris[i] =
+        Narrow(DataUri(i == 0 ? u"data:image/png;base64," : u"data:image/bmp;base64,", bytes));
+  }
+  const std::wstring tag = std::to_wstring(GetCurrentProcessId());
+  const std::wstring go = L"vellumix-go-" + tag, done = L"vellumix-done-" + tag,
+                     output = files.Native(L"pasted");
+  Round round{Hwnd(), Hwnd("Command1"), Hwnd("Command4"),
+              CreateEventW(nullptr, FALSE, FALSE, go.c_str()),
+              CreateEventW(nullptr, FALSE, FALSE, done.c_str())};
+  constexpr int kRounds = 6;
+  Child child = StartProgram(paster, {go, done, output, std::to_wstring(kRounds)});
+  ASSERT_TRUE(child.started);
+  // The second picture's URI on the clipboard, promised, before the first round.
+  TypePath(names[1]);
+  Command("Command1");
+  Command("Command4");
+  int met = 0;
+  for (int i = 0; i < kRounds; ++i) {
+    SCOPED_TRACE(i);
+    const int now = i % 2;
+    TypePath(names[now]);
+    round.busy_on_click = round.pasted = false;
+    g_render_requests = g_renders_with_a_click_queued = 0;
+    const HANDLE user = CreateThread(nullptr, 0, UserOnThread, &round, 0, nullptr);
+    while (MsgWaitForMultipleObjects(1, &user, FALSE, 60000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
+      Pump();
+    CloseHandle(user);
+    Pump();
+    ASSERT_TRUE(round.pasted);
+    EXPECT_TRUE(round.busy_on_click);
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(w32::ResultBoxModel(Hwnd("text1")).bytes().view(), uris[now]);
+    // The paste as narrow text, the wide characters' low bytes (Base64 is ASCII).
+    const HANDLE file = CreateFileW(output.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    std::string pasted = TakeOutput(file);
+    for (std::size_t k = 0; k < pasted.size() / 2; ++k) pasted[k] = pasted[2 * k];
+    pasted.resize(pasted.size() / 2);
+    EXPECT_EQ(pasted.size(), uris[now].size());
+    EXPECT_TRUE(pasted == uris[now])
+        << "the paste got " << (pasted == uris[1 - now] ? "the old URI" : "another text");
+    EXPECT_EQ(g_render_requests, 1);  // the paste had to ask the window
+    if (g_renders_with_a_click_queued > 0) ++met;
+  }
+  std::printf("the paste's request came ahead of the queued click in %d of %d rounds\n", met,
+              kRounds);
+  EXPECT_GE(met, 1);
+  EXPECT_EQ(WaitForProgram(child, 10000).status, 0u);
+  CloseHandle(round.go);
+  CloseHandle(round.done);
+}
+
+// Vellumix.exe read by an accessibility tool in another process, as a screen reader reads it:
+// oleacc carries the result box's object across, with its role, state and value.
+TEST(Win32Program, AccessibilityToolsReadItFromAnotherProcess) {
+  const std::wstring exe = ProgramNamed(L"VELLUMIX_EXE");
+  ASSERT_FALSE(exe.empty()) << "VELLUMIX_EXE names no program";
+  ScratchDir files(L"读屏");
+  const std::string png = Bytes(3000, 51);
+  const std::wstring path = W(files.Write(L"图.png", png));
+  const std::u16string uri = DataUri(u"data:image/png;base64,", png);
+  OleInitialize(nullptr);
+  Child child = StartProgram(exe, {path});
+  ASSERT_TRUE(child.started);
+  HWND form = nullptr, box = nullptr;
+  for (const DWORD start = GetTickCount(); GetTickCount() - start < 20000; Sleep(20)) {
+    form = WindowOf(child.process.dwProcessId, L"VellumixForm");
+    box = form ? FindWindowExW(form, nullptr, w32::kResultBoxClass, nullptr) : nullptr;
+    if (box != nullptr && !TextOf(box).empty()) break;
+  }
+  ASSERT_NE(box, nullptr);
+  const Read read = Accessible(box);
+  EXPECT_TRUE(read.found);
+  EXPECT_EQ(read.role, ROLE_SYSTEM_TEXT);
+  EXPECT_TRUE(read.state & STATE_SYSTEM_READONLY);
+  EXPECT_EQ(read.name, u"");
+  EXPECT_EQ(read.value, uri);
+  EXPECT_EQ(Accessible(FindWindowExW(form, nullptr, L"Edit", nullptr)).name, u"图像文件：");
+  PostMessageW(form, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForProgram(child, 20000).status, 0u);
+  OleUninitialize();
 }
 
 }  // namespace
