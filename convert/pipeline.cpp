@@ -5,6 +5,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "convert/sniff.h"
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "platform/output.h"
@@ -35,6 +36,11 @@ void Refusing(Body&& body) {
   } catch (const std::length_error&) {
     throw Refusal{Message::OutOfMemory, {}};
   }
+}
+
+// The first bytes of an input, as far as a sniffer looks.
+std::span<const std::uint8_t> Head(const std::uint8_t* in, std::size_t n) {
+  return {in, std::min(n, kSniffBytes)};
 }
 
 }  // namespace
@@ -69,14 +75,23 @@ void Pipeline::Encode(const Format& format, const std::uint8_t* in, std::size_t 
 }
 
 void Pipeline::ConvertFile(const platform::Path& path, const Format& format, Sink& sink) {
-  Refusing([&] { FileInto(path, format, sink); });
+  ConvertFile(
+      path, [&](std::span<const std::uint8_t>) { return format; }, sink);
 }
 
 void Pipeline::ConvertStandardInput(const Format& format, Sink& sink) {
-  Refusing([&] { StandardInputInto(format, sink); });
+  ConvertStandardInput([&](std::span<const std::uint8_t>) { return format; }, sink);
 }
 
-void Pipeline::FileInto(const platform::Path& path, const Format& format, Sink& sink) {
+void Pipeline::ConvertFile(const platform::Path& path, const Choose& choose, Sink& sink) {
+  Refusing([&] { FileInto(path, choose, sink); });
+}
+
+void Pipeline::ConvertStandardInput(const Choose& choose, Sink& sink) {
+  Refusing([&] { StandardInputInto(choose, sink); });
+}
+
+void Pipeline::FileInto(const platform::Path& path, const Choose& choose, Sink& sink) {
   platform::InputFile file(path);
   const std::uint64_t length = static_cast<std::uint64_t>(file.opened().size);
   CheckLength(length, limits_.max_size);
@@ -85,6 +100,7 @@ void Pipeline::FileInto(const platform::Path& path, const Format& format, Sink& 
   if (n <= std::min(limits_.whole_bytes, kMostWholeBytes)) {
     std::uint8_t* in = Buffer(n);
     file.ReadExactly(in, n);
+    const Format format = choose(Head(in, n));
     sink.Begin(format, length);
     Encode(format, in, n, sink);
     sink.End();
@@ -92,18 +108,22 @@ void Pipeline::FileInto(const platform::Path& path, const Format& format, Sink& 
   }
 
   std::uint8_t* in = Buffer(kReadBytes);
-  sink.Begin(format, length);
+  std::optional<Format> format;
   for (std::size_t left = n; left > 0;) {
     const std::size_t want = std::min(kReadBytes, left);
     if (file.ReadFull(in, want) != want) file.ThrowNotWhole();
+    if (!format) {  // the first piece: it decides the format of the whole file
+      format = choose(Head(in, want));
+      sink.Begin(*format, length);
+    }
     left -= want;
     if (left == 0) file.ExpectEnd();  // before the last piece: a changed file never completes
-    Encode(format, in, want, sink);
+    Encode(*format, in, want, sink);
   }
   sink.End();
 }
 
-void Pipeline::StandardInputInto(const Format& format, Sink& sink) {
+void Pipeline::StandardInputInto(const Choose& choose, Sink& sink) {
   // Up to the whole-read size, standard input is read whole, so that it is all or nothing as a
   // short file is: one byte more than that size (or than a lower limit) is read to tell whether
   // it has ended, and an input past the limit is refused before the sink sees any of it.
@@ -115,6 +135,7 @@ void Pipeline::StandardInputInto(const Format& format, Sink& sink) {
   if (got > limit) throw Refusal{Message::OverMaxSize, std::to_string(limit)};
   if (got <= whole) {
     CheckLength(got, limits_.max_size);
+    const Format format = choose(Head(in, got));
     sink.Begin(format, got);
     Encode(format, in, got, sink);
     sink.End();
@@ -125,6 +146,7 @@ void Pipeline::StandardInputInto(const Format& format, Sink& sink) {
   // text may be padded), and the rest streams behind it, its line cut should it pass a limit.
   std::uint64_t total = got;
   std::size_t carried = got % 3;
+  const Format format = choose(Head(in, got));
   sink.Begin(format, std::nullopt);
   Encode(format, in, got - carried, sink);
   std::memmove(in, in + got - carried, carried);
