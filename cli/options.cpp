@@ -8,6 +8,7 @@ namespace cli {
 namespace {
 
 enum Id { kType, kOutput, kCss, kHtml, kStandardTypes, kMaxSize, kHelp, kVersion };
+enum TypesId { kWindowTypes = kVersion + 1, kSniff };
 
 constexpr platform::OptionDef kOptions[] = {
     {"type", 't', true, kType},
@@ -18,17 +19,51 @@ constexpr platform::OptionDef kOptions[] = {
     {"max-size", 0, true, kMaxSize},
     {"help", 'h', false, kHelp},
     {"version", 'V', false, kVersion},
+    {"window-types", 0, false, kWindowTypes},
+    {"sniff", 0, false, kSniff},
 };
 
 // Options with the usage error's message and the hint to --help.
-Options UsageError(Options options, convert::Message message, std::string_view argument = {}) {
+Options UsageError(Options options, convert::Message message, std::string_view argument = {},
+                   std::string_view second = {}) {
   options.action = Options::Action::UsageError;
-  options.error = "vellumix-cli: " + convert::Text(message, {argument}) + "\n" +
+  options.error = "vellumix-cli: " + convert::Text(message, {argument, second}) + "\n" +
                   convert::Text(convert::Message::TryHelp, {"vellumix-cli"}) + "\n";
   return options;
 }
 
+// The format -t names in the table: an extension, with or without its dot (png, .png), or the
+// media type the table writes for one (image/png, image/svg+xml); the text is lower-case.
+std::optional<convert::Format> TypeNamed(std::string_view text, convert::Table table) {
+  if (text.find('/') != std::string_view::npos) {
+    for (const convert::Format& format : convert::Formats(table)) {
+      if (MediaType(format) == text) return format;
+    }
+    return std::nullopt;
+  }
+  if (text.starts_with('.')) text.remove_prefix(1);
+  return convert::FormatFor(platform::FromUtf8(text), table);
+}
+
+// The registered media type of a type that only the window's table writes (image/jpg gives
+// image/jpeg), for the hint of a refused -t; empty for any other.
+std::string_view RegisteredFor(std::string_view text) {
+  for (const convert::Format& format : convert::Formats(convert::Table::Window)) {
+    if (MediaType(format) == text) {
+      return MediaType(
+          *convert::FormatFor(platform::FromUtf8(format.extension), convert::Table::Standard));
+    }
+  }
+  return {};
+}
+
 }  // namespace
+
+std::string_view MediaType(const convert::Format& format) {
+  std::string_view type = format.prefix;
+  if (type.starts_with("data:")) type.remove_prefix(5);
+  return type.substr(0, type.find_first_of(";,"));
+}
 
 bool IsDash(const platform::Path& path) {
   return path.native().size() == 1 && path.native()[0] == '-';
@@ -103,17 +138,32 @@ Options ParseOptions(std::span<const platform::Path> args) {
       case kVersion:
         options.action = Options::Action::Version;
         return options;
+      case kWindowTypes:
+        options.table = convert::Table::Window;
+        break;
+      case kSniff:
+        options.sniff = true;
+        break;
     }
   }
 
   if (css && html) return UsageError(std::move(options), convert::Message::CssWithHtml);
   options.wrapping = css ? Wrapping::Css : html ? Wrapping::Html : Wrapping::None;
+  if (type_text && options.sniff) {
+    return UsageError(std::move(options), convert::Message::SniffWithType);
+  }
   if (type_text) {
     std::string lower = *type_text;
     for (char& c : lower) {
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
-    options.type = convert::FormatFor(platform::FromUtf8(lower), options.table);
+    options.type = TypeNamed(lower, options.table);
+    const std::string_view registered =
+        options.table == convert::Table::Standard ? RegisteredFor(lower) : "";
+    if (!options.type && !registered.empty()) {
+      return UsageError(std::move(options), convert::Message::UnregisteredType,
+                        platform::Printable(*type_text), registered);
+    }
     if (!options.type) {
       return UsageError(std::move(options), convert::Message::BadType,
                         platform::Printable(*type_text));
@@ -127,11 +177,6 @@ Options ParseOptions(std::span<const platform::Path> args) {
     }
   }
   if (options.files.empty()) options.files.push_back(platform::Path::FromNative({'-'}));
-  for (const platform::Path& file : options.files) {
-    if (IsDash(file) && !options.type) {
-      return UsageError(std::move(options), convert::Message::StdinNeedsType);
-    }
-  }
   if (options.output && IsDash(*options.output)) options.output.reset();
   return options;
 }

@@ -38,7 +38,6 @@ enum class Message {
   NeedsArgument,
   TakesNoArgument,
   AmbiguousOption,
-  StdinNeedsType,
   CssWithHtml,
   BadSize,           // %s: the size as given
   BadType,           // %s: the type as given
@@ -47,6 +46,10 @@ enum class Message {
   NoTemporary,       // %s: the target (InlineName), %s: the reason
   NoReplace,         // %s: the target (InlineName), %s: the reason
   OutputKept,        // %s: the target (InlineName)
+  ContentMismatch,   // %s: the extension, %s: the content's format (NameOf)
+  UnknownContent,    // the first bytes are none of the formats Sniff knows
+  SniffWithType,
+  UnregisteredType,  // %s: the media type as given, %s: the registered one
 };
 
 struct Translation {
