@@ -51,6 +51,7 @@ void Complain(std::string_view name, convert::Message message, std::string_view 
 convert::Format Choose(const cli::Options& options, std::string_view name,
                        const std::optional<convert::Format>& named,
                        std::span<const std::uint8_t> head) {
+  if (named && (options.type || options.table != convert::Table::Standard)) return *named;
   const convert::Content content = convert::Sniff(head);
   if (!named) {
     if (content == convert::Content::Unknown)
@@ -61,8 +62,7 @@ convert::Format Choose(const cli::Options& options, std::string_view name,
     return *format;
   }
   const convert::Content said = convert::ContentOf(named->extension);
-  if (!options.type && options.table == convert::Table::Standard &&
-      content != convert::Content::Unknown && said != content) {
+  if (content != convert::Content::Unknown && said != content) {
     platform::WriteError("vellumix-cli: " + std::string(name) + ": " +
                          convert::Text(convert::Message::ContentMismatch,
                                        {named->extension, convert::NameOf(content)}) +

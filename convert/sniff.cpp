@@ -79,7 +79,7 @@ std::size_t PastDoctype(std::string_view text, std::size_t at) {
       if (c == quote) quote = 0;
     } else if (c == '"' || c == '\'') {
       quote = c;
-    } else if (depth > 0 && text.substr(i).starts_with("<!--")) {
+    } else if (c == '<' && depth > 0 && text.substr(i).starts_with("<!--")) {
       const std::size_t end = text.find("-->", i + 4);
       if (end == std::string_view::npos) return end;
       i = end + 2;
