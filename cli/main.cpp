@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -15,9 +16,11 @@
 #include "convert/messages.h"
 #include "convert/pipeline.h"
 #include "convert/quote.h"
+#include "convert/sniff.h"
 #include "platform/console.h"
 #include "platform/output.h"
 #include "platform/path.h"
+#include "platform/text.h"
 #include "vellumix/version.h"
 
 namespace {
@@ -52,6 +55,33 @@ void Complain(std::string_view name, convert::Message message, std::string_view 
                        convert::Text(message, {argument}) + "\n");
 }
 
+// The format an input is converted as, chosen once its first bytes are in: the content's when
+// nothing names one (--sniff, standard input without --type), else the one named. A name whose
+// extension and content are different known formats gets a warning; --type is the user's own
+// word, and --window-types keeps to the window, which never looks at the content.
+convert::Format Choose(const cli::Options& options, std::string_view name,
+                       const std::optional<convert::Format>& named,
+                       std::span<const std::uint8_t> head) {
+  if (named && (options.type || options.table != convert::Table::Standard)) return *named;
+  const convert::Content content = convert::Sniff(head);
+  if (!named) {
+    if (content == convert::Content::Unknown)
+      throw convert::Refusal{convert::Message::UnknownContent, {}};
+    const std::optional<convert::Format> format =
+        convert::FormatFor(platform::FromUtf8(convert::ExtensionFor(content)), options.table);
+    if (!format) throw convert::Refusal{convert::Message::UnknownFormat, {}};
+    return *format;
+  }
+  const convert::Content said = convert::ContentOf(named->extension);
+  if (content != convert::Content::Unknown && said != content) {
+    platform::WriteError("vellumix-cli: " + std::string(name) + ": " +
+                         convert::Text(convert::Message::ContentMismatch,
+                                       {named->extension, convert::NameOf(content)}) +
+                         "\n");
+  }
+  return *named;
+}
+
 // Writes text to standard output; the exit status, 1 (with a message) when it did not all go.
 int Print(std::string_view text) {
   platform::StdOut out;
@@ -67,16 +97,23 @@ Outcome ConvertOne(const cli::Options& options, const platform::Path& input,
   const bool standard_input = cli::IsDash(input);
   const std::string name = standard_input ? "-" : convert::QuoteName(input);
   output.NewLine(std::move(line_name));
+  const bool by_content = options.sniff || (standard_input && !options.type);
+  std::optional<convert::Format> named = options.type;
+  const auto choose = [&](std::span<const std::uint8_t> head) {
+    return Choose(options, name, named, head);
+  };
   try {
     if (standard_input) {
-      pipeline.ConvertStandardInput(*options.type, output);
+      pipeline.ConvertStandardInput(choose, output);
     } else {
-      const convert::Checked checked = convert::CheckPath(input, options.table, options.type);
+      const convert::Checked checked =
+          convert::CheckPath(input, options.table, options.type, by_content);
       if (checked.refusal) {
         Complain(name, *checked.refusal);
         return Outcome::Refused;
       }
-      pipeline.ConvertFile(checked.path, checked.format, output);
+      if (!by_content) named = checked.format;
+      pipeline.ConvertFile(checked.path, choose, output);
     }
     if (output.size_missing()) Complain(name, convert::Message::NoImageSize);
     return Outcome::Done;

@@ -21,6 +21,8 @@ enum Id {
   kDecode,
   kMinifySvg,
   kThreads,
+  kWindowTypes,
+  kSniff,
 };
 
 constexpr platform::OptionDef kOptions[] = {
@@ -39,17 +41,51 @@ constexpr platform::OptionDef kOptions[] = {
     {"decode", 'd', false, kDecode},
     {"minify-svg", 0, false, kMinifySvg},
     {"threads", 0, true, kThreads},
+    {"window-types", 0, false, kWindowTypes},
+    {"sniff", 0, false, kSniff},
 };
 
 // Options with the usage error's message and the hint to --help.
-Options UsageError(Options options, convert::Message message, std::string_view argument = {}) {
+Options UsageError(Options options, convert::Message message, std::string_view argument = {},
+                   std::string_view second = {}) {
   options.action = Options::Action::UsageError;
-  options.error = "vellumix-cli: " + convert::Text(message, {argument}) + "\n" +
+  options.error = "vellumix-cli: " + convert::Text(message, {argument, second}) + "\n" +
                   convert::Text(convert::Message::TryHelp, {"vellumix-cli"}) + "\n";
   return options;
 }
 
+// The format -t names in the table: an extension, with or without its dot (png, .png), or the
+// media type the table writes for one (image/png, image/svg+xml); the text is lower-case.
+std::optional<convert::Format> TypeNamed(std::string_view text, convert::Table table) {
+  if (text.find('/') != std::string_view::npos) {
+    for (const convert::Format& format : convert::Formats(table)) {
+      if (MediaType(format) == text) return format;
+    }
+    return std::nullopt;
+  }
+  if (text.starts_with('.')) text.remove_prefix(1);
+  return convert::FormatFor(platform::FromUtf8(text), table);
+}
+
+// The registered media type of a type that only the window's table writes (image/jpg gives
+// image/jpeg), for the hint of a refused -t; empty for any other.
+std::string_view RegisteredFor(std::string_view text) {
+  for (const convert::Format& format : convert::Formats(convert::Table::Window)) {
+    if (MediaType(format) == text) {
+      return MediaType(
+          *convert::FormatFor(platform::FromUtf8(format.extension), convert::Table::Standard));
+    }
+  }
+  return {};
+}
+
 }  // namespace
+
+std::string_view MediaType(const convert::Format& format) {
+  std::string_view type = format.prefix;
+  if (type.starts_with("data:")) type.remove_prefix(5);
+  return type.substr(0, type.find_first_of(";,"));
+}
 
 bool IsDash(const platform::Path& path) {
   return path.native().size() == 1 && path.native()[0] == '-';
@@ -90,6 +126,7 @@ std::optional<std::uint64_t> ParseSize(std::string_view text) {
 Options ParseOptions(std::span<const platform::Path> args) {
   Options options;
   bool css = false, html = false;
+  const char* table_option = nullptr;  // the last of --standard-types and --window-types given
   std::optional<std::string> type_text, size_text, threads_text;
   for (const platform::ParsedArgument& arg : platform::ParseArguments(args, kOptions)) {
     if (arg.kind == platform::ParsedArgument::Kind::Error) {
@@ -114,6 +151,7 @@ Options ParseOptions(std::span<const platform::Path> args) {
         break;
       case kStandardTypes:
         options.table = convert::Table::Standard;
+        table_option = "--standard-types";
         break;
       case kMaxSize:
         size_text = arg.value.DisplayUtf8();
@@ -145,21 +183,29 @@ Options ParseOptions(std::span<const platform::Path> args) {
       case kMinifySvg:
         options.minify_svg = true;
         break;
+      case kWindowTypes:
+        options.table = convert::Table::Window;
+        table_option = "--window-types";
+        break;
+      case kSniff:
+        options.sniff = true;
+        break;
     }
   }
 
   if (options.decode) {
     // What would shape a URI means nothing to its bytes.
-    const char* shaping = css                                         ? "--css"
-                          : html                                      ? "--html"
-                          : type_text                                 ? "--type"
-                          : options.table == convert::Table::Standard ? "--standard-types"
-                          : options.rule_name                         ? "--class"
-                          : options.size                              ? "--size"
-                          : options.json                              ? "--json"
-                          : options.raw                               ? "--raw"
-                          : options.minify_svg                        ? "--minify-svg"
-                                                                      : nullptr;
+    const char* shaping = css                  ? "--css"
+                          : html               ? "--html"
+                          : type_text          ? "--type"
+                          : table_option       ? table_option
+                          : options.sniff      ? "--sniff"
+                          : options.rule_name  ? "--class"
+                          : options.size       ? "--size"
+                          : options.json       ? "--json"
+                          : options.raw        ? "--raw"
+                          : options.minify_svg ? "--minify-svg"
+                                               : nullptr;
     if (shaping) return UsageError(std::move(options), convert::Message::DecodeWith, shaping);
   }
   if (css && html) return UsageError(std::move(options), convert::Message::CssWithHtml);
@@ -178,12 +224,21 @@ Options ParseOptions(std::span<const platform::Path> args) {
   }
   if (options.rule_name) css = true;
   options.wrapping = css ? Wrapping::Css : html ? Wrapping::Html : Wrapping::None;
+  if (type_text && options.sniff) {
+    return UsageError(std::move(options), convert::Message::SniffWithType);
+  }
   if (type_text) {
     std::string lower = *type_text;
     for (char& c : lower) {
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
-    options.type = convert::FormatFor(platform::FromUtf8(lower), options.table);
+    options.type = TypeNamed(lower, options.table);
+    const std::string_view registered =
+        options.table == convert::Table::Standard ? RegisteredFor(lower) : "";
+    if (!options.type && !registered.empty()) {
+      return UsageError(std::move(options), convert::Message::UnregisteredType,
+                        platform::Printable(*type_text), registered);
+    }
     if (!options.type) {
       return UsageError(std::move(options), convert::Message::BadType,
                         platform::Printable(*type_text));
@@ -211,11 +266,6 @@ Options ParseOptions(std::span<const platform::Path> args) {
     options.threads = value;
   }
   if (options.files.empty()) options.files.push_back(platform::Path::FromNative({'-'}));
-  for (const platform::Path& file : options.files) {
-    if (IsDash(file) && !options.type && !options.decode) {
-      return UsageError(std::move(options), convert::Message::StdinNeedsType);
-    }
-  }
   if (options.output && IsDash(*options.output)) options.output.reset();
   return options;
 }

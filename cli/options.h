@@ -21,8 +21,9 @@ struct Options {
   std::string error;  // UsageError: the message and the hint to --help, each line ending in '\n'
 
   Wrapping wrapping = Wrapping::None;
-  convert::Table table = convert::Table::Window;
+  convert::Table table = convert::Table::Standard;  // --window-types: the window's own table
   std::optional<convert::Format> type;    // every input taken as this format, whatever its name
+  bool sniff = false;                     // --sniff: the content's format, not the extension's
   std::optional<std::uint64_t> max_size;  // longer inputs are refused
   std::optional<platform::Path> output;   // -o FILE, unless FILE is "-" (standard output)
   bool decode = false;                    // -d: each input's data URI back into its bytes
@@ -51,15 +52,29 @@ inline constexpr int kMostThreads = 16;
 // A size such as 1048576, 512K, 2M or 1G (powers of 1024); nothing when it is not one.
 std::optional<std::uint64_t> ParseSize(std::string_view text);
 
+// The media type a format writes: its prefix between "data:" and the first ';' or ','.
+std::string_view MediaType(const convert::Format& format);
+
 inline constexpr std::string_view kUsage =
     "Usage: vellumix-cli [OPTION]... [FILE]...\n"
     "Print the Base64 data URI of each image FILE, one line per file.\n"
-    "With no FILE, or when FILE is -, read standard input (which needs --type).\n"
+    "With no FILE, or when FILE is -, read standard input.\n"
     "\n"
-    "The media type is chosen from the file name's extension: gif, jpg, jpeg, jpe,\n"
-    "bmp, png, tif or tiff (in any case). The file's contents are not inspected.\n"
+    "The format is chosen from the file name's extension: gif, jpg, jpeg, jpe, bmp,\n"
+    "png, tif, tiff, webp, avif, ico or svg (in any case), and named by its\n"
+    "registered media type (image/jpeg for jpg, jpeg and jpe; image/tiff for tif\n"
+    "and tiff; image/vnd.microsoft.icon for ico). SVG is written percent-encoded\n"
+    "when that is shorter than Base64 (decoding it gives the file's exact bytes).\n"
+    "Standard input without --type, and every input with --sniff, goes by its\n"
+    "content: its first 4 KiB show PNG, GIF, JPEG, BMP, TIFF, WebP, AVIF, ICO or SVG\n"
+    "(XML whose root element is svg). A FILE whose extension and content are\n"
+    "different formats gets a warning on standard error.\n"
     "\n"
-    "  -t, --type=EXT         take every input as an EXT file, whatever its name\n"
+    "  -t, --type=TYPE        take every input as TYPE, whatever its name: an\n"
+    "                           extension (png, .png) or a media type of the table\n"
+    "                           in use (image/png)\n"
+    "      --sniff            take each input's format from its content, not its\n"
+    "                           name; content of none of those formats is refused\n"
     "  -o, --output=FILE      write to FILE instead of standard output; FILE is\n"
     "                           replaced only when every input was converted\n"
     "      --css              write each result as url(\"...\")\n"
@@ -75,11 +90,11 @@ inline constexpr std::string_view kUsage =
     "                           a refused FILE is left out\n"
     "      --raw              write the Base64 (or percent-encoded) text alone,\n"
     "                           without the data:..., prefix\n"
-    "      --standard-types   use the registered media types (image/jpeg for jpg,\n"
-    "                           jpeg and jpe; image/tiff for tif and tiff) and also\n"
-    "                           take webp, avif, ico and svg; SVG is written\n"
-    "                           percent-encoded when that is shorter than Base64\n"
-    "                           (decoding it gives the file's exact bytes)\n"
+    "      --window-types     use the window's own table: the media type repeats\n"
+    "                           the extension (image/jpg, image/tif), only gif, jpg,\n"
+    "                           jpeg, jpe, bmp, png, tif and tiff are taken, and\n"
+    "                           there is no warning, as in the window\n"
+    "      --standard-types   use the registered media types (the default)\n"
     "      --minify-svg       drop what does not change an SVG image before it is\n"
     "                           encoded: comments, the XML declaration, whitespace\n"
     "                           between tags, runs of whitespace (kept as they are\n"
@@ -91,7 +106,7 @@ inline constexpr std::string_view kUsage =
     "      --max-size=SIZE    refuse inputs longer than SIZE bytes; SIZE may end in\n"
     "                           K, M or G (powers of 1024)\n"
     "  -d, --decode           write the bytes of the data URI in each input instead\n"
-    "                           (not with --css, --html, --type or --standard-types)\n"
+    "                           (not with the options that shape a URI)\n"
     "      --threads=N        read and encode each file of 64 MiB or more on N\n"
     "                           threads at once (1 to 16; by default as many as\n"
     "                           the machine has cores, at most 4); the output is\n"

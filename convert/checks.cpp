@@ -32,10 +32,15 @@ Checked CheckPathText(std::u16string_view path_text) {
   return checked;
 }
 
-Checked CheckPath(const platform::Path& path, Table table, std::optional<Format> type) {
+Checked CheckPath(const platform::Path& path, Table table, std::optional<Format> type,
+                  bool by_content) {
   Checked checked;
   if (!platform::IsOrdinaryFile(path)) {
     checked.refusal = Message::SelectImageFile;
+    return checked;
+  }
+  if (by_content) {
+    checked.path = path;
     return checked;
   }
   const std::optional<Format> format =

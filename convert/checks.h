@@ -32,8 +32,11 @@ struct Checked {
 Checked CheckPathText(std::u16string_view path_text);
 
 // A path given as it is, by the command line: it names an ordinary file (else SelectImageFile);
-// its format is `type` when given, else its extension's in the table (else UnknownFormat).
-Checked CheckPath(const platform::Path& path, Table table, std::optional<Format> type);
+// its format is `type` when given, else its extension's in the table (else UnknownFormat). When
+// the content is to decide (by_content), the name's extension is not looked at and the format
+// is left empty, for the caller to choose from the first bytes.
+Checked CheckPath(const platform::Path& path, Table table, std::optional<Format> type,
+                  bool by_content = false);
 
 // An input longer than a --max-size limit; the limit goes into its message.
 struct Refusal {

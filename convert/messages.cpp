@@ -35,8 +35,6 @@ constexpr Translation kTable[] = {
     {NeedsArgument, u"选项“%s”需要一个参数", "option '%s' requires an argument"},
     {TakesNoArgument, u"选项“%s”不接受参数", "option '%s' doesn't allow an argument"},
     {AmbiguousOption, u"选项“%s”有歧义", "option '%s' is ambiguous"},
-    {StdinNeedsType, u"标准输入没有文件名，请用 --type=扩展名 指明它的格式",
-     "standard input has no file name: give its format with --type=EXT"},
     {CssWithHtml, u"--css 和 --html 不能同时使用", "--css and --html cannot be used together"},
     {BadSize, u"无效的大小“%s”", "invalid size '%s'"},
     {BadType, u"“%s”：未知的图像格式!", "'%s': unknown image format!"},
@@ -63,6 +61,15 @@ constexpr Translation kTable[] = {
      "the Base64 ends in a lone character at offset %s"},
     {Unclosed, u"data URI 缺少结尾的 %s", "the data URI has no closing %s"},
     {DecodeWith, u"--decode 不能与 %s 同时使用", "--decode cannot be used with %s"},
+    {ContentMismatch, u"警告：扩展名是 .%s，但内容是 %s 格式（--sniff 按内容取格式）",
+     "warning: the extension is .%s but the content is %s (--sniff goes by the content)"},
+    {UnknownContent, u"内容不是已知的图像格式（PNG、GIF、JPEG、BMP、TIFF、WebP、AVIF、ICO、SVG）",
+     "the content is none of the known image formats (PNG, GIF, JPEG, BMP, TIFF, WebP, AVIF, "
+     "ICO, SVG)"},
+    {SniffWithType, u"--sniff 和 --type 不能同时使用",
+     "--sniff and --type cannot be used together"},
+    {UnregisteredType, u"“%s”不是注册的媒体类型，请用 %s",
+     "'%s' is not a registered media type: use %s"},
 };
 
 // The table is indexed by the enum: a row out of place would give another message's text.
@@ -70,7 +77,7 @@ constexpr bool InEnumOrder() {
   for (std::size_t i = 0; i < std::size(kTable); ++i) {
     if (static_cast<std::size_t>(kTable[i].message) != i) return false;
   }
-  return std::size(kTable) == static_cast<std::size_t>(DecodeWith) + 1;
+  return std::size(kTable) == static_cast<std::size_t>(UnregisteredType) + 1;
 }
 static_assert(InEnumOrder(), "one row per Message, in the enum's order");
 

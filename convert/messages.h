@@ -38,7 +38,6 @@ enum class Message {
   NeedsArgument,
   TakesNoArgument,
   AmbiguousOption,
-  StdinNeedsType,
   CssWithHtml,
   BadSize,           // %s: the size as given
   BadType,           // %s: the type as given
@@ -52,12 +51,16 @@ enum class Message {
   SizeNeedsShape,
   JsonWithWrapping,
   RawWithWrapping,
-  NoImageSize,    // a warning: the image's header gave no size
-  NotDataUri,     // the input holds no data URI where one may stand
-  BadByte,        // %s: the offset of the first byte that may not stand there
-  LoneCharacter,  // %s: the offset of a Base64 character left alone at the end
-  Unclosed,       // %s: the character that should end the URI or its form
-  DecodeWith,     // %s: an option --decode does not take
+  NoImageSize,      // a warning: the image's header gave no size
+  NotDataUri,       // the input holds no data URI where one may stand
+  BadByte,          // %s: the offset of the first byte that may not stand there
+  LoneCharacter,    // %s: the offset of a Base64 character left alone at the end
+  Unclosed,         // %s: the character that should end the URI or its form
+  DecodeWith,       // %s: an option --decode does not take
+  ContentMismatch,  // %s: the extension, %s: the content's format (NameOf)
+  UnknownContent,   // the first bytes are none of the formats Sniff knows
+  SniffWithType,
+  UnregisteredType,  // %s: the media type as given, %s: the registered one
 };
 
 struct Translation {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "convert/sniff.h"
 #include "convert/svg.h"
 #include "platform/failure.h"
 #include "platform/files.h"
@@ -44,6 +45,11 @@ void Refusing(Body&& body) {
   } catch (const std::length_error&) {
     throw Refusal{Message::OutOfMemory, {}};
   }
+}
+
+// The first bytes of an input, as far as a sniffer looks.
+std::span<const std::uint8_t> Head(const std::uint8_t* in, std::size_t n) {
+  return {in, std::min(n, kSniffBytes)};
 }
 
 }  // namespace
@@ -115,14 +121,23 @@ void Pipeline::Whole(const Format& format, const std::uint8_t* in, std::size_t n
 }
 
 void Pipeline::ConvertFile(const platform::Path& path, const Format& format, Sink& sink) {
-  Refusing([&] { FileInto(path, format, sink); });
+  ConvertFile(
+      path, [&](std::span<const std::uint8_t>) { return format; }, sink);
 }
 
 void Pipeline::ConvertStandardInput(const Format& format, Sink& sink) {
-  Refusing([&] { StandardInputInto(format, sink); });
+  ConvertStandardInput([&](std::span<const std::uint8_t>) { return format; }, sink);
 }
 
-void Pipeline::FileInto(const platform::Path& path, const Format& format, Sink& sink) {
+void Pipeline::ConvertFile(const platform::Path& path, const Choose& choose, Sink& sink) {
+  Refusing([&] { FileInto(path, choose, sink); });
+}
+
+void Pipeline::ConvertStandardInput(const Choose& choose, Sink& sink) {
+  Refusing([&] { StandardInputInto(choose, sink); });
+}
+
+void Pipeline::FileInto(const platform::Path& path, const Choose& choose, Sink& sink) {
   platform::InputFile file(path);
   const std::uint64_t length = static_cast<std::uint64_t>(file.opened().size);
   CheckLength(length, limits_.max_size);
@@ -131,34 +146,36 @@ void Pipeline::FileInto(const platform::Path& path, const Format& format, Sink& 
   if (n <= std::min(limits_.whole_bytes, kMostWholeBytes)) {
     std::uint8_t* in = Buffer(n);
     file.ReadExactly(in, n);
-    Whole(format, in, n, sink);
+    Whole(choose(Head(in, n)), in, n, sink);
     return;
   }
 
-  // A streamed SVG goes as Base64: which form is shorter is known only at its end.
-  const Format form = Base64Form(format);
+  // The first piece decides the format of the whole file. A streamed SVG goes as Base64: which
+  // form is shorter is known only at its end.
+  std::uint8_t* in = Buffer(kReadBytes);
+  const std::size_t first = std::min(kReadBytes, n);
+  if (file.ReadFull(in, first) != first) file.ThrowNotWhole();
+  const Format form = Base64Form(choose(Head(in, first)));
+  sink.Begin(form, length);
+  sink.Head(in, first);
   if (limits_.workers > 1 && n >= kParallelBytes) {
-    sink.Begin(form, length);
-    FileInParallel(file, n, form, sink);
+    FileInParallel(file, n, form, in, sink);
     sink.End();
     return;
   }
-
-  std::uint8_t* in = Buffer(kReadBytes);
-  sink.Begin(form, length);
-  for (std::size_t left = n; left > 0;) {
-    const std::size_t want = std::min(kReadBytes, left);
-    if (file.ReadFull(in, want) != want) file.ThrowNotWhole();
+  for (std::size_t left = n, want = first;;) {
     left -= want;
     if (left == 0) file.ExpectEnd();  // before the last piece: a changed file never completes
-    if (left + want == n) sink.Head(in, want);
     Encode(form, in, want, sink, left == 0);
+    if (left == 0) break;
+    want = std::min(kReadBytes, left);
+    if (file.ReadFull(in, want) != want) file.ThrowNotWhole();
   }
   sink.End();
 }
 
 void Pipeline::FileInParallel(const platform::InputFile& file, std::size_t n, const Format& format,
-                              Sink& sink) {
+                              const std::uint8_t* first, Sink& sink) {
   // The input of one piece: what fills a sink's buffer, in whole 3-byte groups for Base64.
   const std::size_t piece_bytes =
       format.encoding == Encoding::Percent ? Sink::kMostRoom / 3 : Sink::kMostRoom / 4 * 3;
@@ -220,12 +237,17 @@ void Pipeline::FileInParallel(const platform::InputFile& file, std::size_t n, co
       try {
         for (std::size_t at = start; at < end;) {
           const std::size_t want = std::min(kReadBytes, end - at);
-          if (file.ReadFullAt(in, want, at) != want) file.ThrowNotWhole();
-          // The file's first bytes, as converted, for what the sink reads from its header.
-          if (at == 0) sink.Head(in, want);
+          // The first bytes were read before the format was chosen from them: they are the
+          // ones converted.
+          const std::uint8_t* bytes = in;
+          if (at == 0) {
+            bytes = first;
+          } else if (file.ReadFullAt(in, want, at) != want) {
+            file.ThrowNotWhole();
+          }
           piece.size += format.encoding == Encoding::Percent
-                            ? PercentEncodeInto(in, want, text + piece.size)
-                            : encoder_.EncodeInto(in, want, text + piece.size);
+                            ? PercentEncodeInto(bytes, want, text + piece.size)
+                            : encoder_.EncodeInto(bytes, want, text + piece.size);
           at += want;
         }
       } catch (...) {
@@ -299,7 +321,7 @@ void Pipeline::FileInParallel(const platform::InputFile& file, std::size_t n, co
   stop();
 }
 
-void Pipeline::StandardInputInto(const Format& format, Sink& sink) {
+void Pipeline::StandardInputInto(const Choose& choose, Sink& sink) {
   // Up to the whole-read size, standard input is read whole, so that it is all or nothing as a
   // short file is: one byte more than that size (or than a lower limit) is read to tell whether
   // it has ended, and an input past the limit is refused before the sink sees any of it.
@@ -311,7 +333,7 @@ void Pipeline::StandardInputInto(const Format& format, Sink& sink) {
   if (got > limit) throw Refusal{Message::OverMaxSize, std::to_string(limit)};
   if (got <= whole) {
     CheckLength(got, limits_.max_size);
-    Whole(format, in, got, sink);
+    Whole(choose(Head(in, got)), in, got, sink);
     return;
   }
 
@@ -319,7 +341,7 @@ void Pipeline::StandardInputInto(const Format& format, Sink& sink) {
   // text may be padded), and the rest streams behind it, its line cut should it pass a limit.
   std::uint64_t total = got;
   std::size_t carried = got % 3;
-  const Format form = Base64Form(format);
+  const Format form = Base64Form(choose(Head(in, got)));
   sink.Begin(form, std::nullopt);
   sink.Head(in, got);
   Encode(form, in, got - carried, sink, false);

@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "convert/checks.h"
@@ -52,6 +54,11 @@ class Sink {
   static constexpr std::size_t kMostRoom = std::size_t{4} << 20;
 };
 
+// Decides an input's format from its first bytes (at most kSniffBytes of them, all of a shorter
+// input): the bytes that are then converted, never a second read. Called once, before the
+// sink's Begin; may throw Refusal, which refuses the input before the sink has seen anything.
+using Choose = std::function<Format(std::span<const std::uint8_t> head)>;
+
 struct Limits {
   // Inputs up to this length (files and standard input) are read whole and checked before the
   // sink sees anything, so a failure leaves nothing of them in a sink that writes as it goes.
@@ -88,13 +95,17 @@ class Pipeline {
   void ConvertFile(const platform::Path& path, const Format& format, Sink& sink);
   // The same for standard input, which has no length to check first.
   void ConvertStandardInput(const Format& format, Sink& sink);
+  // The same, the format chosen from the first bytes read.
+  void ConvertFile(const platform::Path& path, const Choose& choose, Sink& sink);
+  void ConvertStandardInput(const Choose& choose, Sink& sink);
 
  private:
-  void FileInto(const platform::Path& path, const Format& format, Sink& sink);
-  // The file's n bytes read and encoded by the workers, piece by piece, after sink.Begin.
+  void FileInto(const platform::Path& path, const Choose& choose, Sink& sink);
+  // The file's n bytes read and encoded by the workers, piece by piece, after sink.Begin; its
+  // first kReadBytes are already read, at first.
   void FileInParallel(const platform::InputFile& file, std::size_t n, const Format& format,
-                      Sink& sink);
-  void StandardInputInto(const Format& format, Sink& sink);
+                      const std::uint8_t* first, Sink& sink);
+  void StandardInputInto(const Choose& choose, Sink& sink);
   // Encodes in[0..n) into the sink, in as many Rooms as it takes; `ends` when in ends the input.
   void Encode(const Format& format, const std::uint8_t* in, std::size_t n, Sink& sink, bool ends);
   // Gives the sink the whole input in[0..n) in the format, or in the form chosen for it.

@@ -102,8 +102,8 @@ for file in "$tmp/mid.bmp" "$tmp/long.gif"; do
 done
 
 # Usage.
-"$cli" >/dev/null 2>"$tmp/err"
-check "no file exit 2" test $? -eq 2
+"$cli" </dev/null >/dev/null 2>"$tmp/err"
+check "no file reads standard input" test $? -eq 1 -a "$(cat "$tmp/err")" = "vellumix-cli: -: 文件是空的，没有可转换的内容"
 "$cli" --bogus "$tmp/photo.PNG" >/dev/null 2>&1
 check "bad option exit 2" test $? -eq 2
 check "version" test "$("$cli" --version)" = "vellumix-cli $VELLUMIX_VERSION"
@@ -111,17 +111,23 @@ check "help" bash -c "'$cli' --help | grep -q '^Usage: vellumix-cli'"
 cp "$tmp/图 片.gif" "$tmp/-dash.gif"
 check "-- ends options" bash -c "cd '$tmp' && '$cli' -- -dash.gif | grep -q R0lGODlh"
 
-# Standard input: with no FILE or with -, and only with --type, since it has no name.
+# Standard input: with no FILE or with -; --type names its format, else its content does (and
+# random bytes are none of the formats: refused, with the files around it converted).
 "$cli" -t png <"$tmp/photo.PNG" >"$tmp/out" 2>"$tmp/err"
 check "stdin exit 0" test $? -eq 0
 check "stdin output" cmp -s "$tmp/out" "$tmp/want"
 check "stdin through a pipe" bash -c "cat '$tmp/photo.PNG' | '$cli' --type=PNG - | cmp -s - '$tmp/want'"
-for args in "" "-" "$tmp/photo.PNG -"; do
+cp "$tmp/图 片.gif" "$tmp/pic.gif"
+while read -r want args; do
   "$cli" $args <"$tmp/photo.PNG" >"$tmp/out" 2>"$tmp/err"
-  check "stdin without --type exit 2: '$args'" test $? -eq 2
-  check "stdin without --type told: '$args'" grep -qF "标准输入没有文件名" "$tmp/err"
-  check "stdin without --type writes nothing: '$args'" test ! -s "$tmp/out"
-done
+  check "stdin of no known content exit 1: '$args'" test $? -eq 1
+  check "stdin of no known content told: '$args'" grep -qxF "vellumix-cli: -: 内容不是已知的图像格式（PNG、GIF、JPEG、BMP、TIFF、WebP、AVIF、ICO、SVG）" "$tmp/err"
+  check "stdin of no known content writes nothing of it: '$args'" test "$(paste -sd, "$tmp/out")" = "${want#-}"
+done <<TABLE
+-
+- -
+data:image/gif;base64,R0lGODlh,data:image/gif;base64,R0lGODlh $tmp/pic.gif - $tmp/pic.gif
+TABLE
 : | "$cli" -t gif >"$tmp/out" 2>"$tmp/err"
 check "empty stdin exit 1" test $? -eq 1
 check "empty stdin told" grep -qF -- "-: 文件是空的" "$tmp/err"
@@ -134,10 +140,11 @@ check "- among files output" cmp -s "$tmp/out" "$tmp/want-mixed"
 # --type does not excuse a missing file; an unknown --type is a usage error.
 "$cli" -t png "$tmp/missing.txt" >/dev/null 2>"$tmp/err"
 check "--type keeps the path check" grep -qF "$tmp/missing.txt: 请选择图像文件" "$tmp/err"
-for type in svg txt ""; do
-  "$cli" --type="$type" "$tmp/photo.PNG" >"$tmp/out" 2>/dev/null
-  check "--type='$type' exit 2" test $? -eq 2
-  check "--type='$type' writes nothing" test ! -s "$tmp/out"
+for type in txt "" "--window-types --type=svg"; do
+  [ "${type#--}" = "$type" ] && type=--type=$type
+  "$cli" $type "$tmp/photo.PNG" >"$tmp/out" 2>/dev/null
+  check "'$type' exit 2" test $? -eq 2
+  check "'$type' writes nothing" test ! -s "$tmp/out"
 done
 # A long standard input streams after its first part, to the same bytes.
 check "long stdin" bash -c "'$cli' -t gif <'$tmp/long.gif' | cmp -s - '$tmp/want-long'"
@@ -156,17 +163,21 @@ done
 check "--css with --html exit 2" test $? -eq 2
 check "--css with --html writes nothing" test ! -s "$tmp/out"
 
-# Media types: the window's table by default, the registered ones with --standard-types.
+# Media types: the registered ones by default (and with --standard-types), the window's table
+# with --window-types, which refuses what the window refuses.
 while read -r ext window standard; do
   cp "$tmp/图 片.gif" "$tmp/t.$ext"
-  "$cli" "$tmp/t.$ext" >"$tmp/out" 2>"$tmp/err"
+  "$cli" --window-types "$tmp/t.$ext" >"$tmp/out" 2>"$tmp/err"
   if [ "$window" = - ]; then
-    check "$ext refused without --standard-types" grep -qF "t.$ext: 未知的图像格式!" "$tmp/err"
+    check "$ext refused with --window-types" grep -qxF "vellumix-cli: $tmp/t.$ext: 未知的图像格式!" "$tmp/err"
+    check "$ext refused with --window-types: nothing out" test ! -s "$tmp/out"
   else
     check "$ext window type" grep -qxF "data:$window;base64,R0lGODlh" "$tmp/out"
   fi
-  "$cli" --standard-types "$tmp/t.$ext" >"$tmp/out"
-  check "$ext standard type" grep -qxF "data:$standard;base64,R0lGODlh" "$tmp/out"
+  for table in "" --standard-types "--window-types --standard-types"; do
+    "$cli" $table "$tmp/t.$ext" >"$tmp/out" 2>/dev/null
+    check "$ext standard type '$table'" grep -qxF "data:$standard;base64,R0lGODlh" "$tmp/out"
+  done
 done <<'TABLE'
 gif  image/gif  image/gif
 jpg  image/jpg  image/jpeg
@@ -181,8 +192,8 @@ avif -          image/avif
 ico  -          image/vnd.microsoft.icon
 TABLE
 cp "$tmp/图 片.gif" "$tmp/t.svg"
-"$cli" "$tmp/t.svg" >/dev/null 2>"$tmp/err"
-check "svg refused without --standard-types" grep -qF "t.svg: 未知的图像格式!" "$tmp/err"
+"$cli" --window-types "$tmp/t.svg" >/dev/null 2>"$tmp/err"
+check "svg refused with --window-types" grep -qF "t.svg: 未知的图像格式!" "$tmp/err"
 
 # SVG goes percent-encoded when that is shorter: every byte value survives the decoding, and
 # nothing that could end a url("...") or an attribute, or start a reference, a fragment or an
@@ -211,6 +222,128 @@ yes 'abcd efgh ijkl<' | head -c 16777217 >"$tmp/long.svg"
 check "long svg streams" bash -c "'$cli' --standard-types '$tmp/long.svg' | cmp -s - '$tmp/want-svg'"
 check "long svg not minified" bash -c "'$cli' --standard-types --minify-svg '$tmp/long.svg' | cmp -s - '$tmp/want-svg'"
 check "long svg from stdin" bash -c "'$cli' --standard-types -t svg <'$tmp/long.svg' | cmp -s - '$tmp/want-svg'"
+
+# Content: the smallest input of each format, by standard input (no --type), by a name that
+# says nothing with --sniff, and with --sniff and --window-types, which refuses what the window
+# refuses. Rows: the fixture, its type by default, its type in the window's table ("-": refused).
+mkdir "$tmp/k"
+printf '\x89PNG\r\n\x1a\n\0\0\0\rIHDR' >"$tmp/k/png"
+printf '\x89PNG\r\n\x1a' >"$tmp/k/png-cut"
+printf 'GIF87a' >"$tmp/k/gif"
+printf '\xff\xd8\xff\xe0' >"$tmp/k/jpeg"
+printf 'BM\x46\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0' >"$tmp/k/bmp"
+printf 'MM\0*\0\0\0\x08' >"$tmp/k/tiff"
+printf 'RIFF\x24\0\0\0WEBPVP8L\x18\0\0\0' >"$tmp/k/webp"
+printf '\0\0\0\x14ftypavif\0\0\0\0mif1' >"$tmp/k/avif"
+printf '\0\0\1\0\1\0\x10\x10\0\0\1\0\x20\0\x28\0\0\0\x16\0\0\0' >"$tmp/k/ico"
+printf '<?xml version="1.0"?>\n<!-- <html> -->\n<!DOCTYPE svg PUBLIC "-//W3C//DTD SVG 1.1//EN" "svg11.dtd">\n<svg/>\n' >"$tmp/k/svg"
+printf '<?xml version="1.0"?>\n<!-- <svg> -->\n<html/>\n' >"$tmp/k/xml"
+unknown="内容不是已知的图像格式（PNG、GIF、JPEG、BMP、TIFF、WebP、AVIF、ICO、SVG）"
+# The line an input gives as this media type: Base64, or the percent-encoding of SVG.
+line_as() {
+  if [ "$1" = image/svg+xml ]; then "$cli" -t svg <"$2"; else echo "data:$1;base64,$(base64 -w0 "$2")"; fi
+}
+while read -r fixture standard window; do
+  file=$tmp/k/$fixture
+  for run in stdin sniff window; do
+    case $run in
+      stdin) args=() want=$standard name=- ;;
+      sniff) args=(--sniff "$file") want=$standard name=$file ;;
+      window) args=(--window-types --sniff "$file") want=$window name=$file ;;
+    esac
+    "$cli" "${args[@]}" <"$file" >"$tmp/out" 2>"$tmp/err"
+    rc=$?
+    if [ "$want" = - ]; then
+      check "$fixture by $run: exit 1" test $rc -eq 1
+      check "$fixture by $run: nothing out" test ! -s "$tmp/out"
+      if [ "$standard" = - ]; then said=$unknown; else said="未知的图像格式!"; fi
+      check "$fixture by $run: told" grep -qxF "vellumix-cli: $name: $said" "$tmp/err"
+    else
+      check "$fixture by $run: exit 0" test $rc -eq 0
+      check "$fixture by $run: as $want" test "$(cat "$tmp/out")" = "$(line_as "$want" "$file")"
+      check "$fixture by $run: quiet" test ! -s "$tmp/err"
+    fi
+  done
+done <<'TABLE'
+png     image/png                image/png
+png-cut -                        -
+gif     image/gif                image/gif
+jpeg    image/jpeg               image/jpg
+bmp     image/bmp                image/bmp
+tiff    image/tiff               image/tif
+webp    image/webp               -
+avif    image/avif               -
+ico     image/vnd.microsoft.icon -
+svg     image/svg+xml            -
+xml     -                        -
+TABLE
+check "svg by content is percent-encoded" bash -c "'$cli' <'$tmp/k/svg' | grep -qF 'data:image/svg+xml,%3C?xml'"
+
+# A name whose extension and content are different formats: converted as the extension says,
+# with a warning naming both (exit 0); never for two names of one format, nor for content that
+# is none of the formats. Rows: the fixture, the name it is given, the content's name in the
+# warning ("-": none).
+while read -r fixture name content; do
+  cp "$tmp/k/$fixture" "$tmp/k/$name"
+  "$cli" "$tmp/k/$name" >"$tmp/out" 2>"$tmp/err"
+  check "$fixture as $name: exit 0" test $? -eq 0
+  ext=$(echo "${name##*.}" | tr A-Z a-z)
+  check "$fixture as $name: as its extension" test "$(cat "$tmp/out")" = "$("$cli" -t "$ext" <"$tmp/k/$fixture")"
+  if [ "$content" = - ]; then
+    check "$fixture as $name: no warning" test ! -s "$tmp/err"
+  else
+    check "$fixture as $name: warned" test "$(cat "$tmp/err")" = "vellumix-cli: $tmp/k/$name: 警告：扩展名是 .$ext，但内容是 $content 格式（--sniff 按内容取格式）"
+  fi
+done <<'TABLE'
+png  shot.jpg   PNG
+svg  icon.png   SVG
+jpeg photo.TIF  JPEG
+gif  anim.webp  GIF
+jpeg a.jpeg     -
+jpeg a.JPE      -
+jpeg a.jpg      -
+tiff scan.tif   -
+tiff scan.TIFF  -
+svg  icon.svg   -
+xml  feed.svg   -
+TABLE
+check "warning in English" bash -c "env LC_ALL=C LANGUAGE=en '$cli' '$tmp/k/shot.jpg' 2>&1 >/dev/null | grep -qxF \"vellumix-cli: $tmp/k/shot.jpg: warning: the extension is .jpg but the content is PNG (--sniff goes by the content)\""
+# --type is the user's word, --window-types the window's way: neither warns. --sniff goes by the
+# content; content of no known format is refused and the next FILE still goes.
+while read -r want args; do
+  "$cli" $args "$tmp/k/shot.jpg" >"$tmp/out" 2>"$tmp/err"
+  check "shot.jpg with '$args': exit 0" test $? -eq 0
+  check "shot.jpg with '$args': quiet" test ! -s "$tmp/err"
+  check "shot.jpg with '$args': as $want" test "$(cat "$tmp/out")" = "$(line_as "$want" "$tmp/k/png")"
+done <<'TABLE'
+image/jpg  --window-types
+image/gif  -t gif
+image/png  --sniff
+image/jpeg -t image/jpeg
+TABLE
+"$cli" --sniff "$tmp/notes.txt" "$tmp/k/shot.jpg" >"$tmp/out" 2>"$tmp/err"
+check "--sniff refusal exit 1" test $? -eq 1
+check "--sniff refusal told" grep -qxF "vellumix-cli: $tmp/notes.txt: $unknown" "$tmp/err"
+check "--sniff refusal: the next FILE goes on" test "$(cat "$tmp/out")" = "$(line_as image/png "$tmp/k/png")"
+# A file that streams is sniffed from its first piece, and standard input from what it read.
+{ cat "$tmp/k/png"; head -c 17825795 /dev/urandom; } >"$tmp/long-png.jpg"
+"$cli" "$tmp/long-png.jpg" >"$tmp/out" 2>"$tmp/err"
+check "long: as its extension" cmp -s "$tmp/out" <(line_as image/jpeg "$tmp/long-png.jpg")
+check "long: warned" grep -qF "long-png.jpg: 警告：扩展名是 .jpg，但内容是 PNG 格式" "$tmp/err"
+check "long --sniff" bash -c "'$cli' --sniff '$tmp/long-png.jpg' | cmp -s - <(echo \"data:image/png;base64,\$(base64 -w0 '$tmp/long-png.jpg')\")"
+check "long stdin by content" bash -c "cat '$tmp/long-png.jpg' | '$cli' | cmp -s - <(echo \"data:image/png;base64,\$(base64 -w0 '$tmp/long-png.jpg')\")"
+check "long of no known content refused with --sniff" bash -c "'$cli' --sniff '$tmp/long.gif' 2>&1 >/dev/null | grep -qF '$unknown'"
+rm -f "$tmp/long-png.jpg"
+# The forms of --type: an extension with or without its dot, a media type of the table in use.
+for type in png .png .PNG image/png IMAGE/PNG; do
+  check "-t $type" test "$("$cli" -t "$type" <"$tmp/k/gif")" = "data:image/png;base64,R0lGODdh"
+done
+"$cli" -t image/jpg <"$tmp/k/jpeg" >"$tmp/out" 2>"$tmp/err"
+check "-t image/jpg exit 2" test $? -eq 2
+check "-t image/jpg told" grep -qxF "vellumix-cli: “image/jpg”不是注册的媒体类型，请用 image/jpeg" "$tmp/err"
+check "-t image/jpg with --window-types" test "$("$cli" --window-types -t image/jpg <"$tmp/k/jpeg")" = "data:image/jpg;base64,/9j/4A=="
+"$cli" --sniff -t png "$tmp/k/png" >"$tmp/out" 2>"$tmp/err"
+check "--sniff with -t exit 2" test $? -eq 2 -a ! -s "$tmp/out"
 
 # --max-size: exactly SIZE passes, one byte more is refused before anything of it is written.
 head -c 1024 /dev/urandom >"$tmp/k.png"

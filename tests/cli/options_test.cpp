@@ -26,7 +26,9 @@ TEST(Options, WhatEachOptionSets) {
   convert::SetLanguage(convert::Language::English);
   const cli::Options plain = Parse({"a.png"});
   EXPECT_EQ(plain.action, Action::Convert);
-  EXPECT_EQ(plain.table, convert::Table::Window);
+  EXPECT_EQ(plain.table, convert::Table::Standard);  // the registered types by default
+  EXPECT_FALSE(plain.type);
+  EXPECT_FALSE(plain.sniff);
   EXPECT_EQ(plain.wrapping, cli::Wrapping::None);
   EXPECT_FALSE(plain.output);
   EXPECT_FALSE(plain.max_size);
@@ -69,6 +71,64 @@ TEST(Options, WhatEachOptionSets) {
   const cli::Options json = Parse({"--json", "--raw", "a.png"});
   EXPECT_TRUE(json.json && json.raw);
   EXPECT_EQ(json.wrapping, cli::Wrapping::None);
+
+  // Of the two tables, the last one named counts.
+  const cli::Options window = Parse({"--sniff", "--window-types"});
+  EXPECT_EQ(window.table, convert::Table::Window);
+  EXPECT_TRUE(window.sniff);
+  EXPECT_TRUE(cli::IsDash(window.files[0]));
+  EXPECT_EQ(Parse({"--window-types", "--standard-types"}).table, convert::Table::Standard);
+}
+
+// -t takes an extension with or without its dot, or a media type the table in use writes, in
+// any case; the window's own types (image/jpg) are no registered types, and the message says
+// which one is.
+TEST(Options, TypeFormsInEachTable) {
+  convert::SetLanguage(convert::Language::English);
+  const struct {
+    const char* table;  // the option that picks it, or "" for the default
+    const char* type;
+    const char* prefix;  // nullptr: a usage error, with this first line
+    const char* error;
+  } cases[] = {
+      {"", "png", "data:image/png;base64,", nullptr},
+      {"", ".PNG", "data:image/png;base64,", nullptr},
+      {"", "image/png", "data:image/png;base64,", nullptr},
+      {"", "IMAGE/JPEG", "data:image/jpeg;base64,", nullptr},
+      {"", "jpg", "data:image/jpeg;base64,", nullptr},
+      {"", "image/svg+xml", "data:image/svg+xml,", nullptr},
+      {"", "image/vnd.microsoft.icon", "data:image/vnd.microsoft.icon;base64,", nullptr},
+      {"", "webp", "data:image/webp;base64,", nullptr},
+      {"", "image/jpg", nullptr, "'image/jpg' is not a registered media type: use image/jpeg"},
+      {"", "image/tif", nullptr, "'image/tif' is not a registered media type: use image/tiff"},
+      {"", "image/jpe", nullptr, "'image/jpe' is not a registered media type: use image/jpeg"},
+      {"", "image/x-icon", nullptr, "'image/x-icon': unknown image format!"},
+      {"", "..png", nullptr, "'..png': unknown image format!"},
+      {"", ".", nullptr, "'.': unknown image format!"},
+      {"", "image/", nullptr, "'image/': unknown image format!"},
+      {"", "png;base64", nullptr, "'png;base64': unknown image format!"},
+      {"--window-types", "image/jpg", "data:image/jpg;base64,", nullptr},
+      {"--window-types", "jpg", "data:image/jpg;base64,", nullptr},
+      {"--window-types", ".tif", "data:image/tif;base64,", nullptr},
+      {"--window-types", "image/jpeg", "data:image/jpeg;base64,", nullptr},
+      {"--window-types", "webp", nullptr, "'webp': unknown image format!"},
+      {"--window-types", "image/svg+xml", nullptr, "'image/svg+xml': unknown image format!"},
+      {"--standard-types", "image/jpg", nullptr,
+       "'image/jpg' is not a registered media type: use image/jpeg"},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = std::string(c.table) + " -t " + c.type;
+    const cli::Options got = *c.table ? Parse({c.table, "-t", c.type}) : Parse({"-t", c.type});
+    if (c.prefix) {
+      EXPECT_EQ(got.action, Action::Convert) << shown;
+      ASSERT_TRUE(got.type) << shown;
+      EXPECT_EQ(got.type->prefix, c.prefix) << shown;
+    } else {
+      EXPECT_EQ(got.action, Action::UsageError) << shown;
+      EXPECT_EQ(got.error.substr(0, got.error.find('\n')), std::string("vellumix-cli: ") + c.error)
+          << shown;
+    }
+  }
 }
 
 TEST(Options, UsageErrorsAndWhatWins) {
@@ -86,16 +146,17 @@ TEST(Options, UsageErrorsAndWhatWins) {
       {{"--css", "--html", "a.png"},
        Action::UsageError,
        "--css and --html cannot be used together"},
-      {{"-t", "webp", "a.png"}, Action::UsageError, "'webp': unknown image format!"},
-      {{"--standard-types", "-t", "webp", "a.png"}, Action::Convert, ""},
+      {{"-t", "webp", "a.png"}, Action::Convert, ""},
+      {{"--window-types", "-t", "webp", "a.png"},
+       Action::UsageError,
+       "'webp': unknown image format!"},
+      {{"--sniff", "-t", "png", "a.png"},
+       Action::UsageError,
+       "--sniff and --type cannot be used together"},
       {{"--max-size=1X", "a.png"}, Action::UsageError, "invalid size '1X'"},
-      {{"a.png", "-"},
-       Action::UsageError,
-       "standard input has no file name: give its format with --type=EXT"},
-      {{}, Action::UsageError, "standard input has no file name: give its format with --type=EXT"},
-      {{"--", "-"},
-       Action::UsageError,
-       "standard input has no file name: give its format with --type=EXT"},
+      {{"a.png", "-"}, Action::Convert, ""},  // standard input goes by its content
+      {{}, Action::Convert, ""},
+      {{"--", "-"}, Action::Convert, ""},
       {{"--", "--help"}, Action::Convert, ""},  // a file named --help
       {{"-o"}, Action::UsageError, "option '-o' requires an argument"},
       // An argument's control characters show as '?': the message stays one line.

@@ -51,6 +51,13 @@ for n in 1 4; do
   check "long image's size on $n threads" bash -c "'$cli' --threads=$n --html --size '$tmp/sized.png' | tail -c 40 | grep -qF '\" width=\"16\" height=\"32\" alt=\"\">'"
 done
 
+# Its format too: the first piece read decides it, before the workers take the rest.
+cp "$tmp/sized.png" "$tmp/sized.jpg"
+check "long image sniffed on 4 threads" bash -c "'$cli' --threads=4 --sniff '$tmp/sized.jpg' | head -c 22 | grep -qx 'data:image/png;base64,'"
+"$cli" --threads=4 "$tmp/sized.jpg" 2>"$tmp/err" | head -c 23 >"$tmp/head"
+check "long image named for another format on 4 threads" grep -qx 'data:image/jpeg;base64,' "$tmp/head"
+check "long image's warning on 4 threads" grep -qF 'but the content is PNG' "$tmp/err"
+
 # A file changed while the workers read it: the reader of the output takes its first bytes, the
 # file is touched (or cut short), then the rest is read. The line stays without its newline, the
 # reason is told, the status is 1, and the next file is not started. The output's buffers hold

@@ -103,6 +103,12 @@ TEST(Checks, APathIsTakenAsItIs) {
       EXPECT_EQ(checked.format.prefix, c.prefix) << c.name;
     }
   }
+  // When the content is to decide, the extension is not looked at; whether it is a file still is.
+  const convert::Checked any = convert::CheckPath(dir.At("noext"), Table::Window, {}, true);
+  EXPECT_EQ(any.refusal, std::nullopt);
+  EXPECT_EQ(any.path, dir.At("noext"));
+  EXPECT_EQ(convert::CheckPath(dir.At("missing.png"), Table::Standard, {}, true).refusal,
+            Message::SelectImageFile);
 }
 
 TEST(Checks, LengthLimitsOnBothSides) {

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "convert/sniff.h"
 #include "tests/support/reference_b64.h"
 #include "tests/support/temp_dir.h"
 
@@ -178,9 +179,55 @@ TEST(Pipeline, AnSvgTakesItsShorterFormWhenReadWhole) {
   }
 }
 
+// The format is chosen from the first bytes of what is converted, once, before the sink
+// begins: the head is those bytes, all of a short input and a sniffer's worth of a long one,
+// in both read modes; a chooser's refusal leaves the sink untouched.
+TEST(Pipeline, ChoosesTheFormatFromTheBytesItConverts) {
+  TempDir dir;
+  const clsB64 encoder;
+  const std::size_t piece = Pipeline::kReadBytes;
+  for (const std::size_t whole : {std::size_t{0}, std::size_t{16} << 20}) {
+    for (const std::size_t n : {std::size_t{5}, convert::kSniffBytes + 1, piece + 1}) {
+      std::string bytes(n, '\0');
+      for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>(i * 2654435761u >> 13);
+      dir.Write("in.png", bytes);
+      Pipeline pipeline({whole, std::nullopt}, encoder);
+      Collect sink;
+      int calls = 0;
+      pipeline.ConvertFile(
+          dir.At("in.png"),
+          [&](std::span<const std::uint8_t> head) {
+            ++calls;
+            EXPECT_FALSE(sink.begun);
+            EXPECT_EQ(std::string(head.begin(), head.end()),
+                      bytes.substr(0, std::min(n, convert::kSniffBytes)));
+            return kSvg;
+          },
+          sink);
+      EXPECT_EQ(calls, 1) << whole << " " << n;
+      EXPECT_TRUE(sink.text.starts_with("data:image/svg+xml")) << whole << " " << n;
+      EXPECT_TRUE(sink.ended);
+
+      Collect refused;
+      EXPECT_EQ(RefusalOf([&] {
+                  pipeline.ConvertFile(
+                      dir.At("in.png"),
+                      [](std::span<const std::uint8_t>) -> convert::Format {
+                        throw convert::Refusal{Message::UnknownContent, {}};
+                      },
+                      refused);
+                }),
+                Message::UnknownContent);
+      EXPECT_FALSE(refused.begun) << whole << " " << n;
+    }
+  }
+}
+
 // Each refusal comes before the sink is given anything, so no text is made for a file refused
-// by its size; only a file that turns out short of its size, read in pieces, is found out once
-// the sink has part of it, and then it never completes.
+// by its size; a file read in pieces begins only once its first piece is in (its format may
+// come from it), so one short of its size already there (the pseudo-file) is refused before
+// the sink sees anything too. Only one found short further on has given the sink part of it,
+// and then it never completes.
 TEST(Pipeline, RefusesBeforeTheSinkSeesAnything) {
   TempDir dir;
   dir.Write("empty.png", "");
@@ -222,8 +269,7 @@ TEST(Pipeline, RefusesBeforeTheSinkSeesAnything) {
       Collect sink;
       EXPECT_EQ(RefusalOf([&] { pipeline.ConvertFile(dir.At(c.name), kPng, sink); }), c.refusal)
           << c.name;
-      const bool found_late = whole == 0 && c.refusal == Message::Unreadable;
-      EXPECT_EQ(sink.begun, !c.refusal || found_late) << c.name;
+      EXPECT_EQ(sink.begun, !c.refusal) << c.name;
       EXPECT_EQ(sink.ended, !c.refusal) << c.name;
     }
   }

@@ -33,17 +33,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!cli.files.empty());
     for (const platform::Path& file : cli.files) {
       FUZZ_CHECK(IsArgument(file, args) || (cli::IsDash(file) && cli.files.size() == 1));
-      // Standard input needs --type, except to decode.
-      if (cli::IsDash(file) && !cli.decode) FUZZ_CHECK(cli.type.has_value());
     }
     // Nothing that shapes a URI goes with --decode.
     if (cli.decode) {
-      FUZZ_CHECK(!cli.type && cli.wrapping == cli::Wrapping::None &&
-                 cli.table == convert::Table::Window);
+      FUZZ_CHECK(!cli.type && !cli.sniff && cli.wrapping == cli::Wrapping::None &&
+                 cli.table == convert::Table::Standard);
     }
     if (cli.output) FUZZ_CHECK(!cli::IsDash(*cli.output));  // "-o -" is standard output
     // --threads: 0 when not given, else within its range.
     FUZZ_CHECK(cli.threads >= 0 && cli.threads <= cli::kMostThreads);
+    FUZZ_CHECK(!(cli.sniff && cli.type));  // the content or the type, not both
     if (cli.type) {
       const auto formats = convert::Formats(cli.table);
       FUZZ_CHECK(std::any_of(formats.begin(), formats.end(), [&](const convert::Format& f) {
@@ -70,10 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   });
   if (all_files && !args.empty()) {
     FUZZ_CHECK(window.action == startup::Options::Action::Open && window.file == args[0]);
-    const bool dash = std::any_of(args.begin(), args.end(), cli::IsDash);  // needs --type
-    FUZZ_CHECK(cli.action ==
-               (dash ? cli::Options::Action::UsageError : cli::Options::Action::Convert));
-    if (!dash) FUZZ_CHECK(cli.files == args);
+    FUZZ_CHECK(cli.action == cli::Options::Action::Convert);  // standard input goes by content
+    FUZZ_CHECK(cli.files == args);
+    FUZZ_CHECK(cli.table == convert::Table::Standard && !cli.sniff);
   }
   // Help and version are options of both programs, spelt the same.
   if (!args.empty() && (args[0].native() == "--help" || args[0].native() == "-h")) {

@@ -23,9 +23,10 @@ std::string UriLine(std::string_view prefix, const std::string& bytes) {
   return std::string(prefix) + std::string(enc.begin(), enc.end()) + "\n";
 }
 
-// The prefix the window's table gives the extension a name ends in: data:image/EXT;base64,.
+// The prefix vellumix-cli gives the extension a name ends in: data:image/EXT;base64,, with the
+// registered type for jpg (image/jpeg).
 std::string PrefixOf(const std::wstring& name) {
-  const std::wstring ext = ExtensionOf(name);
+  const std::wstring ext = ExtensionOf(name) == L"jpg" ? L"jpeg" : ExtensionOf(name);
   return "data:image/" + std::string(ext.begin(), ext.end()) + ";base64,";
 }
 
