@@ -14,9 +14,11 @@
 #include "cli/output.h"
 #include "convert/checks.h"
 #include "convert/messages.h"
+#include "convert/parallel.h"
 #include "convert/pipeline.h"
 #include "convert/quote.h"
 #include "convert/sniff.h"
+#include "convert/svg.h"
 #include "platform/console.h"
 #include "platform/output.h"
 #include "platform/path.h"
@@ -163,8 +165,8 @@ int RunCli(const cli::Options& options) {
   {
     static const clsB64 encoder;
     const int workers = options.threads > 0 ? options.threads : DefaultThreads();
-    convert::Pipeline pipeline({kWholeBytes, options.max_size, workers}, encoder,
-                               options.minify_svg);
+    convert::ParallelPipeline pipeline({kWholeBytes, options.max_size}, encoder, workers,
+                                       options.minify_svg ? convert::MinifySvg : nullptr);
     const cli::Shape shape{options.rule_name.has_value(), options.size, options.json, options.raw};
     cli::LineOutput output(options.wrapping,
                            target ? std::optional(target->handle()) : std::nullopt, shape, workers);

@@ -1,19 +1,13 @@
 #include "convert/pipeline.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstring>
-#include <exception>
-#include <mutex>
 #include <new>
 #include <stdexcept>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "convert/sniff.h"
-#include "convert/svg.h"
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "platform/memory.h"
@@ -107,9 +101,9 @@ void Pipeline::Encode(const Format& format, const std::uint8_t* in, std::size_t 
 
 void Pipeline::Whole(const Format& format, const std::uint8_t* in, std::size_t n, Sink& sink) {
   sink.Head(in, n);
-  if (format.encoding == Encoding::Percent && minify_svg_ && n > 0) {
+  if (format.encoding == Encoding::Percent && minify_ != nullptr && n > 0) {
     if (minified_.size() < n) minified_.resize(n);
-    if (const auto length = MinifySvg(in, n, minified_.data())) {
+    if (const auto length = minify_(in, n, minified_.data())) {
       in = minified_.data();
       n = *length;
     }
@@ -158,167 +152,20 @@ void Pipeline::FileInto(const platform::Path& path, const Choose& choose, Sink& 
   const Format form = Base64Form(choose(Head(in, first)));
   sink.Begin(form, length);
   sink.Head(in, first);
-  if (limits_.workers > 1 && n >= kParallelBytes) {
-    FileInParallel(file, n, form, in, sink);
-    sink.End();
-    return;
-  }
-  for (std::size_t left = n, want = first;;) {
+  Stream(file, n, form, in, sink);
+  sink.End();
+}
+
+void Pipeline::Stream(platform::InputFile& file, std::size_t n, const Format& format,
+                      std::uint8_t* in, Sink& sink) {
+  for (std::size_t left = n, want = std::min(kReadBytes, n);;) {
     left -= want;
     if (left == 0) file.ExpectEnd();  // before the last piece: a changed file never completes
-    Encode(form, in, want, sink, left == 0);
+    Encode(format, in, want, sink, left == 0);
     if (left == 0) break;
     want = std::min(kReadBytes, left);
     if (file.ReadFull(in, want) != want) file.ThrowNotWhole();
   }
-  sink.End();
-}
-
-void Pipeline::FileInParallel(const platform::InputFile& file, std::size_t n, const Format& format,
-                              const std::uint8_t* first, Sink& sink) {
-  // The input of one piece: what fills a sink's buffer, in whole 3-byte groups for Base64.
-  const std::size_t piece_bytes =
-      format.encoding == Encoding::Percent ? Sink::kMostRoom / 3 : Sink::kMostRoom / 4 * 3;
-  const std::size_t count = (n + piece_bytes - 1) / piece_bytes;
-
-  // A piece's text once a worker has made it, or why it could not be made.
-  struct Made {
-    bool ready = false;
-    std::uint8_t* text = nullptr;
-    std::size_t size = 0;
-    std::exception_ptr failure;
-  };
-  std::vector<Made> made(count);
-  std::mutex mutex;
-  std::condition_variable changed;
-  std::size_t next = 0;        // the first piece no worker has taken
-  bool stopping = false;       // set once the pieces still to come are not wanted
-  std::exception_ptr no_room;  // a worker found no buffer: the conversion ends with it
-
-  const auto work = [&] {
-    std::uint8_t* in = nullptr;
-    try {
-      in = static_cast<std::uint8_t*>(platform::AllocatePages(kReadBytes));
-      if (in == nullptr) throw std::bad_alloc();
-    } catch (...) {
-      std::lock_guard lock(mutex);
-      if (!no_room) no_room = std::current_exception();
-      changed.notify_all();
-      return;
-    }
-    for (;;) {
-      {
-        std::lock_guard lock(mutex);
-        if (stopping || next == count) break;
-      }
-      // The buffer comes before the piece, so the earliest piece taken always has one and the
-      // buffers that later pieces hold can never keep it waiting.
-      std::uint8_t* text = nullptr;
-      try {
-        text = sink.TakePiece();
-      } catch (...) {
-        std::lock_guard lock(mutex);
-        if (!no_room) no_room = std::current_exception();
-        changed.notify_all();
-        break;
-      }
-      std::size_t k = 0;
-      {
-        std::lock_guard lock(mutex);
-        if (stopping || next == count) {
-          sink.DropPiece(text);
-          break;
-        }
-        k = next++;
-      }
-      const std::size_t start = k * piece_bytes;
-      const std::size_t end = std::min(n, start + piece_bytes);
-      Made piece{true, text, 0, nullptr};
-      try {
-        for (std::size_t at = start; at < end;) {
-          const std::size_t want = std::min(kReadBytes, end - at);
-          // The first bytes were read before the format was chosen from them: they are the
-          // ones converted.
-          const std::uint8_t* bytes = in;
-          if (at == 0) {
-            bytes = first;
-          } else if (file.ReadFullAt(in, want, at) != want) {
-            file.ThrowNotWhole();
-          }
-          piece.size += format.encoding == Encoding::Percent
-                            ? PercentEncodeInto(bytes, want, text + piece.size)
-                            : encoder_.EncodeInto(bytes, want, text + piece.size);
-          at += want;
-        }
-      } catch (...) {
-        piece.failure = std::current_exception();
-      }
-      std::lock_guard lock(mutex);
-      if (stopping) {
-        sink.DropPiece(text);
-        break;
-      }
-      made[k] = piece;
-      changed.notify_all();
-    }
-    platform::FreePages(in, kReadBytes);
-  };
-
-  const int workers =
-      static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(limits_.workers), count));
-  std::vector<std::thread> threads;
-  // Ends the workers and gives back every text not handed over, on the way out however it goes.
-  const auto stop = [&] {
-    std::vector<std::uint8_t*> unwanted;
-    {
-      std::lock_guard lock(mutex);
-      stopping = true;
-      for (Made& m : made) {
-        if (m.ready && m.text != nullptr) unwanted.push_back(std::exchange(m.text, nullptr));
-      }
-    }
-    // Given back before the join: a worker waiting for a buffer gets one, sees the stop and ends.
-    for (std::uint8_t* text : unwanted) sink.DropPiece(text);
-    for (std::thread& t : threads) t.join();
-  };
-  try {
-    for (int i = 0; i < workers; ++i) {
-      try {
-        threads.emplace_back(work);
-      } catch (const std::system_error&) {
-        break;  // the system has no more threads to give: those started read it all
-      }
-    }
-    if (threads.empty()) throw std::bad_alloc();
-    for (std::size_t k = 0; k < count; ++k) {
-      Made piece;
-      {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return made[k].ready || no_room; });
-        if (!made[k].ready) std::rethrow_exception(no_room);
-        piece = std::exchange(made[k], Made{true, nullptr, 0, nullptr});
-      }
-      if (piece.failure) {
-        sink.DropPiece(piece.text);
-        std::rethrow_exception(piece.failure);
-      }
-      if (k + 1 == count) {
-        // Every other piece is out, and the file has been read to n: the last piece waits for
-        // the check that it ends there unchanged, so a changed file never completes.
-        try {
-          file.ExpectEndAt(n);
-        } catch (...) {
-          sink.DropPiece(piece.text);
-          throw;
-        }
-      }
-      sink.PutPiece(piece.text, piece.size);
-    }
-  } catch (...) {
-    stop();
-    throw;
-  }
-  stop();
 }
 
 void Pipeline::StandardInputInto(const Choose& choose, Sink& sink) {

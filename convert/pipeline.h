@@ -64,10 +64,12 @@ struct Limits {
   // sink sees anything, so a failure leaves nothing of them in a sink that writes as it goes.
   std::size_t whole_bytes = 0;
   std::optional<std::uint64_t> max_size;  // longer inputs are refused (OverMaxSize)
-  // Threads that read and encode a file of kParallelBytes or more, each its own pieces, handed
-  // to the sink in order; 1 reads every file on the calling thread.
-  int workers = 1;
 };
+
+// Rewrites an SVG's n bytes at in, without changing the image, into out (room for n bytes): its
+// new length, or nothing when it is to stay as it is (MinifySvg).
+using Minifier = std::optional<std::size_t> (*)(const std::uint8_t* in, std::size_t n,
+                                                std::uint8_t* out);
 
 class Pipeline {
  public:
@@ -76,16 +78,15 @@ class Pipeline {
   static constexpr std::size_t kReadBytes = std::size_t{3} << 16;
   // The largest whole-read size: what a sink's longest text stays within.
   static constexpr std::size_t kMostWholeBytes = std::size_t{1} << 30;
-  // Files from this length on are read by Limits::workers threads at once.
-  static constexpr std::size_t kParallelBytes = std::size_t{64} << 20;
 
   // A percent-encoded format (SVG) read whole is written percent-encoded or in Base64, whichever
-  // is shorter, after minify_svg has minified it (MinifySvg; a file that is not XML to it stays
-  // as it is). A longer input, which streams, is written in Base64 as it is: its text never
-  // takes more than 4/3 of it.
-  Pipeline(Limits limits, const clsB64& encoder, bool minify_svg = false)
-      : limits_(limits), encoder_(encoder), minify_svg_(minify_svg) {}
-  ~Pipeline();
+  // is shorter, after `minify` has rewritten it, when it is given. A longer input, which
+  // streams, is written in Base64 as it is: its text never takes more than 4/3 of it. The
+  // minifier is passed in rather than called by name, so that a program that never minifies
+  // (the window) leaves it out.
+  Pipeline(Limits limits, const clsB64& encoder, Minifier minify = nullptr)
+      : limits_(limits), encoder_(encoder), minify_(minify) {}
+  virtual ~Pipeline();
   Pipeline(const Pipeline&) = delete;
   Pipeline& operator=(const Pipeline&) = delete;
 
@@ -99,12 +100,16 @@ class Pipeline {
   void ConvertFile(const platform::Path& path, const Choose& choose, Sink& sink);
   void ConvertStandardInput(const Choose& choose, Sink& sink);
 
+ protected:
+  // Gives the sink the text of a file of n bytes too long to read whole, after its Begin: its
+  // first piece (up to kReadBytes) is in `in` already, a buffer of kReadBytes, and the rest is
+  // read from the file. The last piece waits for the check that the file ends there unchanged.
+  virtual void Stream(platform::InputFile& file, std::size_t n, const Format& format,
+                      std::uint8_t* in, Sink& sink);
+  const clsB64& encoder() const { return encoder_; }
+
  private:
   void FileInto(const platform::Path& path, const Choose& choose, Sink& sink);
-  // The file's n bytes read and encoded by the workers, piece by piece, after sink.Begin; its
-  // first kReadBytes are already read, at first.
-  void FileInParallel(const platform::InputFile& file, std::size_t n, const Format& format,
-                      const std::uint8_t* first, Sink& sink);
   void StandardInputInto(const Choose& choose, Sink& sink);
   // Encodes in[0..n) into the sink, in as many Rooms as it takes; `ends` when in ends the input.
   void Encode(const Format& format, const std::uint8_t* in, std::size_t n, Sink& sink, bool ends);
@@ -117,7 +122,7 @@ class Pipeline {
   const clsB64& encoder_;
   std::uint8_t* buffer_ = nullptr;
   std::size_t buffer_size_ = 0;
-  const bool minify_svg_;
+  const Minifier minify_;
   std::vector<std::uint8_t> minified_;
 };
 

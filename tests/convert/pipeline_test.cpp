@@ -14,7 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "convert/parallel.h"
 #include "convert/sniff.h"
+#include "convert/svg.h"
 #include "tests/support/reference_b64.h"
 #include "tests/support/temp_dir.h"
 
@@ -110,7 +112,7 @@ TEST(Pipeline, EncodesEveryByteBehindThePrefixInBothReadModes) {
 TEST(Pipeline, WorkersHandOverTheSameTextAsOneThread) {
   TempDir dir;
   const clsB64 encoder;
-  const std::size_t at = Pipeline::kParallelBytes;
+  const std::size_t at = convert::ParallelPipeline::kParallelBytes;
   std::string bytes(at + (std::size_t{3} << 20) + 2, '\0');
   std::uint64_t x = 88172645463325252ULL;
   for (char& c : bytes) {
@@ -128,7 +130,7 @@ TEST(Pipeline, WorkersHandOverTheSameTextAsOneThread) {
     std::filesystem::resize_file(path, c.n);
     std::string one_thread;
     for (const int workers : {1, 4}) {
-      Pipeline pipeline({0, std::nullopt, workers}, encoder);
+      convert::ParallelPipeline pipeline({0, std::nullopt}, encoder, workers);
       Collect sink;
       pipeline.ConvertFile(dir.At("long.png"), c.format, sink);
       EXPECT_TRUE(sink.ended) << c.n << " " << workers;
@@ -171,7 +173,7 @@ TEST(Pipeline, AnSvgTakesItsShorterFormWhenReadWhole) {
   };
   const clsB64 encoder;
   for (const auto& c : cases) {
-    Pipeline pipeline({c.whole, std::nullopt}, encoder, c.minify);
+    Pipeline pipeline({c.whole, std::nullopt}, encoder, c.minify ? convert::MinifySvg : nullptr);
     Collect sink;
     pipeline.ConvertFile(dir.At(c.name), kSvg, sink);
     EXPECT_TRUE(sink.ended);
@@ -301,7 +303,7 @@ TEST(Pipeline, AFileChangedWhileReadNeverCompletes) {
   for (const auto& [whole, workers] :
        {std::pair{std::size_t{0}, 1}, std::pair{std::size_t{128} << 20, 1},
         std::pair{std::size_t{0}, 4}}) {
-    Pipeline pipeline({whole, std::nullopt, workers}, encoder);
+    convert::ParallelPipeline pipeline({whole, std::nullopt}, encoder, workers);
     Collect sink;
     const auto refusal = RefusalOf([&] { pipeline.ConvertFile(dir.At("moving.png"), kPng, sink); });
     outcomes.push_back({refusal, sink.begun, sink.ended});
