@@ -6,10 +6,14 @@
 #if defined(__AVX512VBMI__) && defined(__AVX512BW__)
 // GCC 12's headers start the result of the unmasked permutes from a self-initialised
 // "undefined" vector, which -Wmaybe-uninitialized then reports at every use.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 #include <array>
 
@@ -91,8 +95,18 @@ std::size_t DecodeAvx512(const std::uint8_t* in, std::size_t n, std::uint8_t* ou
                     _mm512_set1_epi32(0x01400140), _mm512_set1_epi32(0x00011000)};
   const __mmask64 stored = First(48);
   std::size_t i = 0;
-  // Each step's load comes before its store, and the store (48 bytes, masked) ends at or
-  // before the next step's characters, so decoding in place front to back is safe.
+  // Two steps a round, their loads before their stores, each store ending at or before the
+  // next round's characters, so decoding in place front to back is safe. A step stores 64
+  // bytes and uses 48, so these rounds stop while the second one's 64 still fall within the
+  // output; a round with a bad character is left to the single steps below.
+  for (; i + 152 <= n; i += 128, out += 96) {
+    const __m512i a = _mm512_loadu_si512(in + i), b = _mm512_loadu_si512(in + i + 64);
+    const __m512i va = Lookup(a, c), vb = Lookup(b, c);
+    if ((Bad(a, va) | Bad(b, vb)) != 0) break;
+    _mm512_storeu_si512(out, Bytes(va, c));
+    _mm512_storeu_si512(out + 48, Bytes(vb, c));
+  }
+  // One step at a time, storing its 48 bytes through a mask.
   for (; i + 64 <= n; i += 64, out += 48) {
     const __m512i text = _mm512_loadu_si512(in + i);
     const __m512i values = Lookup(text, c);

@@ -6,10 +6,14 @@
 #if defined(__AVX512VBMI__) && defined(__AVX512BW__)
 // GCC 12's headers start the result of the unmasked permutes from a self-initialised
 // "undefined" vector, which -Wmaybe-uninitialized then reports at every use.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 #include <array>
 
