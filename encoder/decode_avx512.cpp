@@ -120,13 +120,11 @@ std::size_t DecodeAvx512(const std::uint8_t* in, std::size_t n, std::uint8_t* ou
     _mm512_mask_storeu_epi8(out, stored, Bytes(values, c));
   }
   if (i < n) {
-    // The last 60 characters at most; the bytes past them are loaded as 0 and not checked.
-    const std::size_t left = n - i;
-    const __mmask64 loaded = First(left);
-    const __m512i text = _mm512_maskz_loadu_epi8(loaded, in + i);
+    // The last 60 characters at most. The bytes past them load as 0, which is outside the
+    // alphabet, so the first bad character found is at the latest the one just past the text.
+    const __m512i text = _mm512_maskz_loadu_epi8(First(n - i), in + i);
     const __m512i values = Lookup(text, c);
-    const __mmask64 bad = Bad(text, values) & loaded;
-    const std::size_t at = bad != 0 ? static_cast<std::size_t>(__builtin_ctzll(bad)) : left;
+    const std::size_t at = static_cast<std::size_t>(__builtin_ctzll(Bad(text, values)));
     _mm512_mask_storeu_epi8(out, First(at / 4 * 3), Bytes(values, c));
     return i + at;
   }
