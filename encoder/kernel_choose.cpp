@@ -23,6 +23,12 @@ bool HasSsse3() {
 bool HasAvx2() {
   return __builtin_cpu_supports("avx2");
 }
+// True when the CPU has AVX-512 VBMI and BW and the OS keeps the mask and zmm registers (the
+// library sets the AVX-512 features only when XCR0 has the opmask, ZMM_Hi256 and Hi16_ZMM
+// states on).
+bool HasAvx512() {
+  return __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw");
+}
 #endif
 
 constexpr Kernel kKernels[] = {
@@ -30,6 +36,7 @@ constexpr Kernel kKernels[] = {
 #ifdef VELLUMIX_X86
     {"ssse3", EncodeSsse3, DecodeSsse3, HasSsse3},
     {"avx2", EncodeAvx2, DecodeAvx2, HasAvx2},
+    {"avx512", EncodeAvx512, DecodeAvx512, HasAvx512},
 #endif
 };
 

@@ -29,9 +29,11 @@ struct Kernel {
 void EncodePlain(const std::uint8_t* in, std::size_t n, std::uint8_t* out);
 void EncodeSsse3(const std::uint8_t* in, std::size_t n, std::uint8_t* out);
 void EncodeAvx2(const std::uint8_t* in, std::size_t n, std::uint8_t* out);
+void EncodeAvx512(const std::uint8_t* in, std::size_t n, std::uint8_t* out);
 std::size_t DecodePlain(const std::uint8_t* in, std::size_t n, std::uint8_t* out);
 std::size_t DecodeSsse3(const std::uint8_t* in, std::size_t n, std::uint8_t* out);
 std::size_t DecodeAvx2(const std::uint8_t* in, std::size_t n, std::uint8_t* out);
+std::size_t DecodeAvx512(const std::uint8_t* in, std::size_t n, std::uint8_t* out);
 
 // Every kernel this build has, fastest last.
 std::span<const Kernel> Kernels();

@@ -15,7 +15,7 @@ converts() {
   VELLUMIX_KERNEL=$1 "$cli" "$2" >"$tmp/out" 2>"$tmp/err" && cmp -s "$tmp/out" "$tmp/want" ||
     { head -c 300 "$tmp/err"; return 1; }
 }
-for kernel in plain ssse3 avx2; do
+for kernel in plain ssse3 avx2 avx512; do
   for n in 1 2 3 47 48 49 1000003; do
     check "$kernel, $n bytes" converts "$kernel" "$tmp/图片$n.png"
   done
