@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/copy.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "convert/checks.h"
@@ -92,12 +93,24 @@ int RunCli(const cli::Options& options) {
     }
   }
 
+  // With --copy, everything goes to a file in memory, put on the clipboard at the end only when
+  // every input was converted.
+  std::optional<cli::ClipboardOutput> clipboard;
+  if (options.copy) {
+    clipboard.emplace();
+    if (!clipboard->Create()) {
+      Say(convert::Message::NoClipboard, {clipboard->ErrorText()});
+      return 1;
+    }
+  }
+
   int status = 0;
   {
     static const clsB64 encoder;
     convert::Pipeline pipeline({kWholeBytes, options.max_size}, encoder);
-    cli::LineOutput output(options.wrapping,
-                           target ? std::optional(target->handle()) : std::nullopt);
+    cli::LineOutput output(options.wrapping, target      ? std::optional(target->handle())
+                                             : clipboard ? std::optional(clipboard->handle())
+                                                         : std::nullopt);
     for (const platform::Path& input : options.files) {
       const Outcome outcome = ConvertOne(options, input, pipeline, output);
       if (outcome != Outcome::Done) status = 1;
@@ -115,6 +128,7 @@ int RunCli(const cli::Options& options) {
       status = 1;
     }
   }
+  if (clipboard && status == 0) status = clipboard->Publish();
   return status;
 }
 

@@ -7,7 +7,7 @@
 namespace cli {
 namespace {
 
-enum Id { kType, kOutput, kCss, kHtml, kStandardTypes, kMaxSize, kHelp, kVersion };
+enum Id { kType, kOutput, kCss, kHtml, kStandardTypes, kMaxSize, kHelp, kVersion, kCopy };
 
 constexpr platform::OptionDef kOptions[] = {
     {"type", 't', true, kType},
@@ -18,6 +18,7 @@ constexpr platform::OptionDef kOptions[] = {
     {"max-size", 0, true, kMaxSize},
     {"help", 'h', false, kHelp},
     {"version", 'V', false, kVersion},
+    {"copy", 0, false, kCopy},
 };
 
 // Options with the usage error's message and the hint to --help.
@@ -103,10 +104,17 @@ Options ParseOptions(std::span<const platform::Path> args) {
       case kVersion:
         options.action = Options::Action::Version;
         return options;
+      case kCopy:
+        options.copy = true;
+        break;
     }
   }
 
   if (css && html) return UsageError(std::move(options), convert::Message::CssWithHtml);
+  // -o - (standard output) included: the text goes to one place.
+  if (options.copy && options.output) {
+    return UsageError(std::move(options), convert::Message::CopyWithOutput);
+  }
   options.wrapping = css ? Wrapping::Css : html ? Wrapping::Html : Wrapping::None;
   if (type_text) {
     std::string lower = *type_text;

@@ -25,6 +25,7 @@ struct Options {
   std::optional<convert::Format> type;    // every input taken as this format, whatever its name
   std::optional<std::uint64_t> max_size;  // longer inputs are refused
   std::optional<platform::Path> output;   // -o FILE, unless FILE is "-" (standard output)
+  bool copy = false;                      // --copy: onto the clipboard instead
   std::vector<platform::Path> files;      // "-" stands for standard input; never empty
 };
 
@@ -49,6 +50,10 @@ inline constexpr std::string_view kUsage =
     "  -t, --type=EXT         take every input as an EXT file, whatever its name\n"
     "  -o, --output=FILE      write to FILE instead of standard output; FILE is\n"
     "                           replaced only when every input was converted\n"
+    "      --copy             put the whole output on the clipboard instead of\n"
+    "                           standard output, once every input was converted\n"
+    "                           (on X a background process serves it until another\n"
+    "                           program takes the clipboard); not with --output\n"
     "      --css              write each result as url(\"...\")\n"
     "      --html             write each result as <img src=\"...\" alt=\"\">\n"
     "      --standard-types   use the registered media types (image/jpeg for jpg,\n"

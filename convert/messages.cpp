@@ -46,6 +46,11 @@ constexpr Translation kTable[] = {
     {NoReplace, u"无法写入“%s”：%s", "cannot write %s: %s"},
     {OutputKept, u"“%s”未改动：并非每个文件都已转换",
      "%s left as it was: not every FILE was converted"},
+    {CopyWithOutput, u"--copy 和 --output 不能同时使用", "--copy and --output cannot be used together"},
+    {NoDisplay, u"没有可用的 X 显示，无法使用剪贴板（DISPLAY 未设置或无法连接）",
+     "no X display for the clipboard (DISPLAY is unset or cannot be reached)"},
+    {NoClipboard, u"无法使用剪贴板：%s", "cannot use the clipboard: %s"},
+    {ClipboardNotTaken, u"无法取得剪贴板", "could not take the clipboard"},
 };
 
 // The table is indexed by the enum: a row out of place would give another message's text.
@@ -53,7 +58,7 @@ constexpr bool InEnumOrder() {
   for (std::size_t i = 0; i < std::size(kTable); ++i) {
     if (static_cast<std::size_t>(kTable[i].message) != i) return false;
   }
-  return std::size(kTable) == static_cast<std::size_t>(OutputKept) + 1;
+  return std::size(kTable) == static_cast<std::size_t>(ClipboardNotTaken) + 1;
 }
 static_assert(InEnumOrder(), "one row per Message, in the enum's order");
 

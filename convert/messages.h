@@ -47,6 +47,10 @@ enum class Message {
   NoTemporary,       // %s: the target (InlineName), %s: the reason
   NoReplace,         // %s: the target (InlineName), %s: the reason
   OutputKept,        // %s: the target (InlineName)
+  CopyWithOutput,
+  NoDisplay,          // --copy with no X display to reach
+  NoClipboard,        // %s: the system's reason
+  ClipboardNotTaken,  // another program kept the X selection
 };
 
 struct Translation {
