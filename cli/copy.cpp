@@ -135,7 +135,13 @@ namespace {
 // The child's life: owns CLIPBOARD on c and serves text until another program owns it and the
 // last transfer is over (or the X server goes). Tells the parent through `told` once it owns
 // the selection ('0') or could not take it ('1').
-[[noreturn]] void Serve(xcb_connection_t* c, int screen_number, std::string_view text, int told) {
+[[noreturn]] void Serve(std::string_view text, int told) {
+  int screen_number = 0;
+  xcb_connection_t* c = xcb_connect(nullptr, &screen_number);
+  if (xcb_connection_has_error(c)) {
+    (void)!write(told, "1", 1);
+    _exit(1);
+  }
   xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
   for (int i = 0; i < screen_number && screens.rem > 0; ++i) xcb_screen_next(&screens);
   const xcb_window_t window = xcb_generate_id(c);
@@ -184,10 +190,12 @@ bool ClipboardOutput::Create() {
 
 int ClipboardOutput::Publish() {
   const int fd = static_cast<int>(handle_);
-  int screen = 0;
-  xcb_connection_t* c = xcb_connect(nullptr, &screen);
-  if (xcb_connection_has_error(c)) {
-    xcb_disconnect(c);
+  // Whether there is a display is found here; the child makes its own connection (one shared
+  // across the fork would be shut down for both when the parent let go of it).
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  const bool display = !xcb_connection_has_error(c);
+  xcb_disconnect(c);
+  if (!display) {
     Say(convert::Message::NoDisplay);
     return 1;
   }
@@ -229,7 +237,7 @@ int ClipboardOutput::Publish() {
       dup2(null, 2);
       if (null > 2) close(null);
     }
-    Serve(c, screen, {bytes, size}, told[1]);
+    Serve({bytes, size}, told[1]);
   }
   close(told[1]);
   char answer = '1';
