@@ -158,7 +158,7 @@ int ClipboardBench(QWidget* top, const std::filesystem::path& dir, const std::st
     Row row{mib, 0, 0};
     // Interleaved, so a slow moment of the machine weighs on both alike.
     std::vector<double> stock_runs, window_runs;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 7; ++i) {
       stock_runs.push_back(stock_once());
       window_runs.push_back(window_once());
     }
@@ -172,7 +172,7 @@ int ClipboardBench(QWidget* top, const std::filesystem::path& dir, const std::st
                                   .arg(QString::fromStdString(cli), name, read_back);
       std::vector<double> copy_runs;
       stock_runs.clear();
-      for (int i = 0; i < 5; ++i) {
+      for (int i = 0; i < 7; ++i) {
         stock_runs.push_back(stock_once());
         QElapsedTimer t;
         t.start();
