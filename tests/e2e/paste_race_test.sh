@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Copy code, then a paste at once, while the window is still busy with a Generate on a big file:
-# the paste must get the URI just copied, never the one before it. The real window in its own X
+# the paste must get the URI just copied, never the one before it; and the targets offered are
+# those of the window's own selection server. The real window in its own X
 # server; xdotool clicks Generate and Copy code back to back, xclip pastes right after, round
 # after round between two files.
 #   paste_race_test.sh PROGRAM
@@ -55,4 +56,9 @@ for round in 1 2 3 4 5 6 7 8; do
   timeout 60 xclip -o -selection clipboard >"$work/pasted" || true
   check "round $round pastes ${name%.*}'s URI" cmp -s "$work/pasted" "$work/${name%.*}.uri"
 done
+# The window's own server answers, not Qt's clipboard: it offers the text formats, and not
+# MULTIPLE or SAVE_TARGETS, which it does not serve.
+targets=$(timeout 20 xclip -o -selection clipboard -t TARGETS | sort | tr '\n' ' ')
+check "targets the window serves" test "$targets" = \
+  "STRING TARGETS TEXT TIMESTAMP UTF8_STRING text/plain text/plain;charset=utf-8 "
 finish e2e.paste_race
