@@ -60,19 +60,27 @@ bool Own(xcb_connection_t* c, xcb_window_t window, xcb_atom_t selection, xcb_tim
   return owned;
 }
 
-Server::Server(xcb_connection_t* c, xcb_atom_t selection)
+Server::Atoms Server::Intern(xcb_connection_t* c) {
+  return {Atom(c, "TARGETS"),     Atom(c, "TIMESTAMP"),
+          Atom(c, "MULTIPLE"),    Atom(c, "INCR"),
+          Atom(c, "UTF8_STRING"), Atom(c, "TEXT"),
+          Atom(c, "text/plain"),  Atom(c, "text/plain;charset=utf-8")};
+}
+
+Server::Server(xcb_connection_t* c, xcb_atom_t selection, const Atoms& atoms)
     : c_(c),
       selection_(selection),
-      targets_(Atom(c, "TARGETS")),
-      timestamp_(Atom(c, "TIMESTAMP")),
-      multiple_(Atom(c, "MULTIPLE")),
-      incr_(Atom(c, "INCR")),
-      utf8_(Atom(c, "UTF8_STRING")),
-      text_atom_(Atom(c, "TEXT")),
-      plain_(Atom(c, "text/plain")),
-      plain_utf8_(Atom(c, "text/plain;charset=utf-8")) {
+      targets_(atoms.targets),
+      timestamp_(atoms.timestamp),
+      multiple_(atoms.multiple),
+      incr_(atoms.incr),
+      utf8_(atoms.utf8),
+      text_atom_(atoms.text),
+      plain_(atoms.plain),
+      plain_utf8_(atoms.plain_utf8) {
   // A ChangeProperty request carries its 24-byte header and the data, in 4-byte units.
-  const std::size_t units = xcb_get_maximum_request_length(c);
+  // X lets every request be 4096 bytes long at least (a broken connection says 0).
+  const std::size_t units = std::max<std::size_t>(xcb_get_maximum_request_length(c), 1024);
   max_bytes_ = std::min(kPieceBytes, units * 4 - 32);
 }
 

@@ -60,9 +60,17 @@ class Server {
   // Pieces of a text longer than this go one by one (INCR).
   static constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 
+  // The atoms the server answers to.
+  struct Atoms {
+    xcb_atom_t targets, timestamp, multiple, incr, utf8, text, plain, plain_utf8;
+  };
+  // Those atoms, interned on c.
+  static Atoms Intern(xcb_connection_t* c);
+
   // Serves `selection` on c. The owner window is whoever holds it; the server answers every
   // request for it that it is given.
-  Server(xcb_connection_t* c, xcb_atom_t selection);
+  Server(xcb_connection_t* c, xcb_atom_t selection) : Server(c, selection, Intern(c)) {}
+  Server(xcb_connection_t* c, xcb_atom_t selection, const Atoms& atoms);
   ~Server();
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
