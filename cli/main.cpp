@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/copy.h"
 #include "cli/decode.h"
 #include "cli/options.h"
 #include "cli/output.h"
@@ -161,6 +162,17 @@ int RunCli(const cli::Options& options) {
     }
   }
 
+  // With --copy, everything goes to a file in memory, put on the clipboard at the end only when
+  // every input was converted.
+  std::optional<cli::ClipboardOutput> clipboard;
+  if (options.copy) {
+    clipboard.emplace();
+    if (!clipboard->Create()) {
+      Say(convert::Message::NoClipboard, {clipboard->ErrorText()});
+      return 1;
+    }
+  }
+
   int status = 0;
   {
     static const clsB64 encoder;
@@ -169,7 +181,10 @@ int RunCli(const cli::Options& options) {
                                        options.minify_svg ? convert::MinifySvg : nullptr);
     const cli::Shape shape{options.rule_name.has_value(), options.size, options.json, options.raw};
     cli::LineOutput output(options.wrapping,
-                           target ? std::optional(target->handle()) : std::nullopt, shape, workers);
+                           target      ? std::optional(target->handle())
+                           : clipboard ? std::optional(clipboard->handle())
+                                       : std::nullopt,
+                           shape, workers);
     std::set<std::string> used;  // rule identifiers and JSON keys written
     bool cut = false;
     for (const platform::Path& input : options.files) {
@@ -202,6 +217,7 @@ int RunCli(const cli::Options& options) {
       status = 1;
     }
   }
+  if (clipboard && status == 0) status = clipboard->Publish();
   return status;
 }
 

@@ -23,6 +23,7 @@ enum Id {
   kThreads,
   kWindowTypes,
   kSniff,
+  kCopy,
 };
 
 constexpr platform::OptionDef kOptions[] = {
@@ -43,6 +44,7 @@ constexpr platform::OptionDef kOptions[] = {
     {"threads", 0, true, kThreads},
     {"window-types", 0, false, kWindowTypes},
     {"sniff", 0, false, kSniff},
+    {"copy", 0, false, kCopy},
 };
 
 // Options with the usage error's message and the hint to --help.
@@ -190,6 +192,9 @@ Options ParseOptions(std::span<const platform::Path> args) {
       case kSniff:
         options.sniff = true;
         break;
+      case kCopy:
+        options.copy = true;
+        break;
     }
   }
 
@@ -205,6 +210,7 @@ Options ParseOptions(std::span<const platform::Path> args) {
                           : options.json       ? "--json"
                           : options.raw        ? "--raw"
                           : options.minify_svg ? "--minify-svg"
+                          : options.copy       ? "--copy"
                                                : nullptr;
     if (shaping) return UsageError(std::move(options), convert::Message::DecodeWith, shaping);
   }
@@ -223,6 +229,10 @@ Options ParseOptions(std::span<const platform::Path> args) {
     return UsageError(std::move(options), convert::Message::SizeNeedsShape);
   }
   if (options.rule_name) css = true;
+  // -o - (standard output) included: the text goes to one place.
+  if (options.copy && options.output) {
+    return UsageError(std::move(options), convert::Message::CopyWithOutput);
+  }
   options.wrapping = css ? Wrapping::Css : html ? Wrapping::Html : Wrapping::None;
   if (type_text && options.sniff) {
     return UsageError(std::move(options), convert::Message::SniffWithType);

@@ -28,6 +28,7 @@ struct Options {
   std::optional<platform::Path> output;   // -o FILE, unless FILE is "-" (standard output)
   bool decode = false;                    // -d: each input's data URI back into its bytes
   int threads = 0;                        // --threads=N; 0 when not given
+  bool copy = false;                      // --copy: onto the clipboard instead
   std::vector<platform::Path> files;      // "-" stands for standard input; never empty
 
   // --class[=NAME] (which implies --css): one CSS rule per file, named NAME, or (when NAME is
@@ -77,6 +78,10 @@ inline constexpr std::string_view kUsage =
     "                           name; content of none of those formats is refused\n"
     "  -o, --output=FILE      write to FILE instead of standard output; FILE is\n"
     "                           replaced only when every input was converted\n"
+    "      --copy             put the whole output on the clipboard instead of\n"
+    "                           standard output, once every input was converted\n"
+    "                           (on X a background process serves it until another\n"
+    "                           program takes the clipboard); not with --output\n"
     "      --css              write each result as url(\"...\")\n"
     "      --html             write each result as <img src=\"...\" alt=\"\">\n"
     "      --class[=NAME]     write each result as a CSS rule (implies --css):\n"

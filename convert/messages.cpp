@@ -70,6 +70,12 @@ constexpr Translation kTable[] = {
      "--sniff and --type cannot be used together"},
     {UnregisteredType, u"“%s”不是注册的媒体类型，请用 %s",
      "'%s' is not a registered media type: use %s"},
+    {CopyWithOutput, u"--copy 和 --output 不能同时使用",
+     "--copy and --output cannot be used together"},
+    {NoDisplay, u"没有可用的 X 显示，无法使用剪贴板（DISPLAY 未设置或无法连接）",
+     "no X display for the clipboard (DISPLAY is unset or cannot be reached)"},
+    {NoClipboard, u"无法使用剪贴板：%s", "cannot use the clipboard: %s"},
+    {ClipboardNotTaken, u"无法取得剪贴板", "could not take the clipboard"},
 };
 
 // The table is indexed by the enum: a row out of place would give another message's text.
@@ -77,7 +83,7 @@ constexpr bool InEnumOrder() {
   for (std::size_t i = 0; i < std::size(kTable); ++i) {
     if (static_cast<std::size_t>(kTable[i].message) != i) return false;
   }
-  return std::size(kTable) == static_cast<std::size_t>(UnregisteredType) + 1;
+  return std::size(kTable) == static_cast<std::size_t>(ClipboardNotTaken) + 1;
 }
 static_assert(InEnumOrder(), "one row per Message, in the enum's order");
 

@@ -61,6 +61,10 @@ enum class Message {
   UnknownContent,   // the first bytes are none of the formats Sniff knows
   SniffWithType,
   UnregisteredType,  // %s: the media type as given, %s: the registered one
+  CopyWithOutput,
+  NoDisplay,          // --copy with no X display to reach
+  NoClipboard,        // %s: the system's reason
+  ClipboardNotTaken,  // another program kept the X selection
 };
 
 struct Translation {

@@ -7,17 +7,24 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTimer>
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <utility>
+#include <vector>
 
 #ifdef __linux__
 #include <QtGui/qguiapplication_platform.h>
+#include <qpa/qplatformnativeinterface.h>
+#include <qpa/qwindowsysteminterface.h>
 #include <sys/mman.h>
 #include <xcb/xcb.h>
+
+#include "xsel/server.h"
 #endif
 
 #include "platform/memory.h"
@@ -78,34 +85,12 @@ std::uint32_t& LastRefused() {
   return window;
 }
 
-// Who is pasting: the X window that asked for the selection being answered now (0 for this
-// program itself, or where there is no X). Seen as each request comes in, before Qt's clipboard
-// answers it; a request for a text that cannot be made is refused here, as Qt's clipboard would
-// answer it with an empty text.
-class Requestors final : public QAbstractNativeEventFilter {
- public:
-  static Requestors& Get() {
-    static Requestors* filter = [] {
-      auto* f = new Requestors;
-      QCoreApplication::instance()->installNativeEventFilter(f);
-      return f;
-    }();
-    return *filter;
-  }
-  std::uint32_t current() const { return current_; }
-  bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
-
- private:
-  std::uint32_t current_ = 0;
-};
-
 // Tells the handler, once the paste that needed it is over, that the text could not be made.
 // A program that pastes asks for the text more than once (each format, again after a refusal):
 // one paste brings one report. Another program's paste is known by its requesting window, so
 // a report comes again only once that window is gone, or it has had a paste served since.
-void ReportPasteFailure() {
+void ReportPasteFailure(std::uint32_t requestor) {
   static bool pending = false;
-  const std::uint32_t requestor = Requestors::Get().current();
   if (requestor != 0 && requestor == LastRefused()) return;
   LastRefused() = requestor;
   if (pending) return;
@@ -128,6 +113,66 @@ SharedBytes CopyOf(const SharedBytes& text, std::size_t begin, std::size_t end) 
   return copy;
 }
 
+#ifdef __linux__
+// The clipboard's text as the X selection server reads it: the bytes themselves while they are
+// there, and once packed one piece at a time, made again into a buffer of a piece's size
+// (counted against the large-buffer cap, so that a lack of room is found and told as it is
+// elsewhere).
+class XText final : public xsel::Text {
+ public:
+  explicit XText(SharedBytes text) : text_(std::move(text)) {}
+  std::size_t size() const override { return text_.size(); }
+  const char* Piece(std::size_t offset, std::size_t n, std::vector<char>&) const override {
+    if (!text_.packed()) return text_.data() + offset;
+    if (piece_ == nullptr || piece_->size < n) {
+      piece_.reset();
+      piece_ = std::make_unique<QtBlock>(std::max(n, std::min(text_.size(), kPiece)));
+    }
+    text_.CopyText(offset, n, piece_->data);
+    return piece_->data;
+  }
+
+ private:
+  static constexpr std::size_t kPiece = xsel::Server::kPieceBytes;
+  SharedBytes text_;
+  mutable std::unique_ptr<QtBlock> piece_;
+};
+#endif
+
+// The X side of the clipboard, where there is X: every request for CLIPBOARD while it holds a
+// result is answered here, by the selection server over Qt's own connection, and never by Qt's
+// clipboard (which still owns the selection, so that this program's own pastes read the text
+// directly). Before any request is answered, the input the X server sent before it is handled,
+// so that a Copy code clicked before a paste is the text that paste gets.
+class XClipboard final : public QAbstractNativeEventFilter {
+ public:
+  static XClipboard& Get() {
+    static XClipboard* filter = [] {
+      auto* f = new XClipboard;
+      QCoreApplication::instance()->installNativeEventFilter(f);
+      return f;
+    }();
+    return *filter;
+  }
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
+  // Transfers still reading a text.
+  std::size_t transfers() const;
+#ifdef __linux__
+  // The server's time now, as Qt took the selection with it.
+  static xcb_timestamp_t Time();
+#endif
+
+ private:
+  XClipboard();
+#ifdef __linux__
+  xcb_connection_t* c_ = nullptr;
+  std::unique_ptr<xsel::Server> server_;
+  xcb_atom_t clipboard_ = XCB_ATOM_NONE;
+  QTimer expire_;
+  std::uint32_t refused_ = 0;  // the requestor refused during the request being answered
+#endif
+};
+
 // An ASCII text on the clipboard: its bytes are offered as they are (shared, not copied) while
 // they are there, and once the whole result is held by the clipboard alone it is packed and the
 // text is made again for each paste, then dropped. A paste it has no room to make the text for
@@ -136,7 +181,7 @@ SharedBytes CopyOf(const SharedBytes& text, std::size_t begin, std::size_t end) 
 class ResultMime final : public QMimeData {
  public:
   explicit ResultMime(SharedBytes text) : text_(std::move(text)) {
-    Requestors::Get();  // watching who pastes from now on
+    XClipboard::Get();  // answering X's requests from now on
     // Checked now and then while another program's transfer holds the bytes.
     retry_.setInterval(200);
     QObject::connect(&retry_, &QTimer::timeout, this, [this] { Pack(); });
@@ -152,19 +197,21 @@ class ResultMime final : public QMimeData {
   }
   // A text that cannot be made is not there to paste.
   bool hasFormat(const QString& type) const override { return formats().contains(type) && Ready(); }
-  // True when a paste can be given the text now (made for it if need be); false, with the
-  // failure told, when there is no room to make it.
-  bool CanServe() const { return Ready(); }
   // Packs the text when nothing but the clipboard holds it any more. While a paste still reads
-  // its bytes (an X transfer sent a piece at a time shares them) it waits for that to end.
+  // its bytes (an X transfer sent a piece at a time holds them) it waits for that to end.
   void Pack() {
     const auto* block = dynamic_cast<const QtBlock*>(text_.block());
-    if (!text_.Pack() && block != nullptr && block->ReadElsewhere()) {
+    const bool read =
+        (block != nullptr && block->ReadElsewhere()) || XClipboard::Get().transfers() > 0;
+    if (!text_.Pack() && !text_.packed() && read) {
       if (!retry_.isActive()) retry_.start();
     } else {
       retry_.stop();
     }
   }
+  const SharedBytes& text() const { return text_; }
+  // The X server's time when this text took the clipboard; CurrentTime where unknown.
+  std::uint32_t since = 0;
 
  protected:
   QVariant retrieveData(const QString& type, QMetaType /*preferred*/) const override {
@@ -191,10 +238,9 @@ class ResultMime final : public QMimeData {
       text_.CopyText(0, text_.size(), made.data);
       made_ = made.bytes;
     } catch (const std::bad_alloc&) {
-      ReportPasteFailure();
+      ReportPasteFailure(0);
       return false;
     }
-    if (Requestors::Get().current() == LastRefused()) LastRefused() = 0;
     auto* self = const_cast<ResultMime*>(this);
     QMetaObject::invokeMethod(
         self, [self] { self->made_ = QByteArray(); }, Qt::QueuedConnection);
@@ -206,66 +252,93 @@ class ResultMime final : public QMimeData {
   QTimer retry_;
 };
 
-bool Requestors::nativeEventFilter(const QByteArray& type, void* message, qintptr* /*result*/) {
 #ifdef __linux__
-  if (type != "xcb_generic_event_t") return false;
+XClipboard::XClipboard() {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  // Wayland, offscreen (whose X11 interface may have no connection): Qt's clipboard answers, in
+  // the process.
+  if (QGuiApplication::platformName() != QLatin1String("xcb") || x11 == nullptr ||
+      x11->connection() == nullptr) {
+    return;
+  }
+  c_ = x11->connection();
+  clipboard_ = xsel::Atom(c_, "CLIPBOARD");
+  server_ = std::make_unique<xsel::Server>(c_, clipboard_);
+  server_->set_no_room([this](xcb_window_t requestor) {
+    refused_ = requestor;
+    // Told when that window goes, as X reuses window ids.
+    const std::uint32_t watch = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c_, requestor, XCB_CW_EVENT_MASK, &watch);
+    ReportPasteFailure(requestor);
+  });
+  // A requestor that stops taking pieces is let go once it has been silent for 5 s.
+  expire_.setSingleShot(true);
+  QObject::connect(&expire_, &QTimer::timeout, [this] {
+    const auto next = server_->Expire();
+    if (next.count() >= 0) expire_.start(next);
+    PackClipboard();
+  });
+}
+
+xcb_timestamp_t XClipboard::Time() {
+  // The time of the last event Qt has seen, which Qt takes the selection with.
+  auto* native = QGuiApplication::platformNativeInterface();
+  if (native == nullptr) return XCB_CURRENT_TIME;
+  return static_cast<xcb_timestamp_t>(
+      reinterpret_cast<quintptr>(native->nativeResourceForIntegration("apptime")));
+}
+
+std::size_t XClipboard::transfers() const {
+  return server_ == nullptr ? 0 : server_->transfers();
+}
+
+bool XClipboard::nativeEventFilter(const QByteArray& type, void* message, qintptr* /*result*/) {
+  if (server_ == nullptr || type != "xcb_generic_event_t") return false;
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
-  if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY) {
+  const std::uint8_t kind = event->response_type & 0x7f;
+  if (kind == XCB_DESTROY_NOTIFY) {
     // The window whose paste was refused is gone: the next one is a new paste, whatever its id.
     const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
     if (destroyed->window == LastRefused()) LastRefused() = 0;
-    return false;
+    return server_->Handle(event);
   }
-  if ((event->response_type & 0x7f) != XCB_SELECTION_REQUEST) return false;
+  if (kind == XCB_PROPERTY_NOTIFY) {
+    const bool ours = server_->Handle(event);
+    if (ours && server_->transfers() == 0) PackClipboard();
+    return ours;
+  }
+  if (kind != XCB_SELECTION_REQUEST) return false;
   const auto* request = static_cast<const xcb_selection_request_event_t*>(message);
-  current_ = request->requestor;
-  // Answered before the event loop moves on: whatever asks later is not this window.
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(), [this] { current_ = 0; }, Qt::QueuedConnection);
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (x11 == nullptr) return false;
-  xcb_connection_t* c = x11->connection();
-  const auto atom = [c](const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    xcb_atom_t a = XCB_ATOM_NONE;
-    if (reply != nullptr) a = reply->atom;
-    std::free(reply);
-    return a;
-  };
-  static const xcb_atom_t clipboard = atom("CLIPBOARD");
-  // Qt answers what says what the clipboard holds; only a request for the text needs it made.
-  static const xcb_atom_t kept[] = {atom("TARGETS"), atom("TIMESTAMP"), atom("MULTIPLE"),
-                                    atom("SAVE_TARGETS")};
-  if (request->selection != clipboard) return false;
-  for (const xcb_atom_t a : kept) {
-    if (request->target == a) return false;
+  if (request->selection != clipboard_) return false;
+  // The clicks and keys that came before this request are handled first (Qt queues them to be
+  // delivered after the X events it has read): a Copy code made before the paste is what the
+  // paste gets. Not while this very filter is already handling them.
+  static bool flushing = false;
+  if (!flushing) {
+    flushing = true;
+    QWindowSystemInterface::flushWindowSystemEvents();
+    flushing = false;
   }
   const auto* mime = dynamic_cast<const ResultMime*>(
       QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard));
-  if (mime == nullptr || mime->CanServe()) return false;
-  // Told when that window goes, as X reuses window ids.
-  const std::uint32_t watch = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-  xcb_change_window_attributes(c, request->requestor, XCB_CW_EVENT_MASK, &watch);
-  // The answer of a conversion that failed: no property (ICCCM 2.2), as a 32-byte event.
-  xcb_selection_notify_event_t notify{};
-  notify.response_type = XCB_SELECTION_NOTIFY;
-  notify.time = request->time;
-  notify.requestor = request->requestor;
-  notify.selection = request->selection;
-  notify.target = request->target;
-  notify.property = XCB_ATOM_NONE;
-  char sent[32] = {};
-  std::memcpy(sent, &notify, sizeof notify);
-  xcb_send_event(c, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT, sent);
-  xcb_flush(c);
-  return true;
-#else
-  (void)type;
-  (void)message;
-  return false;
-#endif
+  if (mime == nullptr) return false;  // a plain text of Qt's own
+  server_->SetText(std::make_shared<XText>(mime->text()), mime->since);
+  refused_ = 0;
+  const bool answered = server_->Handle(event);
+  server_->SetText(nullptr, XCB_CURRENT_TIME);  // what is held later is asked for then
+  if (answered && refused_ == 0 && request->requestor == LastRefused()) LastRefused() = 0;
+  if (server_->transfers() > 0 && !expire_.isActive()) expire_.start(1000);
+  return answered;
 }
+#else
+XClipboard::XClipboard() = default;
+std::size_t XClipboard::transfers() const {
+  return 0;
+}
+bool XClipboard::nativeEventFilter(const QByteArray&, void*, qintptr*) {
+  return false;
+}
+#endif
 
 }  // namespace
 
@@ -290,8 +363,11 @@ CopyOutcome PutOnClipboard(const ResultModel& model, bool selection_only) {
     if (model.ascii()) {
       const SharedBytes& text = model.bytes();
       const bool all = text.whole() && begin == 0 && end == text.size();
-      QGuiApplication::clipboard()->setMimeData(
-          new ResultMime(all ? text : CopyOf(text, begin, end)));
+      auto* mime = new ResultMime(all ? text : CopyOf(text, begin, end));
+      QGuiApplication::clipboard()->setMimeData(mime);
+#ifdef __linux__
+      mime->since = XClipboard::Time();
+#endif
     } else {
       const std::u16string text = model.Slice(begin, end);
       auto mime = std::make_unique<QMimeData>();

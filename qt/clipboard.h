@@ -1,6 +1,8 @@
 // The clipboard on Qt: plain texts, and a result box's text offered as its own bytes, shared
 // rather than copied; the whole result, once only the clipboard holds it, kept packed and made
-// again for each paste.
+// again for each paste. On X the result's pastes are answered by the xsel server over Qt's
+// connection, in 1 MiB pieces (a packed text made again one piece at a time), after the input
+// that came before each request.
 #pragma once
 
 #include <cstddef>

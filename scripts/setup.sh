@@ -15,6 +15,8 @@ run_packages=(
   qt6-base-dev libgl-dev fonts-wqy-microhei fonts-liberation fontconfig qt6-translations-l10n
   # the window serves and refuses X clipboard requests itself (xcb)
   libxcb1-dev
+  # and handles the input queued before a clipboard request first (Qt's window system events)
+  qt6-base-private-dev
 )
 test_packages=(
   # the format check (it lists the files through git)

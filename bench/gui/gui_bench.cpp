@@ -6,8 +6,11 @@
 // With --clipboard, on a real X server (clipboard_bench.sh starts one): from the Generate click
 // to the whole text read back from the clipboard by another process (Copy code clicked, then
 // `xclip -o`), against `base64 -w0 FILE | xclip` read back the same way, at 30 and 100 MiB; and
-// the peak memory after two rounds of Generate, Copy code and the read-back at 100 MiB.
-//   gui_bench --clipboard [FOLDER]
+// the peak memory after two rounds of Generate, Copy code and the read-back at 100 MiB, and
+// with a paste landing while the next Generate runs. With --cli=PATH, also `vellumix-cli --copy`
+// of 30 MiB read back by `xclip -o`, against `base64 -w0 FILE | xclip` read back the same way.
+// Each figure is the median of interleaved runs.
+//   gui_bench --clipboard [--cli=PATH] [FOLDER]
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -17,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -63,8 +67,14 @@ QByteArray RunPumping(const QString& command) {
   return proc.readAllStandardOutput().trimmed();
 }
 
-// Click-to-clipboard against base64 | xclip, and the peak after two rounds; 0 on success.
-int ClipboardBench(QWidget* top, const std::filesystem::path& dir) {
+// The median of a few timings.
+double Median(std::vector<double> runs) {
+  std::sort(runs.begin(), runs.end());
+  return runs[runs.size() / 2];
+}
+
+// Click-to-clipboard against base64 | xclip, and the peaks; 0 on success.
+int ClipboardBench(QWidget* top, const std::filesystem::path& dir, const std::string& cli) {
   auto* path_box = Find<QLineEdit>(top, "Text2");
   auto* generate = Find<QPushButton>(top, "Command1");
   auto* copy = Find<QPushButton>(top, "Command4");
@@ -76,7 +86,8 @@ int ClipboardBench(QWidget* top, const std::filesystem::path& dir) {
     double stock, window;
   };
   std::vector<Row> rows;
-  double two_rounds_peak = 0;
+  double two_rounds_peak = 0, paste_in_generate_peak = 0;
+  double cli_stock = 0, cli_copy = 0;
   for (const int mib : {30, 100}) {
     const std::size_t size = std::size_t(mib) << 20;
     const std::filesystem::path file =
@@ -119,14 +130,62 @@ int ClipboardBench(QWidget* top, const std::filesystem::path& dir) {
       window_once();
       two_rounds_peak = static_cast<double>(bench::StatusBytes("VmHWM") - idle);
       (void)before;
+      // A paste that lands while the next Generate (of another file as large) runs: its request
+      // waits in the queue and is answered with the text Copy code left, now packed.
+      const std::filesystem::path other = dir / "vellumix-clip-bench-other.gif";
+      WriteRandom(other, size);
+      path_box->setText(QString::fromStdString(other.string()));
+      generate->click();
+      copy->click();
+      RunPumping(read_back);
+      path_box->setText(name);
+      bench::ResetPeak();
+      QProcess paste;
+      paste.start(QStringLiteral("sh"), {QStringLiteral("-c"), read_back});
+      paste.waitForStarted();
+      generate->click();  // the window is busy here while the paste's request comes in
+      QEventLoop loop;
+      QObject::connect(&paste, &QProcess::finished, &loop, &QEventLoop::quit);
+      if (paste.state() != QProcess::NotRunning) loop.exec();
+      const long long pasted = paste.readAllStandardOutput().trimmed().toLongLong();
+      if (pasted != 22 + static_cast<long long>((size + 2) / 3 * 4)) {
+        std::fprintf(stderr, "the paste during Generate got %lld bytes\n", pasted);
+        std::exit(1);
+      }
+      paste_in_generate_peak = static_cast<double>(bench::StatusBytes("VmHWM") - idle);
+      std::filesystem::remove(other);
     }
-    Row row{mib, 1e30, 1e30};
+    Row row{mib, 0, 0};
     // Interleaved, so a slow moment of the machine weighs on both alike.
-    for (int i = 0; i < 5; ++i) {
-      row.stock = std::min(row.stock, stock_once());
-      row.window = std::min(row.window, window_once());
+    std::vector<double> stock_runs, window_runs;
+    for (int i = 0; i < 7; ++i) {
+      stock_runs.push_back(stock_once());
+      window_runs.push_back(window_once());
     }
+    row.stock = Median(stock_runs);
+    row.window = Median(window_runs);
     rows.push_back(row);
+    if (mib == 30 && !cli.empty()) {
+      // The command line's --copy, read back the same way; its child serves until the next
+      // run's xclip takes the clipboard.
+      const QString cli_cmd = QStringLiteral("'%1' --copy '%2' && %3")
+                                  .arg(QString::fromStdString(cli), name, read_back);
+      std::vector<double> copy_runs;
+      stock_runs.clear();
+      for (int i = 0; i < 7; ++i) {
+        stock_runs.push_back(stock_once());
+        QElapsedTimer t;
+        t.start();
+        const long long got = RunPumping(cli_cmd).toLongLong();
+        copy_runs.push_back(t.nsecsElapsed() / 1e9);
+        if (got != expected + 1) {  // the line's newline too
+          std::fprintf(stderr, "vellumix-cli --copy gave %lld bytes\n", got);
+          std::exit(1);
+        }
+      }
+      cli_stock = Median(stock_runs);
+      cli_copy = Median(copy_runs);
+    }
     std::filesystem::remove(file);
   }
   std::printf(
@@ -134,9 +193,9 @@ int ClipboardBench(QWidget* top, const std::filesystem::path& dir) {
       "another process (Copy code, xclip -o), against base64 -w0 FILE | xclip, xclip -o\n");
   std::printf("  %-8s %16s %12s %8s\n", "file", "base64 | xclip", "window", "ratio");
   for (const Row& r : rows) {
-    const double target = r.mib == 30 ? 1.3 : 1.2;
+    const double target = r.mib == 30 ? 1.0 : 0.85;
     const double ratio = r.window / r.stock;
-    std::printf("  %4d MiB %13.1f ms %9.1f ms %6.2f x  (target <= %.1f) %s\n", r.mib, r.stock * 1e3,
+    std::printf("  %4d MiB %13.1f ms %9.1f ms %6.2f x  (target <= %.2f) %s\n", r.mib, r.stock * 1e3,
                 r.window * 1e3, ratio, target, ratio <= target ? "ok" : "MISSED");
   }
   const double file = static_cast<double>(std::size_t{100} << 20);
@@ -145,6 +204,18 @@ int ClipboardBench(QWidget* top, const std::filesystem::path& dir) {
       "and the read-back at 100 MiB: %.1f MB, %.2f x the file  (target <= 2.5) %s\n",
       idle / 1e6, two_rounds_peak / 1e6, two_rounds_peak / file,
       two_rounds_peak / file <= 2.5 ? "ok" : "MISSED");
+  std::printf(
+      "Peak memory above the idle window with a paste of the copied 100 MiB text landing\n"
+      "while the next Generate of 100 MiB runs: %.1f MB, %.2f x the file  (target <= 2.5) %s\n",
+      paste_in_generate_peak / 1e6, paste_in_generate_peak / file,
+      paste_in_generate_peak / file <= 2.5 ? "ok" : "MISSED");
+  if (!cli.empty()) {
+    std::printf(
+        "vellumix-cli --copy of 30 MiB read back by xclip -o, against base64 -w0 FILE | xclip\n"
+        "read back the same way: %.1f ms vs %.1f ms, %.2f x  (target <= 1.0) %s\n",
+        cli_copy * 1e3, cli_stock * 1e3, cli_copy / cli_stock,
+        cli_copy / cli_stock <= 1.0 ? "ok" : "MISSED");
+  }
   return 0;
 }
 
@@ -153,6 +224,12 @@ int ClipboardBench(QWidget* top, const std::filesystem::path& dir) {
 int main(int argc, char** argv) {
   const bool clipboard = argc > 1 && std::string_view(argv[1]) == "--clipboard";
   if (clipboard) {
+    --argc;
+    ++argv;
+  }
+  std::string cli;
+  if (clipboard && argc > 1 && std::string_view(argv[1]).starts_with("--cli=")) {
+    cli = argv[1] + 6;
     --argc;
     ++argv;
   }
@@ -168,7 +245,7 @@ int main(int argc, char** argv) {
     if (w->objectName() == QLatin1String("Form1")) top = w;
   }
   const std::filesystem::path dir = argc > 1 ? argv[1] : std::filesystem::temp_directory_path();
-  if (clipboard) return ClipboardBench(top, dir);
+  if (clipboard) return ClipboardBench(top, dir, cli);
   auto* path_box = Find<QLineEdit>(top, "Text2");
   auto* generate = Find<QPushButton>(top, "Command1");
   auto* result = Find<QAbstractScrollArea>(top, "text1");

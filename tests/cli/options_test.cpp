@@ -153,6 +153,13 @@ TEST(Options, UsageErrorsAndWhatWins) {
       {{"--sniff", "-t", "png", "a.png"},
        Action::UsageError,
        "--sniff and --type cannot be used together"},
+      {{"--copy", "-o", "out.uri", "a.png"},
+       Action::UsageError,
+       "--copy and --output cannot be used together"},
+      {{"-o-", "--copy", "a.png"},
+       Action::UsageError,
+       "--copy and --output cannot be used together"},
+      {{"--copy", "a.png"}, Action::Convert, ""},
       {{"--max-size=1X", "a.png"}, Action::UsageError, "invalid size '1X'"},
       {{"a.png", "-"}, Action::Convert, ""},  // standard input goes by its content
       {{}, Action::Convert, ""},

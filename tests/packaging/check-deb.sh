@@ -60,7 +60,11 @@ satisfied() {  # satisfied "name (op version) | name ..."
   IFS='|' read -ra alts <<<"$1"
   for alt in "${alts[@]}"; do
     name=$(echo "$alt" | sed -E 's/\(.*\)//; s/ //g')
-    have=$(dpkg-query -W -f='${Version}' "$name" 2>/dev/null) || continue
+    have=$(dpkg-query -W -f='${Version}' "$name" 2>/dev/null) || have=
+    # A virtual package (qt6-base-abi, for the window's use of Qt's private headers) is met by
+    # an installed package that provides it, at the version it provides.
+    [ -n "$have" ] || have=$(dpkg-query -W -f='${db:Status-Abbrev} ${Provides}\n' |
+      sed -n 's/^ii *//p' | tr ',' '\n' | sed -nE "s/^ *$name \(= ([^)]+)\).*/\1/p" | head -1)
     [ -n "$have" ] || continue
     if [[ $alt =~ \(([<>=]+)\ *([^\)]+)\) ]]; then
       op=${BASH_REMATCH[1]} ver=${BASH_REMATCH[2]}

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# vellumix-cli --copy on a private X server: what another program pastes is what standard
+# output would have had, the serving child outlives the command until another program takes the
+# clipboard, and failures leave the clipboard as it was.
+set -u
+cli=$1
+tmp=$(mktemp -d)
+source "$(dirname "$0")/../support/harness.sh"
+source "$(dirname "$0")/../support/xvfb.sh"
+xvfb_start || fail_now "no X server"
+trap 'xvfb_stop; rm -rf "$tmp"' EXIT
+export LANGUAGE=en LC_ALL=C.UTF-8
+paste_clipboard() { timeout 20 xclip -selection clipboard -o; }
+
+# A name of its own, so that the child serving it can be found among the processes.
+big=$tmp/copy-$$-big.png
+head -c 3000001 /dev/urandom >"$big"
+printf 'GIF89a' >"$tmp/small.gif"
+
+# Two files, one long enough to go in pieces: the clipboard holds both lines, as one text,
+# and the command has printed nothing and ended (its standard output is a pipe that `cat`
+# reads to its end, so a child still holding it would keep this waiting).
+"$cli" "$big" "$tmp/small.gif" >"$tmp/want"
+timeout 20 bash -c "'$cli' --copy '$big' '$tmp/small.gif' | cat >'$tmp/out'; exit \${PIPESTATUS[0]}" \
+  2>"$tmp/err"
+check "copy exit 0" test $? -eq 0
+check "copy prints nothing" test ! -s "$tmp/out" -a ! -s "$tmp/err"
+paste_clipboard >"$tmp/pasted"
+check "pasted = standard output" cmp -s "$tmp/pasted" "$tmp/want"
+paste_clipboard >"$tmp/pasted"
+check "pasted again" cmp -s "$tmp/pasted" "$tmp/want"
+timeout 20 xclip -selection clipboard -o -t TARGETS >"$tmp/targets"
+check "offers UTF8_STRING and STRING" grep -qx -e UTF8_STRING "$tmp/targets"
+check "offers STRING" grep -qx -e STRING "$tmp/targets"
+check "child serving" pgrep -f -- "--copy $big" >/dev/null
+
+# Another program takes the clipboard: the child ends.
+printf 'taken' | xclip -selection clipboard
+gone=1
+for _ in $(seq 200); do pgrep -f -- "--copy $big" >/dev/null || { gone=0; break; }; sleep 0.05; done
+check "child ends once another program owns it" test "$gone" -eq 0
+check "the other program's text" test "$(paste_clipboard)" = taken
+
+# An input refused: nothing goes on the clipboard, status 1.
+"$cli" --copy "$tmp/small.gif" "$tmp/missing.png" 2>"$tmp/err"
+check "refused exit 1" test $? -eq 1
+check "refused named" grep -qF "missing.png" "$tmp/err"
+check "clipboard as it was" test "$(paste_clipboard)" = taken
+
+# No display, or one that cannot be reached: a message, status 1.
+for display in "" ":9999"; do
+  out=$(DISPLAY=$display "$cli" --copy "$tmp/small.gif" 2>&1)
+  check "no display '$display' exit 1" test $? -eq 1
+  check "no display '$display' said" test "$out" = \
+    "vellumix-cli: no X display for the clipboard (DISPLAY is unset or cannot be reached)"
+done
+out=$(env -u DISPLAY LANGUAGE=zh_CN LC_ALL=zh_CN.UTF-8 "$cli" --copy "$tmp/small.gif" 2>&1)
+check "no display in Chinese" test "$out" = \
+  "vellumix-cli: 没有可用的 X 显示，无法使用剪贴板（DISPLAY 未设置或无法连接）"
+
+# With -o: a usage error, and nothing written.
+"$cli" --copy -o "$tmp/o.uri" "$tmp/small.gif" 2>"$tmp/err"
+check "copy with -o exit 2" test $? -eq 2
+check "copy with -o said" grep -qF -- "--copy and --output cannot be used together" "$tmp/err"
+check "copy with -o writes nothing" test ! -e "$tmp/o.uri"
+
+finish cli.copy

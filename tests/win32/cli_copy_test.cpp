@@ -1,0 +1,85 @@
+// vellumix-cli.exe --copy, started from a test: the clipboard then holds the whole output as
+// CF_TEXT and as CF_UNICODETEXT, just what standard output gets without --copy; an input that
+// fails leaves the clipboard as it was.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/win32/process.h"
+#include "tests/win32/scratch_dir.h"
+
+namespace {
+
+// The clipboard's text in a format: CF_TEXT's bytes, or CF_UNICODETEXT's units narrowed (the
+// texts here are ASCII); "<none>" when the format is not there.
+std::string Clipboard(UINT format) {
+  std::string text = "<none>";
+  if (!OpenClipboard(nullptr)) return "<not opened>";
+  if (HANDLE data = GetClipboardData(format)) {
+    text.clear();
+    if (format == CF_TEXT) {
+      text = static_cast<const char*>(GlobalLock(data));
+    } else {
+      for (const wchar_t* w = static_cast<const wchar_t*>(GlobalLock(data)); *w != 0; ++w) {
+        text += *w < 0x80 ? static_cast<char>(*w) : '?';
+      }
+    }
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return text;
+}
+
+void PutOnClipboard(const std::wstring& text) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  std::memcpy(GlobalLock(data), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+  GlobalUnlock(data);
+  SetClipboardData(CF_UNICODETEXT, data);
+  CloseClipboard();
+}
+
+void WriteFile(const std::wstring& path, const std::string& bytes) {
+  const HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  DWORD put = 0;
+  ::WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
+  CloseHandle(f);
+}
+
+TEST(CliCopy, TheClipboardGetsWhatStandardOutputWould) {
+  const std::wstring cli = ProgramNamed(L"VELLUMIX_CLI_EXE");
+  ASSERT_FALSE(cli.empty()) << "VELLUMIX_CLI_EXE names no program";
+  ScratchDir dir;
+  std::string big(300001, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 2654435761u >> 13);
+  WriteFile(dir.Native(L"big.png"), big);
+  WriteFile(dir.Native(L"small.gif"), "GIF89a");
+  const std::vector<std::wstring> files = {dir.Native(L"big.png"), dir.Native(L"small.gif")};
+
+  Child plain = StartProgram(cli, files);
+  const Finished printed = WaitForProgram(plain);
+  ASSERT_EQ(printed.status, 0u) << printed.err;
+
+  PutOnClipboard(L"from before");
+  std::vector<std::wstring> args = {L"--copy"};
+  args.insert(args.end(), files.begin(), files.end());
+  Child copy = StartProgram(cli, args);
+  const Finished copied = WaitForProgram(copy);
+  EXPECT_EQ(copied.status, 0u) << copied.err;
+  EXPECT_EQ(copied.out, "");
+  EXPECT_TRUE(Clipboard(CF_TEXT) == printed.out);
+  EXPECT_TRUE(Clipboard(CF_UNICODETEXT) == printed.out);
+
+  // A FILE that fails: status 1, the clipboard untouched.
+  PutOnClipboard(L"from before");
+  Child failed = StartProgram(cli, {L"--copy", dir.Native(L"small.gif"), dir.Native(L"no.png")});
+  EXPECT_EQ(WaitForProgram(failed).status, 1u);
+  EXPECT_EQ(Clipboard(CF_UNICODETEXT), "from before");
+}
+
+}  // namespace
