@@ -607,7 +607,9 @@ void Form1Test::selectAllThenCopyGivesWhatCopyCodeGives() {
 
   QCOMPARE(PressInResult(Qt::RightButton, "slcall"),
            (QStringList{"slcall=Select All", "cpy=Copy"}));
-  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Result()));
+  // The menu gives focus back to the box once it has closed: under load that takes a turn of
+  // the event loop.
+  QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Result()));
   // Ctrl+A was posted, not sent: the selection follows once the event loop has run.
   QTRY_COMPARE(QString::fromStdU16String(window_->SelText("text1")), whole);
 
