@@ -17,7 +17,6 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 #include <cerrno>
 #include <chrono>
@@ -192,9 +191,12 @@ int ClipboardOutput::Publish() {
   const int fd = static_cast<int>(handle_);
   // Whether there is a display is found here; the child makes its own connection (one shared
   // across the fork would be shut down for both when the parent let go of it).
-  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-  const bool display = !xcb_connection_has_error(c);
-  xcb_disconnect(c);
+  bool display = xsel::LoadXcb();  // without libxcb there is no X to reach
+  if (display) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    display = !xcb_connection_has_error(c);
+    xcb_disconnect(c);
+  }
   if (!display) {
     Say(convert::Message::NoDisplay);
     return 1;

@@ -8,6 +8,7 @@
 #include <utility>
 
 namespace xsel {
+inline namespace VELLUMIX_XSEL_INLINE_NAMESPACE {
 namespace {
 
 // Atoms are 32-bit values, sent as format 32.
@@ -265,4 +266,5 @@ void Server::Notify(const xcb_selection_request_event_t& request, xcb_atom_t pro
   xcb_send_event(c_, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, sent);
 }
 
+}  // namespace VELLUMIX_XSEL_INLINE_NAMESPACE
 }  // namespace xsel

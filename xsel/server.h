@@ -5,8 +5,6 @@
 // --copy through one of its own, and both hand each event to Handle.
 #pragma once
 
-#include <xcb/xcb.h>
-
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -14,7 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "xsel/xcb.h"
+
 namespace xsel {
+inline namespace VELLUMIX_XSEL_INLINE_NAMESPACE {
 
 // The text served. Each piece is read as it is sent, so a text kept in another form (a packed
 // result) is made again one piece at a time and never whole.
@@ -129,4 +130,5 @@ class Server {
   std::function<void(xcb_window_t)> no_room_;
 };
 
+}  // namespace VELLUMIX_XSEL_INLINE_NAMESPACE
 }  // namespace xsel

@@ -12,6 +12,9 @@ trap 'xvfb_stop; rm -rf "$tmp"' EXIT
 export LANGUAGE=en LC_ALL=C.UTF-8
 paste_clipboard() { timeout 20 xclip -selection clipboard -o; }
 
+# The X libraries are loaded for --copy only: every other start stays as short as it was.
+check "libxcb not loaded at start" bash -c "! readelf -d '$cli' | grep -q 'libxcb'"
+
 # A name of its own, so that the child serving it can be found among the processes.
 big=$tmp/copy-$$-big.png
 head -c 3000001 /dev/urandom >"$big"
