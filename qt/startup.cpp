@@ -2,6 +2,10 @@
 // window at all, and texts for the terminal.
 #include <sys/stat.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -31,11 +35,24 @@ bool HasWayland() {
   return ::stat((std::string(runtime) + "/wayland-0").c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
+// True when Qt has the Wayland platform plugin. It comes with qt6-wayland, which the package
+// only recommends, and without it Qt aborts rather than report that it cannot start.
+bool HasWaylandPlugin() {
+  QStringList folders;
+  for (const QString& dir : QCoreApplication::libraryPaths()) folders << dir + "/platforms";
+  const QString platforms = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH");
+  if (!platforms.isEmpty()) folders << platforms;
+  for (const QString& folder : folders) {
+    if (!QDir(folder).entryList({"libqwayland-*"}, QDir::Files).isEmpty()) return true;
+  }
+  return false;
+}
+
 // True when Qt's platform plugin of that name (options after ':' left out) can start here.
 bool PlatformCanStart(std::string_view plugin) {
   const std::string_view name = plugin.substr(0, plugin.find(':'));
   if (name == "xcb") return !Env("DISPLAY").empty();
-  if (name.starts_with("wayland")) return HasWayland();
+  if (name.starts_with("wayland")) return HasWayland() && HasWaylandPlugin();
   return !name.empty();  // offscreen, minimal, vnc, eglfs...: no display server to find
 }
 
@@ -60,6 +77,9 @@ std::string NoWindowReason() {
       if (PlatformCanStart(asked.substr(at, end - at))) return {};
       at = end + 1;
     }
+  }
+  if (Env("DISPLAY").empty() && HasWayland() && !HasWaylandPlugin()) {
+    return "no X display, and Qt's Wayland plugin is not installed (qt6-wayland)";
   }
   return "no display (set DISPLAY or WAYLAND_DISPLAY)";
 }

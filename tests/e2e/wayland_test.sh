@@ -41,6 +41,22 @@ weston --backend=x11-backend.so --use-pixman --shell=kiosk-shell.so --no-config 
 pids+=("$!")
 for _ in $(seq 200); do [ -S "$XDG_RUNTIME_DIR/wayland-0" ] && break; sleep 0.05; done
 [ -S "$XDG_RUNTIME_DIR/wayland-0" ] || fail_now "weston did not start: $(cat "$work/weston.log")"
+
+# A compositor to reach, but neither an X display nor Qt's Wayland plugin (qt6-wayland is only
+# recommended): the window says why it cannot open instead of Qt aborting. The plugins are
+# hidden in a private mount namespace, so the machine's own stay as they are.
+plugins=$(qtpaths6 -query QT_INSTALL_PLUGINS 2>/dev/null || true)
+if [ "$(id -u)" = 0 ] && [ -d "$plugins/platforms" ] && unshare --mount true 2>/dev/null; then
+  mkdir "$work/no-platforms"
+  rc=0
+  unshare --mount sh -c 'mount --bind "$1" "$2" && exec env -u DISPLAY -u WAYLAND_DISPLAY "$3"' \
+    sh "$work/no-platforms" "$plugins/platforms" "$program" >"$work/out" 2>"$work/err" || rc=$?
+  [ "$rc" = 1 ] || fail_now "no Wayland plugin: exit $rc ($(cat "$work/err"))"
+  grep -qF "Wayland plugin is not installed (qt6-wayland)" "$work/err" ||
+    fail_now "no Wayland plugin: stderr '$(cat "$work/err")'"
+else
+  echo "skipped: hiding Qt's platform plugins needs root and a mount namespace"
+fi
 output=$(timeout 20 xdotool search --sync --class '^Weston Compositor$') || fail_now "no Weston output"
 output=$(head -1 <<<"$output")
 
