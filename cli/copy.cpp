@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "cli/report.h"
 #include "convert/messages.h"
 #include "platform/console.h"
 
@@ -27,13 +28,6 @@
 #endif
 
 namespace cli {
-namespace {
-
-void Say(convert::Message message, std::initializer_list<std::string_view> args = {}) {
-  platform::WriteError("vellumix-cli: " + convert::Text(message, args) + "\n");
-}
-
-}  // namespace
 
 #ifdef _WIN32
 

@@ -5,24 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "cli/report.h"
 #include "convert/messages.h"
 #include "convert/quote.h"
 #include "platform/console.h"
 
 namespace cli {
-namespace {
-
-void Say(convert::Message message, std::initializer_list<std::string_view> args = {}) {
-  platform::WriteError("vellumix-cli: " + convert::Text(message, args) + "\n");
-}
-
-// "vellumix-cli: NAME: MESSAGE", the name quoted (convert::QuoteName).
-void Complain(std::string_view name, convert::Message message, std::string_view argument) {
-  platform::WriteError("vellumix-cli: " + std::string(name) + ": " +
-                       convert::Text(message, {argument}) + "\n");
-}
-
-}  // namespace
 
 ByteOutput::ByteOutput(std::optional<std::intptr_t> handle)
     : out_(handle ? platform::StdOut(*handle) : platform::StdOut()) {}
@@ -109,23 +97,14 @@ bool ByteOutput::Finish() {
 }
 
 int RunDecode(const Options& options) {
-  // As for encoding: with -o, a new file beside FILE takes its place only when every input
-  // was decoded and written.
-  std::optional<platform::ReplacementFile> target;
-  const std::string target_name = options.output ? convert::InlineName(*options.output) : "";
-  if (options.output) {
-    target.emplace(*options.output);
-    if (!target->Create()) {
-      Say(target->in_place() ? convert::Message::NoReplace : convert::Message::NoTemporary,
-          {target_name, target->ErrorText()});
-      return 1;
-    }
-  }
+  // As for encoding: the -o file takes FILE's place only when every input was decoded.
+  OutputTarget target;
+  if (!target.Open(options.output)) return 1;
 
   int status = 0;
   {
     convert::DecodePipeline pipeline({ByteOutput::kWholeBytes, options.max_size});
-    ByteOutput output(target ? std::optional(target->handle()) : std::nullopt);
+    ByteOutput output(target.handle());
     for (const platform::Path& input : options.files) {
       const bool standard_input = IsDash(input);
       try {
@@ -147,15 +126,7 @@ int RunDecode(const Options& options) {
     }
     if (!output.Finish()) status = 1;
   }
-  if (target) {
-    if (status != 0) {
-      target->Discard();
-      if (!target->in_place()) Say(convert::Message::OutputKept, {target_name});
-    } else if (!target->Commit()) {
-      Say(convert::Message::NoReplace, {target_name, target->ErrorText()});
-      status = 1;
-    }
-  }
+  status = target.Close(status);
   return status;
 }
 

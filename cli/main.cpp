@@ -13,6 +13,7 @@
 #include "cli/decode.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "cli/report.h"
 #include "convert/checks.h"
 #include "convert/messages.h"
 #include "convert/parallel.h"
@@ -27,6 +28,9 @@
 #include "vellumix/version.h"
 
 namespace {
+
+using cli::Complain;
+using cli::Say;
 
 // Inputs up to this size (16 MiB, files and standard input alike) are read whole before a byte
 // is written, so that for them a failure leaves no trace on the output. Longer ones stream;
@@ -45,18 +49,6 @@ enum class Outcome {
   Refused,  // nothing of this input was written; the next one may follow
   Cut,      // part of the line is out and the input turned out to be wrong: stop here
 };
-
-// Writes "vellumix-cli: " and the message on standard error, with a newline.
-void Say(convert::Message message, std::initializer_list<std::string_view> args = {}) {
-  platform::WriteError("vellumix-cli: " + convert::Text(message, args) + "\n");
-}
-
-// Reports a refused or failed input on standard error: "vellumix-cli: NAME: MESSAGE", the name
-// quoted (convert::QuoteName).
-void Complain(std::string_view name, convert::Message message, std::string_view argument = {}) {
-  platform::WriteError("vellumix-cli: " + std::string(name) + ": " +
-                       convert::Text(message, {argument}) + "\n");
-}
 
 // The format an input is converted as, chosen once its first bytes are in: the content's when
 // nothing names one (--sniff, standard input without --type), else the one named. A name whose
@@ -149,18 +141,8 @@ std::string RuleName(const cli::Options& options, const platform::Path& input,
 
 // Converts every input; the exit status.
 int RunCli(const cli::Options& options) {
-  // With -o, everything goes to a new file beside FILE, which takes FILE's place at the end
-  // only when every input was converted and written.
-  std::optional<platform::ReplacementFile> target;
-  const std::string target_name = options.output ? convert::InlineName(*options.output) : "";
-  if (options.output) {
-    target.emplace(*options.output);
-    if (!target->Create()) {
-      Say(target->in_place() ? convert::Message::NoReplace : convert::Message::NoTemporary,
-          {target_name, target->ErrorText()});
-      return 1;
-    }
-  }
+  cli::OutputTarget target;
+  if (!target.Open(options.output)) return 1;
 
   // With --copy, everything goes to a file in memory, put on the clipboard at the end only when
   // every input was converted.
@@ -181,10 +163,8 @@ int RunCli(const cli::Options& options) {
                                        options.minify_svg ? convert::MinifySvg : nullptr);
     const cli::Shape shape{options.rule_name.has_value(), options.size, options.json, options.raw};
     cli::LineOutput output(options.wrapping,
-                           target      ? std::optional(target->handle())
-                           : clipboard ? std::optional(clipboard->handle())
-                                       : std::nullopt,
-                           shape, workers);
+                           clipboard ? std::optional(clipboard->handle()) : target.handle(), shape,
+                           workers);
     std::set<std::string> used;  // rule identifiers and JSON keys written
     bool cut = false;
     for (const platform::Path& input : options.files) {
@@ -207,16 +187,7 @@ int RunCli(const cli::Options& options) {
     if (options.json && !cut) output.CloseObject();
     if (!output.Finish()) status = 1;
   }
-  if (target) {
-    if (status != 0) {
-      target->Discard();
-      // A device or pipe written as it is has had whatever went out before the failure.
-      if (!target->in_place()) Say(convert::Message::OutputKept, {target_name});
-    } else if (!target->Commit()) {
-      Say(convert::Message::NoReplace, {target_name, target->ErrorText()});
-      status = 1;
-    }
-  }
+  status = target.Close(status);
   if (clipboard && status == 0) status = clipboard->Publish();
   return status;
 }

@@ -4,6 +4,7 @@
 
 #include "convert/messages.h"
 #include "platform/console.h"
+#include "platform/text.h"
 
 namespace cli {
 
@@ -33,25 +34,6 @@ std::string_view LineEnd(Wrapping wrapping) {
 
 namespace {
 
-// Appends the code point as UTF-8.
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | c >> 18);
-    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // Appends "\XX " (lower-case hex, then the space that ends a CSS escape) or "\uXXXX".
 void AppendHex(std::string& out, char32_t c, std::size_t digits) {
   constexpr char kHex[] = "0123456789abcdef";
@@ -64,15 +46,6 @@ void AppendHex(std::string& out, char32_t c, std::size_t digits) {
   out += hex;
 }
 
-// The code point at text[i], or the lone surrogate itself; i moves past it.
-char32_t Next(std::u16string_view text, std::size_t& i) {
-  const char32_t c = text[i++];
-  if (c >= 0xD800 && c <= 0xDBFF && i < text.size() && text[i] >= 0xDC00 && text[i] <= 0xDFFF) {
-    return 0x10000 + ((c - 0xD800) << 10) + (text[i++] - 0xDC00);
-  }
-  return c;
-}
-
 bool IsSurrogate(char32_t c) {
   return c >= 0xD800 && c <= 0xDFFF;
 }
@@ -83,16 +56,16 @@ std::string CssIdentifier(std::u16string_view text) {
   std::string out;
   const bool leading_dash = !text.empty() && text[0] == u'-';
   for (std::size_t i = 0, index = 0; i < text.size(); ++index) {
-    const char32_t c = Next(text, i);
+    const char32_t c = platform::NextCodePoint(text, i);
     const bool digit = c >= '0' && c <= '9';
     if (c == 0) {
-      AppendUtf8(out, 0xFFFD);
+      platform::AppendUtf8(0xFFFD, out);
     } else if (c >= 0xDC80 && c <= 0xDCFF) {
       out += '\\';
       AppendHex(out, c - 0xDC00, 1);
       out += ' ';
     } else if (IsSurrogate(c)) {
-      AppendUtf8(out, 0xFFFD);
+      platform::AppendUtf8(0xFFFD, out);
     } else if (c < 0x20 || c == 0x7F || (index == 0 && digit) ||
                (index == 1 && digit && leading_dash)) {
       out += '\\';
@@ -102,7 +75,7 @@ std::string CssIdentifier(std::u16string_view text) {
       out += "\\-";
     } else if (c >= 0x80 || c == '-' || c == '_' || digit || (c >= 'A' && c <= 'Z') ||
                (c >= 'a' && c <= 'z')) {
-      AppendUtf8(out, c);
+      platform::AppendUtf8(c, out);
     } else {
       out += '\\';
       out += static_cast<char>(c);
@@ -114,7 +87,7 @@ std::string CssIdentifier(std::u16string_view text) {
 std::string JsonString(std::u16string_view text) {
   std::string out = "\"";
   for (std::size_t i = 0; i < text.size();) {
-    const char32_t c = Next(text, i);
+    const char32_t c = platform::NextCodePoint(text, i);
     switch (c) {
       case '"':
         out += "\\\"";
@@ -142,7 +115,7 @@ std::string JsonString(std::u16string_view text) {
           out += "\\u";
           AppendHex(out, c, 4);
         } else {
-          AppendUtf8(out, c);
+          platform::AppendUtf8(c, out);
         }
     }
   }

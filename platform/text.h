@@ -6,11 +6,20 @@
 // that byte. ToUtf8 is for text a person reads: it never yields a path.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace platform {
+
+// The code point at text[i], a pair of surrogates taken as one; advances i past it. A lone
+// surrogate is returned as itself.
+std::uint32_t NextCodePoint(std::u16string_view text, std::size_t& i);
+
+// Appends the UTF-8 form of a code point that is no surrogate.
+void AppendUtf8(std::uint32_t c, std::string& out);
 
 // UTF-8 to UTF-16 without loss: each byte of a malformed sequence becomes U+DC00 + the byte.
 std::u16string FromUtf8(std::string_view bytes);

@@ -43,25 +43,6 @@ bool IsLowSurrogate(char16_t c) {
   return c >= 0xDC00 && c <= 0xDFFF;
 }
 
-// Appends one code point as UTF-8.
-void AppendUtf8(std::uint32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | c >> 18);
-    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // A drive at the start of a path: a letter and ':' or '|', then the end or a '/'.
 bool StartsWithDrive(std::u16string_view path) {
   return path.size() >= 2 && IsAsciiLetter(path[0]) && (path[1] == u':' || path[1] == u'|') &&
@@ -130,14 +111,14 @@ std::optional<std::u16string> FileLinkPath(std::u16string_view url,
     } else if (c == u'\0') {
       return std::nullopt;
     } else if (IsHighSurrogate(c) && i + 1 < path.size() && IsLowSurrogate(path[i + 1])) {
-      AppendUtf8(0x10000 + ((static_cast<std::uint32_t>(c) - 0xD800) << 10) +
-                     (static_cast<std::uint32_t>(path[i + 1]) - 0xDC00),
-                 bytes);
+      platform::AppendUtf8(0x10000 + ((static_cast<std::uint32_t>(c) - 0xD800) << 10) +
+                               (static_cast<std::uint32_t>(path[i + 1]) - 0xDC00),
+                           bytes);
       ++i;
     } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
       return std::nullopt;  // a character no link can spell
     } else {
-      AppendUtf8(c == u'/' ? u'\\' : c, bytes);
+      platform::AppendUtf8(c == u'/' ? u'\\' : c, bytes);
     }
   }
   // Only well-formed UTF-8 decodes without a lone surrogate standing for a byte.
