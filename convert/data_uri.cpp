@@ -70,31 +70,6 @@ bool InHeader(std::uint8_t c) {
          std::string_view("\"'()<>\\").find(static_cast<char>(c)) == std::string_view::npos;
 }
 
-// Runs body, turning the file services' failures and a lack of memory into a Refusal.
-template <class Body>
-void Refusing(Body&& body) {
-  try {
-    body();
-  } catch (const platform::Failure& failure) {
-    throw Refusal{MessageFor(failure.fault()), {}};
-  } catch (const std::bad_alloc&) {
-    throw Refusal{Message::OutOfMemory, {}};
-  } catch (const std::length_error&) {
-    throw Refusal{Message::OutOfMemory, {}};
-  }
-}
-
-// Reads standard input until dst[0..n) is full or the input ends; the count read.
-std::size_t ReadStdinFull(std::uint8_t* dst, std::size_t n) {
-  std::size_t done = 0;
-  while (done < n) {
-    const std::size_t got = platform::ReadStandardInput(dst + done, n - done);
-    if (got == 0) break;
-    done += got;
-  }
-  return done;
-}
-
 }  // namespace
 
 void DataUriDecoder::Feed(const std::uint8_t* in, std::size_t n) {
@@ -303,21 +278,6 @@ void DataUriDecoder::Finish() {
   stage_ = Stage::Trail;
 }
 
-DecodePipeline::~DecodePipeline() {
-  if (buffer_ != nullptr) platform::FreePages(buffer_, buffer_size_);
-}
-
-std::uint8_t* DecodePipeline::Buffer(std::size_t n) {
-  if (buffer_size_ < n) {
-    if (buffer_ != nullptr) platform::FreePages(buffer_, buffer_size_);
-    buffer_size_ = 0;
-    buffer_ = static_cast<std::uint8_t*>(platform::AllocatePages(n));
-    if (buffer_ == nullptr) throw std::bad_alloc();
-    buffer_size_ = n;
-  }
-  return buffer_;
-}
-
 void DecodePipeline::DecodeFile(const platform::Path& path, ByteSink& sink) {
   Refusing([&] { FileInto(path, sink); });
 }
@@ -334,7 +294,7 @@ void DecodePipeline::FileInto(const platform::Path& path, ByteSink& sink) {
   DataUriDecoder decoder(sink);
 
   if (n <= std::min(limits_.whole_bytes, Pipeline::kMostWholeBytes)) {
-    std::uint8_t* in = Buffer(n);
+    std::uint8_t* in = buffer_.Get(n);
     file.ReadExactly(in, n);
     sink.Begin(length);
     decoder.Feed(in, n);
@@ -343,7 +303,7 @@ void DecodePipeline::FileInto(const platform::Path& path, ByteSink& sink) {
     return;
   }
 
-  std::uint8_t* in = Buffer(Pipeline::kReadBytes);
+  std::uint8_t* in = buffer_.Get(Pipeline::kReadBytes);
   sink.Begin(length);
   for (std::size_t left = n; left > 0;) {
     const std::size_t want = std::min(Pipeline::kReadBytes, left);
@@ -363,7 +323,7 @@ void DecodePipeline::StandardInputInto(ByteSink& sink) {
   std::size_t whole =
       std::max(std::min(limits_.whole_bytes, Pipeline::kMostWholeBytes), Pipeline::kReadBytes);
   if (limit < whole) whole = static_cast<std::size_t>(limit);
-  std::uint8_t* in = Buffer(std::max(whole + 1, Pipeline::kReadBytes));
+  std::uint8_t* in = buffer_.Get(std::max(whole + 1, Pipeline::kReadBytes));
   const std::size_t got = ReadStdinFull(in, whole + 1);
   if (got > limit) throw Refusal{Message::OverMaxSize, std::to_string(limit)};
   DataUriDecoder decoder(sink);

@@ -92,7 +92,6 @@ class DataUriDecoder {
 class DecodePipeline {
  public:
   explicit DecodePipeline(Limits limits) : limits_(limits) {}
-  ~DecodePipeline();
   DecodePipeline(const DecodePipeline&) = delete;
   DecodePipeline& operator=(const DecodePipeline&) = delete;
 
@@ -105,11 +104,9 @@ class DecodePipeline {
  private:
   void FileInto(const platform::Path& path, ByteSink& sink);
   void StandardInputInto(ByteSink& sink);
-  std::uint8_t* Buffer(std::size_t n);
 
   const Limits limits_;
-  std::uint8_t* buffer_ = nullptr;
-  std::size_t buffer_size_ = 0;
+  PageBuffer buffer_;  // the reused read buffer
 };
 
 }  // namespace convert

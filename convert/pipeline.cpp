@@ -16,31 +16,6 @@
 namespace convert {
 namespace {
 
-// Reads standard input until dst[0..n) is full or the input ends; the count read.
-std::size_t ReadStdinFull(std::uint8_t* dst, std::size_t n) {
-  std::size_t done = 0;
-  while (done < n) {
-    const std::size_t got = platform::ReadStandardInput(dst + done, n - done);
-    if (got == 0) break;
-    done += got;
-  }
-  return done;
-}
-
-// Runs body, turning the file services' failures and a lack of memory into a Refusal.
-template <class Body>
-void Refusing(Body&& body) {
-  try {
-    body();
-  } catch (const platform::Failure& failure) {
-    throw Refusal{MessageFor(failure.fault()), {}};
-  } catch (const std::bad_alloc&) {
-    throw Refusal{Message::OutOfMemory, {}};
-  } catch (const std::length_error&) {
-    throw Refusal{Message::OutOfMemory, {}};
-  }
-}
-
 // The first bytes of an input, as far as a sniffer looks.
 std::span<const std::uint8_t> Head(const std::uint8_t* in, std::size_t n) {
   return {in, std::min(n, kSniffBytes)};
@@ -66,23 +41,6 @@ void Sink::PutPiece(std::uint8_t* piece, std::size_t n) {
 
 void Sink::DropPiece(std::uint8_t* piece) noexcept {
   platform::FreeLarge(piece, kMostRoom);
-}
-
-Pipeline::~Pipeline() {
-  if (buffer_ != nullptr) platform::FreePages(buffer_, buffer_size_);
-}
-
-std::uint8_t* Pipeline::Buffer(std::size_t n) {
-  if (buffer_size_ < n) {
-    if (buffer_ != nullptr) platform::FreePages(buffer_, buffer_size_);
-    buffer_size_ = 0;
-    // Whole pages: the system copies into a page-aligned buffer several times faster than into
-    // one a few bytes off (as the C heap's large blocks are).
-    buffer_ = static_cast<std::uint8_t*>(platform::AllocatePages(n));
-    if (buffer_ == nullptr) throw std::bad_alloc();
-    buffer_size_ = n;
-  }
-  return buffer_;
 }
 
 void Pipeline::Encode(const Format& format, const std::uint8_t* in, std::size_t n, Sink& sink,
@@ -138,7 +96,7 @@ void Pipeline::FileInto(const platform::Path& path, const Choose& choose, Sink& 
   const auto n = static_cast<std::size_t>(length);
 
   if (n <= std::min(limits_.whole_bytes, kMostWholeBytes)) {
-    std::uint8_t* in = Buffer(n);
+    std::uint8_t* in = buffer_.Get(n);
     file.ReadExactly(in, n);
     Whole(choose(Head(in, n)), in, n, sink);
     return;
@@ -146,7 +104,7 @@ void Pipeline::FileInto(const platform::Path& path, const Choose& choose, Sink& 
 
   // The first piece decides the format of the whole file. A streamed SVG goes as Base64: which
   // form is shorter is known only at its end.
-  std::uint8_t* in = Buffer(kReadBytes);
+  std::uint8_t* in = buffer_.Get(kReadBytes);
   const std::size_t first = std::min(kReadBytes, n);
   if (file.ReadFull(in, first) != first) file.ThrowNotWhole();
   const Format form = Base64Form(choose(Head(in, first)));
@@ -175,7 +133,7 @@ void Pipeline::StandardInputInto(const Choose& choose, Sink& sink) {
   const std::uint64_t limit = limits_.max_size.value_or(UINT64_MAX);
   std::size_t whole = std::max(std::min(limits_.whole_bytes, kMostWholeBytes), kReadBytes);
   if (limit < whole) whole = static_cast<std::size_t>(limit);
-  std::uint8_t* in = Buffer(std::max(whole + 1, kReadBytes));
+  std::uint8_t* in = buffer_.Get(std::max(whole + 1, kReadBytes));
   const std::size_t got = ReadStdinFull(in, whole + 1);
   if (got > limit) throw Refusal{Message::OverMaxSize, std::to_string(limit)};
   if (got <= whole) {

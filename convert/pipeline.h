@@ -13,6 +13,7 @@
 
 #include "convert/checks.h"
 #include "convert/formats.h"
+#include "convert/reading.h"
 #include "encoder/clsB64.h"
 #include "platform/path.h"
 
@@ -86,7 +87,7 @@ class Pipeline {
   // (the window) leaves it out.
   Pipeline(Limits limits, const clsB64& encoder, Minifier minify = nullptr)
       : limits_(limits), encoder_(encoder), minify_(minify) {}
-  virtual ~Pipeline();
+  virtual ~Pipeline() = default;
   Pipeline(const Pipeline&) = delete;
   Pipeline& operator=(const Pipeline&) = delete;
 
@@ -115,13 +116,10 @@ class Pipeline {
   void Encode(const Format& format, const std::uint8_t* in, std::size_t n, Sink& sink, bool ends);
   // Gives the sink the whole input in[0..n) in the format, or in the form chosen for it.
   void Whole(const Format& format, const std::uint8_t* in, std::size_t n, Sink& sink);
-  // The reused read buffer, with room for n bytes.
-  std::uint8_t* Buffer(std::size_t n);
 
   const Limits limits_;
   const clsB64& encoder_;
-  std::uint8_t* buffer_ = nullptr;
-  std::size_t buffer_size_ = 0;
+  PageBuffer buffer_;  // the reused read buffer
   const Minifier minify_;
   std::vector<std::uint8_t> minified_;
 };
