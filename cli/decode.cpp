@@ -12,17 +12,7 @@
 
 namespace cli {
 
-ByteOutput::ByteOutput(std::optional<std::intptr_t> handle)
-    : out_(handle ? platform::StdOut(*handle) : platform::StdOut()) {}
-
-ByteOutput::~ByteOutput() {
-  writer_.reset();
-}
-
-Writer& ByteOutput::writer() {
-  if (!writer_) writer_ = std::make_unique<Writer>(out_, kPieceBytes);
-  return *writer_;
-}
+ByteOutput::ByteOutput(std::optional<std::intptr_t> handle) : stream_(handle, kPieceBytes) {}
 
 void ByteOutput::Begin(std::optional<std::uint64_t> input_length) {
   held_ = input_length && *input_length <= kWholeBytes;
@@ -36,45 +26,36 @@ std::uint8_t* ByteOutput::Room(std::size_t n) {
     if (held_bytes_.size() < held_at_ + n) held_bytes_.resize(held_at_ + n);
     return held_bytes_.data() + held_at_;
   }
-  if (piece_ != nullptr && piece_at_ + n > kPieceBytes) SubmitPiece();
-  if (piece_ == nullptr) {
-    piece_ = writer().Acquire();
-    if (piece_ == nullptr) throw WriteFailed{};
-    piece_at_ = 0;
-  }
-  return piece_ + piece_at_;
+  std::uint8_t* room = stream_.Room(n);
+  if (room == nullptr) throw WriteFailed{};
+  return room;
 }
 
 void ByteOutput::Filled(std::size_t n) {
-  (held_ ? held_at_ : piece_at_) += n;
-}
-
-void ByteOutput::SubmitPiece() {
-  writer().Submit(piece_, piece_at_);
-  piece_ = nullptr;
-  piece_at_ = 0;
+  if (held_) {
+    held_at_ += n;
+  } else {
+    stream_.Filled(n);
+  }
 }
 
 void ByteOutput::End() {
   if (!held_) {
-    if (piece_ != nullptr) SubmitPiece();
+    stream_.Flush();
     return;
   }
   held_ = false;
-  if (!writer_) {
-    if (!out_.Write(held_bytes_.data(), held_at_)) {
-      direct_failed_ = true;
-      throw WriteFailed{};
-    }
+  if (!stream_.threaded()) {
+    if (!stream_.WriteDirect(held_bytes_.data(), held_at_)) throw WriteFailed{};
     return;
   }
   // Behind bytes the writer still has queued: through it, in its pieces.
   for (std::size_t at = 0; at < held_at_;) {
-    std::uint8_t* piece = writer().Acquire();
+    std::uint8_t* piece = stream_.writer().Acquire();
     if (piece == nullptr) throw WriteFailed{};
     const std::size_t n = std::min(kPieceBytes, held_at_ - at);
     std::memcpy(piece, held_bytes_.data() + at, n);
-    writer().Submit(piece, n);
+    stream_.writer().Submit(piece, n);
     at += n;
   }
 }
@@ -82,18 +63,13 @@ void ByteOutput::End() {
 void ByteOutput::Abandon() {
   if (held_) {
     held_ = false;
-  } else if (piece_ != nullptr) {
-    SubmitPiece();
+  } else {
+    stream_.Flush();
   }
 }
 
 bool ByteOutput::Finish() {
-  if (direct_failed_ || (writer_ && !writer_->Drain())) {
-    const std::string reason = direct_failed_ ? out_.ErrorText() : writer_->ErrorText();
-    Say(convert::Message::WriteError, {reason});
-    return false;
-  }
-  return true;
+  return stream_.Finish();
 }
 
 int RunDecode(const Options& options) {

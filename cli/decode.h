@@ -27,7 +27,6 @@ class ByteOutput final : public convert::ByteSink {
 
   // Writes to standard output, or to the open file `handle` when it is given.
   explicit ByteOutput(std::optional<std::intptr_t> handle);
-  ~ByteOutput() override;
 
   void Begin(std::optional<std::uint64_t> input_length) override;
   std::uint8_t* Room(std::size_t n) override;
@@ -41,17 +40,10 @@ class ByteOutput final : public convert::ByteSink {
   bool Finish();
 
  private:
-  Writer& writer();
-  void SubmitPiece();
-
-  platform::StdOut out_;
-  std::unique_ptr<Writer> writer_;  // made on the first input long enough to need it
-  bool held_ = false;               // the current input's bytes are kept in held_bytes_
+  OutputStream stream_;  // the writer made on the first input long enough to need it
+  bool held_ = false;    // the current input's bytes are kept in held_bytes_
   ByteArray held_bytes_;
   std::size_t held_at_ = 0;
-  bool direct_failed_ = false;
-  std::uint8_t* piece_ = nullptr;  // the writer's buffer being filled
-  std::size_t piece_at_ = 0;
 };
 
 // Decodes every input of options (whose decode is set); the exit status.

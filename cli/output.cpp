@@ -136,17 +136,9 @@ LineOutput::LineOutput(Wrapping wrapping, std::optional<std::intptr_t> handle, S
                        int workers)
     : wrapping_(wrapping),
       shape_(shape),
-      buffers_(workers > 1 ? std::min(workers + 1, 6) : 3),
-      out_(handle ? platform::StdOut(*handle) : platform::StdOut()) {}
+      stream_(handle, kPieceBytes, workers > 1 ? std::min(workers + 1, 6) : 3) {}
 
-LineOutput::~LineOutput() {
-  writer_.reset();
-}
-
-Writer& LineOutput::writer() {
-  if (!writer_) writer_ = std::make_unique<Writer>(out_, kPieceBytes, buffers_);
-  return *writer_;
-}
+LineOutput::~LineOutput() = default;
 
 void LineOutput::NewLine(std::string name) {
   line_open_ = false;
@@ -195,7 +187,7 @@ void LineOutput::Begin(const convert::Format& format, std::optional<std::uint64_
                 convert::MostText(format.encoding, static_cast<std::size_t>(*input_length)) +
                 end_size
           : SIZE_MAX;
-  direct_ = !writer_ && most <= kDirectBytes;
+  direct_ = !stream_.threaded() && most <= kDirectBytes;
   if (direct_) {
     // A short line goes out in one write, with no thread to start.
     if (direct_line_.size() < most) direct_line_.resize(most);
@@ -204,7 +196,7 @@ void LineOutput::Begin(const convert::Format& format, std::optional<std::uint64_
     direct_at_ = static_cast<std::size_t>(at - direct_line_.data());
     return;
   }
-  Writer& w = writer();
+  Writer& w = stream_.writer();
   line_open_ = true;
   w.Put(start);
   w.Put(prefix);
@@ -212,40 +204,34 @@ void LineOutput::Begin(const convert::Format& format, std::optional<std::uint64_
 
 std::uint8_t* LineOutput::Room(std::size_t n) {
   if (direct_) return direct_line_.data() + direct_at_;
-  if (piece_ != nullptr && piece_at_ + n > kPieceBytes) SubmitPiece();
-  if (piece_ == nullptr) {
-    piece_ = writer().Acquire();
-    if (piece_ == nullptr) throw WriteFailed{};
-    piece_at_ = 0;
-  }
-  return piece_ + piece_at_;
+  std::uint8_t* room = stream_.Room(n);
+  if (room == nullptr) throw WriteFailed{};
+  return room;
 }
 
 void LineOutput::Filled(std::size_t n) {
-  (direct_ ? direct_at_ : piece_at_) += n;
-}
-
-void LineOutput::SubmitPiece() {
-  writer().Submit(piece_, piece_at_);
-  piece_ = nullptr;
-  piece_at_ = 0;
+  if (direct_) {
+    direct_at_ += n;
+  } else {
+    stream_.Filled(n);
+  }
 }
 
 // The pieces of the parallel read come after Begin, which made the writer, so these never make
 // it on a worker's thread.
 std::uint8_t* LineOutput::TakePiece() {
-  std::uint8_t* piece = writer_->Acquire();
+  std::uint8_t* piece = stream_.writer().Acquire();
   if (piece == nullptr) throw WriteFailed{};
   return piece;
 }
 
 void LineOutput::PutPiece(std::uint8_t* piece, std::size_t n) {
-  if (piece_ != nullptr) SubmitPiece();
-  writer_->Submit(piece, n);
+  stream_.Flush();
+  stream_.writer().Submit(piece, n);
 }
 
 void LineOutput::DropPiece(std::uint8_t* piece) noexcept {
-  writer_->Return(piece);
+  stream_.writer().Return(piece);
 }
 
 void LineOutput::End() {
@@ -254,22 +240,21 @@ void LineOutput::End() {
   if (direct_) {
     std::uint8_t* at = std::copy(end.begin(), end.end(), direct_line_.data() + direct_at_);
     line_open_ = true;
-    if (!out_.Write(direct_line_.data(), static_cast<std::size_t>(at - direct_line_.data()))) {
-      direct_failed_ = true;
+    if (!stream_.WriteDirect(direct_line_.data(),
+                             static_cast<std::size_t>(at - direct_line_.data()))) {
       throw WriteFailed{};
     }
     return;
   }
-  if (piece_ != nullptr) SubmitPiece();
-  writer().Put(end);
+  stream_.Flush();
+  stream_.writer().Put(end);
 }
 
 void LineOutput::Put(std::string_view text) {
-  if (writer_) {
-    writer_->Put(text);
-  } else if (!direct_failed_ &&
-             !out_.Write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())) {
-    direct_failed_ = true;
+  if (stream_.threaded()) {
+    stream_.writer().Put(text);
+  } else {
+    stream_.WriteDirect(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
   }
 }
 
@@ -278,17 +263,11 @@ void LineOutput::CloseObject() {
 }
 
 void LineOutput::Abandon() {
-  if (!direct_ && piece_ != nullptr) SubmitPiece();
+  if (!direct_) stream_.Flush();
 }
 
 bool LineOutput::Finish() {
-  if (direct_failed_ || (writer_ && !writer_->Drain())) {
-    const std::string reason = direct_failed_ ? out_.ErrorText() : writer_->ErrorText();
-    platform::WriteError("vellumix-cli: " + convert::Text(convert::Message::WriteError, {reason}) +
-                         "\n");
-    return false;
-  }
-  return true;
+  return stream_.Finish();
 }
 
 }  // namespace cli

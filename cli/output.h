@@ -92,8 +92,6 @@ class LineOutput final : public convert::Sink {
   bool Finish();
 
  private:
-  Writer& writer();
-  void SubmitPiece();
   // The text after the URI, size included.
   std::string EndText(std::optional<convert::ImageSize> size) const;
   // Writes text between lines.
@@ -104,15 +102,10 @@ class LineOutput final : public convert::Sink {
   std::string start_;  // the current line's text before the prefix
   std::optional<convert::ImageSize> size_;
   std::size_t lines_ = 0;  // lines ended
-  const int buffers_;      // the writer's pieces filled or queued at once
-  platform::StdOut out_;
-  std::unique_ptr<Writer> writer_;  // made on the first line long enough to need it
-  bool direct_ = false;             // the current line is put together in direct_line_
+  OutputStream stream_;    // the writer made on the first line long enough to need it
+  bool direct_ = false;    // the current line is put together in direct_line_
   std::vector<std::uint8_t> direct_line_;
   std::size_t direct_at_ = 0;
-  bool direct_failed_ = false;
-  std::uint8_t* piece_ = nullptr;  // the writer's buffer being filled
-  std::size_t piece_at_ = 0;
   bool line_open_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "cli/report.h"
 #include "platform/memory.h"
 
 namespace cli {
@@ -113,6 +114,51 @@ void Writer::Loop() {
     }
     changed_.notify_all();
   }
+}
+
+OutputStream::OutputStream(std::optional<std::intptr_t> handle, std::size_t piece_bytes,
+                           int buffers)
+    : out_(handle ? platform::StdOut(*handle) : platform::StdOut()),
+      piece_bytes_(piece_bytes),
+      buffers_(buffers) {}
+
+OutputStream::~OutputStream() {
+  writer_.reset();
+}
+
+Writer& OutputStream::writer() {
+  if (!writer_) writer_ = std::make_unique<Writer>(out_, piece_bytes_, buffers_);
+  return *writer_;
+}
+
+std::uint8_t* OutputStream::Room(std::size_t n) {
+  if (piece_ != nullptr && piece_at_ + n > piece_bytes_) Flush();
+  if (piece_ == nullptr) {
+    piece_ = writer().Acquire();
+    if (piece_ == nullptr) return nullptr;
+    piece_at_ = 0;
+  }
+  return piece_ + piece_at_;
+}
+
+void OutputStream::Flush() {
+  if (piece_ == nullptr) return;
+  writer().Submit(piece_, piece_at_);
+  piece_ = nullptr;
+  piece_at_ = 0;
+}
+
+bool OutputStream::WriteDirect(const std::uint8_t* data, std::size_t n) {
+  if (!direct_failed_ && !out_.Write(data, n)) direct_failed_ = true;
+  return !direct_failed_;
+}
+
+bool OutputStream::Finish() {
+  if (direct_failed_ || (writer_ && !writer_->Drain())) {
+    Say(convert::Message::WriteError, {direct_failed_ ? out_.ErrorText() : writer_->ErrorText()});
+    return false;
+  }
+  return true;
 }
 
 }  // namespace cli

@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -61,6 +63,44 @@ class Writer {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::thread thread_;
+};
+
+// Standard output or the -o file as both outputs use it (lines, decoded bytes): written in one
+// call while no thread is needed, and once one is, through a Writer (made on first use) in
+// pieces filled in place.
+class OutputStream {
+ public:
+  // Writes to standard output, or to the open file `handle` when it is given; the writer has
+  // `buffers` pieces of piece_bytes.
+  OutputStream(std::optional<std::intptr_t> handle, std::size_t piece_bytes, int buffers = 3);
+  ~OutputStream();  // writes what the writer has queued
+  OutputStream(const OutputStream&) = delete;
+  OutputStream& operator=(const OutputStream&) = delete;
+
+  // Whether the writer has been made: from then on everything goes through it, in order.
+  bool threaded() const { return writer_ != nullptr; }
+  Writer& writer();
+  // Room for n bytes (at most piece_bytes) in the piece being filled, the full one handed over
+  // first; nullptr when a write has failed.
+  std::uint8_t* Room(std::size_t n);
+  void Filled(std::size_t n) { piece_at_ += n; }
+  // Hands over the piece being filled, if there is one.
+  void Flush();
+  // Writes in one call, with no thread (before the writer is made); false when this write or
+  // an earlier one failed.
+  bool WriteDirect(const std::uint8_t* data, std::size_t n);
+  // Waits for everything to be written; false (with the reason on standard error) when a
+  // write failed.
+  bool Finish();
+
+ private:
+  platform::StdOut out_;
+  const std::size_t piece_bytes_;
+  const int buffers_;
+  std::unique_ptr<Writer> writer_;
+  std::uint8_t* piece_ = nullptr;  // the writer's buffer being filled
+  std::size_t piece_at_ = 0;
+  bool direct_failed_ = false;
 };
 
 }  // namespace cli
