@@ -1,4 +1,4 @@
-// The content sniffer against the encoding it comes before, in this one run: convert::Sniff on
+// The content sniffer against the encoding it comes before, in this one run: content::Sniff on
 // the heads that make it look furthest (an SVG root behind a comment or a DOCTYPE that fills
 // the 4 KiB it reads, random bytes that are no format) and on a PNG, each against encoding the
 // same 4 KiB and a whole 1 MiB input with clsB64. The ratios are what matter.
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench/bench_util.h"
-#include "convert/sniff.h"
+#include "content/sniff.h"
 #include "encoder/clsB64.h"
 
 namespace {
@@ -20,7 +20,7 @@ std::vector<std::uint8_t> Bytes(const std::string& text) {
 }  // namespace
 
 int main() {
-  const std::size_t most = convert::kSniffBytes;
+  const std::size_t most = content::kSniffBytes;
   std::vector<std::uint8_t> random(1 << 20);
   std::mt19937 rng(7);
   for (auto& b : random) b = static_cast<std::uint8_t>(rng());
@@ -50,7 +50,7 @@ int main() {
   for (const auto& h : heads) {
     if (h.head.size() > most) return 1;  // a head the sniffer would not read to its end
     const double s =
-        bench::BestSeconds([&] { seen = seen + static_cast<int>(convert::Sniff(h.head)); });
+        bench::BestSeconds([&] { seen = seen + static_cast<int>(content::Sniff(h.head)); });
     std::printf("%-28s %10.0f %14.3f %14.5f\n", h.name, s * 1e9, s / encode_head, s / encode_mib);
   }
   return 0;

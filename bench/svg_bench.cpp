@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "bench/bench_util.h"
+#include "content/svg.h"
 #include "convert/formats.h"
-#include "convert/svg.h"
 #include "encoder/clsB64.h"
 
 namespace {
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     percent_files +=
         convert::ShorterForm(svg, file.data(), file.size()).encoding == convert::Encoding::Percent;
     out.resize(file.size());
-    const auto n = convert::MinifySvg(file.data(), file.size(), out.data());
+    const auto n = content::MinifySvg(file.data(), file.size(), out.data());
     minified_files += n.has_value();
     minified_total += n ? UriLength(svg, out.data(), *n) : UriLength(svg, file.data(), file.size());
   }
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
   const double minify_seconds = bench::BestSeconds([&] {
     for (const Bytes& file : files) {
       out.resize(file.size());
-      const auto n = convert::MinifySvg(file.data(), file.size(), out.data());
+      const auto n = content::MinifySvg(file.data(), file.size(), out.data());
       const std::uint8_t* in = n ? out.data() : file.data();
       const std::size_t length = n ? *n : file.size();
       const convert::Format form = convert::ShorterForm(svg, in, length);

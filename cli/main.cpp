@@ -14,13 +14,13 @@
 #include "cli/options.h"
 #include "cli/output.h"
 #include "cli/report.h"
+#include "content/sniff.h"
+#include "content/svg.h"
 #include "convert/checks.h"
 #include "convert/messages.h"
 #include "convert/parallel.h"
 #include "convert/pipeline.h"
 #include "convert/quote.h"
-#include "convert/sniff.h"
-#include "convert/svg.h"
 #include "platform/console.h"
 #include "platform/output.h"
 #include "platform/path.h"
@@ -58,20 +58,20 @@ convert::Format Choose(const cli::Options& options, std::string_view name,
                        const std::optional<convert::Format>& named,
                        std::span<const std::uint8_t> head) {
   if (named && (options.type || options.table != convert::Table::Standard)) return *named;
-  const convert::Content content = convert::Sniff(head);
+  const content::Content content = content::Sniff(head);
   if (!named) {
-    if (content == convert::Content::Unknown)
+    if (content == content::Content::Unknown)
       throw convert::Refusal{convert::Message::UnknownContent, {}};
     const std::optional<convert::Format> format =
-        convert::FormatFor(platform::FromUtf8(convert::ExtensionFor(content)), options.table);
+        convert::FormatFor(platform::FromUtf8(content::ExtensionFor(content)), options.table);
     if (!format) throw convert::Refusal{convert::Message::UnknownFormat, {}};
     return *format;
   }
-  const convert::Content said = convert::ContentOf(named->extension);
-  if (content != convert::Content::Unknown && said != content) {
+  const content::Content said = content::ContentOf(named->extension);
+  if (content != content::Content::Unknown && said != content) {
     platform::WriteError("vellumix-cli: " + std::string(name) + ": " +
                          convert::Text(convert::Message::ContentMismatch,
-                                       {named->extension, convert::NameOf(content)}) +
+                                       {named->extension, content::NameOf(content)}) +
                          "\n");
   }
   return *named;
@@ -160,7 +160,7 @@ int RunCli(const cli::Options& options) {
     static const clsB64 encoder;
     const int workers = options.threads > 0 ? options.threads : DefaultThreads();
     convert::ParallelPipeline pipeline({kWholeBytes, options.max_size}, encoder, workers,
-                                       options.minify_svg ? convert::MinifySvg : nullptr);
+                                       options.minify_svg ? content::MinifySvg : nullptr);
     const cli::Shape shape{options.rule_name.has_value(), options.size, options.json, options.raw};
     cli::LineOutput output(options.wrapping,
                            clipboard ? std::optional(clipboard->handle()) : target.handle(), shape,

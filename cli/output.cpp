@@ -152,7 +152,7 @@ void LineOutput::NewLine(std::string name) {
   }
 }
 
-std::string LineOutput::EndText(std::optional<convert::ImageSize> size) const {
+std::string LineOutput::EndText(std::optional<content::ImageSize> size) const {
   if (shape_.json) return "\"";
   if (shape_.rule) {
     std::string end = "\");";
@@ -170,7 +170,7 @@ std::string LineOutput::EndText(std::optional<convert::ImageSize> size) const {
 }
 
 void LineOutput::Head(const std::uint8_t* in, std::size_t n) {
-  if (shape_.size) size_ = convert::ImageSizeOf(in, n);
+  if (shape_.size) size_ = content::ImageSizeOf(in, n);
 }
 
 void LineOutput::Begin(const convert::Format& format, std::optional<std::uint64_t> input_length) {
@@ -178,7 +178,7 @@ void LineOutput::Begin(const convert::Format& format, std::optional<std::uint64_
   const std::string_view prefix = shape_.raw ? std::string_view() : format.prefix;
   // The longest end: the size's digits are not known before End.
   const std::size_t end_size =
-      EndText(shape_.size ? std::optional(convert::ImageSize{UINT32_MAX, UINT32_MAX})
+      EndText(shape_.size ? std::optional(content::ImageSize{UINT32_MAX, UINT32_MAX})
                           : std::nullopt)
           .size();
   const std::size_t most =

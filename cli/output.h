@@ -13,7 +13,7 @@
 
 #include "cli/options.h"
 #include "cli/writer.h"
-#include "convert/image_size.h"
+#include "content/image_size.h"
 #include "convert/pipeline.h"
 #include "platform/output.h"
 
@@ -93,14 +93,14 @@ class LineOutput final : public convert::Sink {
 
  private:
   // The text after the URI, size included.
-  std::string EndText(std::optional<convert::ImageSize> size) const;
+  std::string EndText(std::optional<content::ImageSize> size) const;
   // Writes text between lines.
   void Put(std::string_view text);
 
   const Wrapping wrapping_;
   const Shape shape_;
   std::string start_;  // the current line's text before the prefix
-  std::optional<convert::ImageSize> size_;
+  std::optional<content::ImageSize> size_;
   std::size_t lines_ = 0;  // lines ended
   OutputStream stream_;    // the writer made on the first line long enough to need it
   bool direct_ = false;    // the current line is put together in direct_line_

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "convert/sniff.h"
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "platform/memory.h"
@@ -16,9 +15,9 @@
 namespace convert {
 namespace {
 
-// The first bytes of an input, as far as a sniffer looks.
+// The first bytes of an input, for the format's choice.
 std::span<const std::uint8_t> Head(const std::uint8_t* in, std::size_t n) {
-  return {in, std::min(n, kSniffBytes)};
+  return {in, n};
 }
 
 }  // namespace

@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "content/sniff.h"
+#include "content/svg.h"
 #include "convert/parallel.h"
-#include "convert/sniff.h"
-#include "convert/svg.h"
 #include "tests/support/reference_b64.h"
 #include "tests/support/temp_dir.h"
 
@@ -173,7 +173,7 @@ TEST(Pipeline, AnSvgTakesItsShorterFormWhenReadWhole) {
   };
   const clsB64 encoder;
   for (const auto& c : cases) {
-    Pipeline pipeline({c.whole, std::nullopt}, encoder, c.minify ? convert::MinifySvg : nullptr);
+    Pipeline pipeline({c.whole, std::nullopt}, encoder, c.minify ? content::MinifySvg : nullptr);
     Collect sink;
     pipeline.ConvertFile(dir.At(c.name), kSvg, sink);
     EXPECT_TRUE(sink.ended);
@@ -182,14 +182,14 @@ TEST(Pipeline, AnSvgTakesItsShorterFormWhenReadWhole) {
 }
 
 // The format is chosen from the first bytes of what is converted, once, before the sink
-// begins: the head is those bytes, all of a short input and a sniffer's worth of a long one,
-// in both read modes; a chooser's refusal leaves the sink untouched.
+// begins: the head is those bytes, all of a short input and at least a sniffer's worth of a long
+// one, in both read modes; a chooser's refusal leaves the sink untouched.
 TEST(Pipeline, ChoosesTheFormatFromTheBytesItConverts) {
   TempDir dir;
   const clsB64 encoder;
   const std::size_t piece = Pipeline::kReadBytes;
   for (const std::size_t whole : {std::size_t{0}, std::size_t{16} << 20}) {
-    for (const std::size_t n : {std::size_t{5}, convert::kSniffBytes + 1, piece + 1}) {
+    for (const std::size_t n : {std::size_t{5}, content::kSniffBytes + 1, piece + 1}) {
       std::string bytes(n, '\0');
       for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>(i * 2654435761u >> 13);
       dir.Write("in.png", bytes);
@@ -201,8 +201,9 @@ TEST(Pipeline, ChoosesTheFormatFromTheBytesItConverts) {
           [&](std::span<const std::uint8_t> head) {
             ++calls;
             EXPECT_FALSE(sink.begun);
-            EXPECT_EQ(std::string(head.begin(), head.end()),
-                      bytes.substr(0, std::min(n, convert::kSniffBytes)));
+            // At least a sniffer's worth, and only bytes of the input's start.
+            EXPECT_GE(head.size(), std::min(n, content::kSniffBytes));
+            EXPECT_EQ(std::string(head.begin(), head.end()), bytes.substr(0, head.size()));
             return kSvg;
           },
           sink);

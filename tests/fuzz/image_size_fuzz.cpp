@@ -1,20 +1,20 @@
-// convert::ImageSizeOf on any bytes: it reads nothing past them (the sanitizers watch), a size
+// content::ImageSizeOf on any bytes: it reads nothing past them (the sanitizers watch), a size
 // it gives has both sides within 1..2^31 - 1, and bytes after those it found the size in do not
 // change it.
 #include <vector>
 
-#include "convert/image_size.h"
+#include "content/image_size.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::optional<convert::ImageSize> found = convert::ImageSizeOf(data, size);
+  const std::optional<content::ImageSize> found = content::ImageSizeOf(data, size);
   if (!found) return 0;
   FUZZ_CHECK(found->width >= 1 && found->width <= 0x7FFFFFFF);
   FUZZ_CHECK(found->height >= 1 && found->height <= 0x7FFFFFFF);
   if (size < 4096) {
     std::vector<std::uint8_t> longer(data, data + size);
-    longer.resize(convert::kImageHeadBytes + 1, 0xFF);
-    FUZZ_CHECK(convert::ImageSizeOf(longer.data(), longer.size()) == found);
+    longer.resize(content::kImageHeadBytes + 1, 0xFF);
+    FUZZ_CHECK(content::ImageSizeOf(longer.data(), longer.size()) == found);
   }
   return 0;
 }

@@ -1,4 +1,4 @@
-// convert::Sniff on any bytes: it reads no byte outside them and none past kSniffBytes (the
+// content::Sniff on any bytes: it reads no byte outside them and none past kSniffBytes (the
 // answer for the input is the answer for its first kSniffBytes, copied to a buffer of exactly
 // that size), and what it answers is backed by the format's signature.
 #include <algorithm>
@@ -6,52 +6,52 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/sniff.h"
+#include "content/sniff.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const convert::Content content = convert::Sniff({data, size});
-  const std::vector<std::uint8_t> first(data, data + std::min(size, convert::kSniffBytes));
-  FUZZ_CHECK(convert::Sniff(first) == content);
+  const content::Content content = content::Sniff({data, size});
+  const std::vector<std::uint8_t> first(data, data + std::min(size, content::kSniffBytes));
+  FUZZ_CHECK(content::Sniff(first) == content);
 
   const std::string_view bytes = fuzz::Bytes(data, size);
   const auto starts = [&](std::string_view with) { return bytes.starts_with(with); };
   using std::string_view_literals::operator""sv;
   switch (content) {
-    case convert::Content::Png:
+    case content::Content::Png:
       FUZZ_CHECK(starts("\x89PNG\r\n\x1A\n"));
       break;
-    case convert::Content::Gif:
+    case content::Content::Gif:
       FUZZ_CHECK(starts("GIF87a") || starts("GIF89a"));
       break;
-    case convert::Content::Jpeg:
+    case content::Content::Jpeg:
       FUZZ_CHECK(starts("\xFF\xD8\xFF"));
       break;
-    case convert::Content::Bmp:
+    case content::Content::Bmp:
       FUZZ_CHECK(size >= 18 && starts("BM"));
       break;
-    case convert::Content::Tiff:
+    case content::Content::Tiff:
       FUZZ_CHECK(starts("II*\0"sv) || starts("MM\0*"sv) || starts("II+\0"sv) || starts("MM\0+"sv));
       break;
-    case convert::Content::Webp:
+    case content::Content::Webp:
       FUZZ_CHECK(starts("RIFF") && bytes.substr(8, 7) == "WEBPVP8");
       break;
-    case convert::Content::Avif:
+    case content::Content::Avif:
       FUZZ_CHECK(bytes.substr(4, 4) == "ftyp");
       break;
-    case convert::Content::Ico:
+    case content::Content::Ico:
       FUZZ_CHECK(size >= 22 && starts("\0\0\1\0"sv));
       break;
-    case convert::Content::Svg: {
-      const std::size_t root = bytes.substr(0, convert::kSniffBytes).find("svg");
+    case content::Content::Svg: {
+      const std::size_t root = bytes.substr(0, content::kSniffBytes).find("svg");
       FUZZ_CHECK(root != std::string_view::npos && root > 0);
       break;
     }
-    case convert::Content::Unknown:
+    case content::Content::Unknown:
       break;
   }
-  if (content != convert::Content::Unknown) {
-    FUZZ_CHECK(convert::ContentOf(convert::ExtensionFor(content)) == content);
+  if (content != content::Content::Unknown) {
+    FUZZ_CHECK(content::ContentOf(content::ExtensionFor(content)) == content);
   }
   return 0;
 }

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace convert {
+namespace content {
 
 struct ImageSize {
   std::uint32_t width = 0;
@@ -29,4 +29,4 @@ inline constexpr std::size_t kImageHeadBytes = std::size_t{3} << 16;
 // unitless or in px, else the last two numbers of its viewBox when they are whole.
 std::optional<ImageSize> ImageSizeOf(const std::uint8_t* head, std::size_t n);
 
-}  // namespace convert
+}  // namespace content

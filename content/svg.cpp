@@ -1,4 +1,4 @@
-#include "convert/svg.h"
+#include "content/svg.h"
 
 #include <algorithm>
 #include <span>
@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace convert {
+namespace content {
 namespace {
 
 using View = std::string_view;
@@ -530,4 +530,4 @@ std::optional<std::string> SvgOutline(const std::uint8_t* in, std::size_t n) {
   return outline.Take();
 }
 
-}  // namespace convert
+}  // namespace content

@@ -1,6 +1,6 @@
 // Image sizes from hand-built headers, the smallest each format allows: the size each gives,
 // and no size (never a wrong one) for each one cut short or not holding together.
-#include "convert/image_size.h"
+#include "content/image_size.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-using convert::ImageSize;
+using content::ImageSize;
 using namespace std::string_literals;
 
 std::string Be16(unsigned v) {
@@ -79,7 +79,7 @@ std::string Ipma(std::initializer_list<std::pair<unsigned, std::string>> items) 
 }
 
 std::optional<ImageSize> SizeOf(const std::string& bytes) {
-  return convert::ImageSizeOf(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  return content::ImageSizeOf(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
 struct Row {
@@ -275,7 +275,7 @@ TEST(ImageSize, OnlyTheHeadIsRead) {
   // A JPEG whose frame header lies past the bytes looked at gives no size.
   const std::string filler = Segment(0xE1, Zeros(65000));
   std::string jpeg = kSoi;
-  while (jpeg.size() < convert::kImageHeadBytes - 100) jpeg += filler;
+  while (jpeg.size() < content::kImageHeadBytes - 100) jpeg += filler;
   EXPECT_EQ(SizeOf(jpeg + Sof(0xC0, 5, 5)), std::nullopt);
   jpeg = kSoi + filler + filler;
   EXPECT_EQ(SizeOf(jpeg + Sof(0xC0, 5, 5)), (ImageSize{5, 5}));

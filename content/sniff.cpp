@@ -1,8 +1,8 @@
-#include "convert/sniff.h"
+#include "content/sniff.h"
 
 #include <algorithm>
 
-namespace convert {
+namespace content {
 namespace {
 
 // The bytes as text, for the searches of the SVG test: every find stays within them.
@@ -218,4 +218,4 @@ std::string_view NameOf(Content content) {
   return {};
 }
 
-}  // namespace convert
+}  // namespace content

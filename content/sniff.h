@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-namespace convert {
+namespace content {
 
 enum class Content { Unknown, Png, Gif, Jpeg, Bmp, Tiff, Webp, Avif, Ico, Svg };
 
@@ -43,4 +43,4 @@ std::string_view ExtensionFor(Content content);
 // The format's usual name, for messages: PNG, GIF, JPEG, BMP, TIFF, WebP, AVIF, ICO, SVG.
 std::string_view NameOf(Content content);
 
-}  // namespace convert
+}  // namespace content

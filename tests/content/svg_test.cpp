@@ -1,6 +1,6 @@
 // The SVG minifier: what each rewrite gives on the smallest file that shows it, the files it
 // leaves as they are, and the outline it compares by.
-#include "convert/svg.h"
+#include "content/svg.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +13,13 @@ namespace {
 std::optional<std::string> Minify(const std::string& svg) {
   std::vector<std::uint8_t> out(svg.size());
   const auto n =
-      convert::MinifySvg(reinterpret_cast<const std::uint8_t*>(svg.data()), svg.size(), out.data());
+      content::MinifySvg(reinterpret_cast<const std::uint8_t*>(svg.data()), svg.size(), out.data());
   if (!n) return std::nullopt;
   return std::string(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(*n));
 }
 
 std::optional<std::string> Outline(const std::string& svg) {
-  return convert::SvgOutline(reinterpret_cast<const std::uint8_t*>(svg.data()), svg.size());
+  return content::SvgOutline(reinterpret_cast<const std::uint8_t*>(svg.data()), svg.size());
 }
 
 TEST(Svg, MinifiesWhatAParserReadsTheSame) {

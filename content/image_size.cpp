@@ -1,10 +1,10 @@
-#include "convert/image_size.h"
+#include "content/image_size.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string_view>
 
-namespace convert {
+namespace content {
 namespace {
 
 // The largest width or height taken: what every format's own fields and a signed 32-bit
@@ -420,4 +420,4 @@ std::optional<ImageSize> ImageSizeOf(const std::uint8_t* head, std::size_t n) {
   return Svg(b.Text());
 }
 
-}  // namespace convert
+}  // namespace content

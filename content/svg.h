@@ -29,7 +29,7 @@
 #include <optional>
 #include <string>
 
-namespace convert {
+namespace content {
 
 // Writes the minified in[0..n) to out, which has room for n bytes (the result is never longer);
 // its length, or nothing when the file is left as it is (out then holds nothing of use).
@@ -41,4 +41,4 @@ std::optional<std::size_t> MinifySvg(const std::uint8_t* in, std::size_t n, std:
 // instructions and the DOCTYPE. Nothing when the file is not XML to the tokenizer.
 std::optional<std::string> SvgOutline(const std::uint8_t* in, std::size_t n);
 
-}  // namespace convert
+}  // namespace content

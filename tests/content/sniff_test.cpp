@@ -1,6 +1,6 @@
 // What the first bytes say: the smallest input each format is told by, the same cut short by
 // one byte, SVG behind what may come before its root, and XML or text that only looks close.
-#include "convert/sniff.h"
+#include "content/sniff.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 
 namespace {
 
-using convert::Content;
+using content::Content;
 using namespace std::string_literals;
 
 Content SniffText(const std::string& bytes) {
-  return convert::Sniff({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+  return content::Sniff({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
 }
 
 // A BMP file header (14 bytes) with a DIB header size; the rest of the DIB header is not read.
@@ -125,7 +125,7 @@ TEST(Sniff, SvgByItsRootElement) {
 // Only the first kSniffBytes are looked at: a root that starts within them is found, one past
 // them is not, whatever follows.
 TEST(Sniff, LooksAtTheFirstBytesOnly) {
-  const std::size_t most = convert::kSniffBytes;
+  const std::size_t most = content::kSniffBytes;
   const auto behind_comment = [](std::size_t root_at) {
     return "<!--" + std::string(root_at - 7, '-') + "-->" + "<svg>";
   };
@@ -145,16 +145,16 @@ TEST(Sniff, ExtensionsAndNames) {
       {"avif", Content::Avif},   {"ico", Content::Ico},   {"svg", Content::Svg},
       {"txt", Content::Unknown}, {"", Content::Unknown},  {"PNG", Content::Unknown},
   };
-  for (const auto& c : cases) EXPECT_EQ(convert::ContentOf(c.extension), c.content) << c.extension;
+  for (const auto& c : cases) EXPECT_EQ(content::ContentOf(c.extension), c.content) << c.extension;
   // The extension the content is converted as names that content again.
   for (int i = 1; i <= static_cast<int>(Content::Svg); ++i) {
     const auto content = static_cast<Content>(i);
-    EXPECT_EQ(convert::ContentOf(convert::ExtensionFor(content)), content) << i;
-    EXPECT_FALSE(convert::NameOf(content).empty()) << i;
+    EXPECT_EQ(content::ContentOf(content::ExtensionFor(content)), content) << i;
+    EXPECT_FALSE(content::NameOf(content).empty()) << i;
   }
-  EXPECT_EQ(convert::ExtensionFor(Content::Jpeg), "jpg");
-  EXPECT_EQ(convert::ExtensionFor(Content::Tiff), "tif");
-  EXPECT_EQ(convert::NameOf(Content::Webp), "WebP");
+  EXPECT_EQ(content::ExtensionFor(Content::Jpeg), "jpg");
+  EXPECT_EQ(content::ExtensionFor(Content::Tiff), "tif");
+  EXPECT_EQ(content::NameOf(Content::Webp), "WebP");
 }
 
 }  // namespace
