@@ -70,7 +70,7 @@ struct DecodeState {
   std::uint8_t carry[4];   // the characters of a group not yet whole
   std::uint8_t carried;    // how many: 0..3
   std::uint8_t pads;       // the "=" seen so far
-  std::uint64_t offset;    // bytes fed since DecodeInit
+  std::uint64_t offset;    // bytes taken since DecodeInit (when Stopped, up to the stopping one)
   std::uint64_t carry_at;  // the offset of carry[0]
   std::uint64_t pad_at;    // the offset of the first "="
 };
