@@ -1,10 +1,8 @@
 #include "encoder/clsB64.h"
 
-#include <algorithm>
 #include <limits>
 
-#include "encoder/alphabet.h"
-#include "encoder/kernels.h"
+#include "encoder/stream.h"
 #include "platform/failure.h"
 #include "platform/files.h"
 
@@ -66,34 +64,18 @@ void clsB64::Load(const platform::Path& strPathName, ByteArray& pbArrayOutput) {
 
 std::size_t clsB64::DecodeInPlace(std::uint8_t* text, std::size_t n) {
   if (n % 4 != 0) return SIZE_MAX;
-  if (n == 0) return 0;
-  const std::size_t groups = n / 4 - 1;  // the last one may be padded: it comes after
-  // The kernel writes each group's bytes over characters it has already read.
-  const std::size_t good = encoder::ActiveKernel().decode(text, 4 * groups, text);
-  if (good != 4 * groups) {
-    Reencode(text, good / 4, clsB64().table_);
-    return SIZE_MAX;
+  // The codec writes each group's bytes over characters it has already read, and the padded
+  // last group's only once the whole text has passed.
+  encoder::DecodeState state;
+  encoder::DecodeInit(state, encoder::DecodeMode::Strict);
+  const encoder::DecodeResult body = encoder::Decode(state, text, n, text);
+  if (body.status == encoder::DecodeStatus::Ok) {
+    const encoder::DecodeResult last = encoder::DecodeFinal(state, text + body.written);
+    if (last.status == encoder::DecodeStatus::Ok) return body.written + last.written;
   }
-  const std::uint8_t* last = text + 4 * groups;
-  std::size_t tail = 3;
-  std::uint8_t t[4] = {last[0], last[1], last[2], last[3]};
-  if (t[3] == '=') {
-    tail = t[2] == '=' ? 1 : 2;
-    t[3] = 'A';
-    if (tail == 1) t[2] = 'A';
-  }
-  const std::uint32_t bits = encoder::GroupBits(t);
-  // Under padding the unused low bits must be zero, or the text would not come back as it was.
-  const std::uint32_t unused = tail == 1 ? 0xFFFF : tail == 2 ? 0xFF : 0;
-  if ((bits & encoder::kBad) || (bits & unused) != 0) {
-    Reencode(text, groups, clsB64().table_);
-    return SIZE_MAX;
-  }
-  const std::uint8_t decoded[3] = {static_cast<std::uint8_t>(bits >> 16),
-                                   static_cast<std::uint8_t>(bits >> 8),
-                                   static_cast<std::uint8_t>(bits)};
-  std::copy(decoded, decoded + tail, text + 3 * groups);
-  return 3 * groups + tail;
+  // Only whole groups were written, each over the start of the text it came from.
+  Reencode(text, body.written / 3, clsB64().table_);
+  return SIZE_MAX;
 }
 
 void clsB64::Encode(const ByteArray& pbArrayInput, ByteArray& pbArrayOutput) {
@@ -108,23 +90,10 @@ void clsB64::EncodeInto(const ByteArray& pbArrayInput, std::uint8_t* out) {
 }
 
 std::size_t clsB64::EncodeInto(const std::uint8_t* in, std::size_t n, std::uint8_t* out) const {
-  const std::size_t r = n % 3;
-  encoder::ActiveKernel().encode(in, n - r, out);
-  std::uint8_t* tail = out + (n - r) / 3 * 4;
-  if (r == 1) {
-    const std::uint8_t b0 = in[n - 1];
-    tail[0] = table_[b0 >> 2];
-    tail[1] = table_[(b0 & 3) << 4];
-    tail[2] = '=';
-    tail[3] = '=';
-  } else if (r == 2) {
-    const std::uint8_t b0 = in[n - 2], b1 = in[n - 1];
-    tail[0] = table_[b0 >> 2];
-    tail[1] = table_[((b0 & 3) << 4) | (b1 >> 4)];
-    tail[2] = table_[(b1 & 15) << 2];
-    tail[3] = '=';
-  }
-  return (n + 2) / 3 * 4;
+  encoder::EncodeState state;
+  encoder::EncodeInit(state);
+  const std::size_t body = encoder::Encode(state, in, n, out);
+  return body + encoder::EncodeFinal(state, out + body);
 }
 
 void clsB64::ByteArrayToString(const ByteArray& pbArrayInput, Text& strOut) {

@@ -1,11 +1,14 @@
 // The kernels: each encodes whole 3-byte groups into 4 Base64 characters apiece, and decodes
-// whole 4-character groups back into their 3 bytes.
+// whole 4-character groups back into their 3 bytes. Only the encoder sees them; everyone else
+// goes through the stream codec (encoder/stream.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
+
+#include "encoder/stream.h"  // ActiveKernel
 
 namespace encoder {
 
@@ -15,8 +18,10 @@ using KernelFn = void (*)(const std::uint8_t* in, std::size_t n, std::uint8_t* o
 // Decodes the characters in[0..n) (n a multiple of 4, every one in the standard alphabet: no
 // padding, no white space) into 3 * n / 4 bytes at out; returns n, or the index of the first
 // character outside the alphabet, with out[0 .. 3 * (index / 4)) holding the groups before
-// its own. out is either in itself (decoding in place, front to back) or does not overlap it;
-// nothing past out[3 * n / 4) is written, and in place nothing at or past in[4 * (index / 4)).
+// its own. out is either in itself or before it in the same buffer (decoding in place, front to
+// back: each step reads its characters before it stores, and a store ends at or before the
+// next step's characters) or does not overlap it; nothing past out[3 * n / 4) is written, and
+// in place nothing at or past in[4 * (index / 4)).
 using DecodeFn = std::size_t (*)(const std::uint8_t* in, std::size_t n, std::uint8_t* out);
 
 struct Kernel {
@@ -40,9 +45,5 @@ std::span<const Kernel> Kernels();
 
 // The kernel named by forced when it exists and this CPU runs it, else the fastest supported.
 const Kernel& ChooseKernel(std::string_view forced);
-
-// The kernel Encode and the decoders use, chosen once: by the VELLUMIX_KERNEL environment variable,
-// else the kernel the build forces (VELLUMIX_FORCE_KERNEL), else the fastest the CPU supports.
-const Kernel& ActiveKernel();
 
 }  // namespace encoder

@@ -1,0 +1,264 @@
+// The stream codec: the kernels on the long stretches, the state's carried group between
+// pieces, and the rules of the two decoding modes one character at a time in between.
+#include "encoder/stream.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "encoder/alphabet.h"
+#include "encoder/kernels.h"
+
+namespace encoder {
+namespace {
+
+// What a byte is to the decoder: its 6-bit value when it is in the alphabet, else one of these.
+enum : std::uint8_t { kPad = 64, kSpace = 65, kOther = 66 };
+
+struct Classes {
+  std::array<std::uint8_t, 256> of{};
+  constexpr Classes() {
+    for (auto& c : of) c = kOther;
+    for (std::uint8_t v = 0; v < 64; ++v) of[static_cast<std::uint8_t>(kAlphabet[v])] = v;
+    of['='] = kPad;
+    for (const char c : {'\t', '\n', '\f', '\r', ' '}) of[static_cast<std::uint8_t>(c)] = kSpace;
+  }
+};
+
+constexpr Classes kClasses{};
+
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+
+// The 8 bytes at p as one word (in memory order, whatever the machine's byte order).
+inline std::uint64_t Word(const std::uint8_t* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// 0x80 in each byte of x that is zero, 0 in the others (exact: no borrow crosses bytes).
+inline std::uint64_t ZeroBytes(std::uint64_t x) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+  return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+
+// True when every byte of w is ASCII white space.
+inline bool AllSpace(std::uint64_t w) {
+  const std::uint64_t hits = ZeroBytes(w ^ (kOnes * ' ')) | ZeroBytes(w ^ (kOnes * '\n')) |
+                             ZeroBytes(w ^ (kOnes * '\r')) | ZeroBytes(w ^ (kOnes * '\t')) |
+                             ZeroBytes(w ^ (kOnes * '\f'));
+  return hits == kOnes * 0x80;
+}
+
+// The index of the first byte at or after i that is not white space, or n; in[i] is white
+// space. A run is mostly one byte repeated (an indent, padding spaces, blank lines), which is
+// compared 32 bytes a step; a mixed run goes a word at a time, its last few bytes one by one.
+std::size_t SkipSpace(const std::uint8_t* in, std::size_t i, std::size_t n) {
+  std::uint64_t same = kOnes * in[i];
+  while (i + 8 <= n) {
+    if (i + 32 <= n) {
+      const std::uint64_t differ = (Word(in + i) ^ same) | (Word(in + i + 8) ^ same) |
+                                   (Word(in + i + 16) ^ same) | (Word(in + i + 24) ^ same);
+      if (differ == 0) {
+        i += 32;
+        continue;
+      }
+    }
+    const std::uint64_t w = Word(in + i);
+    if (w != same) {
+      if (!AllSpace(w)) break;
+      same = kOnes * in[i + 7];  // the run may go on in its last byte
+    }
+    i += 8;
+  }
+  while (i < n && kClasses.of[in[i]] == kSpace) ++i;
+  return i;
+}
+
+// Writes the group of the three bytes b[0..3) to out.
+inline void EncodeGroup(const std::uint8_t* b, std::uint8_t* out) {
+  const std::uint32_t v = (std::uint32_t{b[0]} << 16) | (std::uint32_t{b[1]} << 8) | b[2];
+  for (int k = 0; k < 4; ++k) {
+    out[k] = static_cast<std::uint8_t>(kAlphabet[(v >> (18 - 6 * k)) & 63]);
+  }
+}
+
+// The result of a decoding that went wrong at offset at.
+inline DecodeResult Fail(DecodeStatus status, std::size_t read, std::size_t written,
+                         std::uint64_t at) {
+  return {status, read, written, at};
+}
+
+// The 24 bits of the carried group, its missing characters (under the padding) taken as zero.
+inline std::uint32_t CarriedBits(const DecodeState& s) {
+  std::uint8_t group[4] = {'A', 'A', 'A', 'A'};
+  std::copy(s.carry, s.carry + s.carried, group);
+  return GroupBits(group);
+}
+
+// Writes the carried group's first count bytes to out.
+inline void PutCarried(const DecodeState& s, std::size_t count, std::uint8_t* out) {
+  const std::uint32_t bits = CarriedBits(s);
+  for (std::size_t k = 0; k < count; ++k) {
+    out[k] = static_cast<std::uint8_t>(bits >> (16 - 8 * k));
+  }
+}
+
+}  // namespace
+
+const Kernel* KernelNamed(std::string_view name) {
+  for (const Kernel& k : Kernels()) {
+    if (name == k.name) return k.supported() ? &k : nullptr;
+  }
+  return nullptr;
+}
+
+std::string_view KernelName(const Kernel& k) {
+  return k.name;
+}
+
+std::vector<const Kernel*> SupportedKernels() {
+  std::vector<const Kernel*> supported;
+  for (const Kernel& k : Kernels()) {
+    if (k.supported()) supported.push_back(&k);
+  }
+  return supported;
+}
+
+void EncodeInit(EncodeState& s, const Kernel& k) {
+  s.kernel = &k;
+  s.carry[0] = s.carry[1] = 0;
+  s.carried = 0;
+}
+
+std::size_t Encode(EncodeState& s, const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
+  std::uint8_t* o = out;
+  if (s.carried != 0) {
+    const std::size_t need = 3u - s.carried;
+    if (n < need) {
+      std::copy(in, in + n, s.carry + s.carried);
+      s.carried = static_cast<std::uint8_t>(s.carried + n);
+      return 0;
+    }
+    std::uint8_t group[3];
+    std::copy(s.carry, s.carry + s.carried, group);
+    std::copy(in, in + need, group + s.carried);
+    EncodeGroup(group, o);
+    o += 4;
+    in += need;
+    n -= need;
+    s.carried = 0;
+  }
+  const std::size_t whole = n - n % 3;
+  s.kernel->encode(in, whole, o);
+  o += whole / 3 * 4;
+  std::copy(in + whole, in + n, s.carry);
+  s.carried = static_cast<std::uint8_t>(n - whole);
+  return static_cast<std::size_t>(o - out);
+}
+
+std::size_t EncodeFinal(EncodeState& s, std::uint8_t* out) {
+  if (s.carried == 0) return 0;
+  const std::uint8_t group[3] = {s.carry[0], s.carried == 2 ? s.carry[1] : std::uint8_t{0}, 0};
+  EncodeGroup(group, out);
+  out[3] = '=';
+  if (s.carried == 1) out[2] = '=';
+  s.carried = 0;
+  return 4;
+}
+
+void DecodeInit(DecodeState& s, DecodeMode mode, const Kernel& k) {
+  s = DecodeState{};
+  s.kernel = &k;
+  s.mode = mode;
+}
+
+DecodeResult Decode(DecodeState& s, const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
+  const DecodeFn decode = s.kernel->decode;
+  const bool strict = s.mode == DecodeMode::Strict;
+  std::uint8_t* o = out;
+  const auto written = [&] { return static_cast<std::size_t>(o - out); };
+  std::size_t i = 0;
+  while (i < n) {
+    if (s.carried == 0 && s.pads == 0 && n - i >= 4) {
+      // Whole groups straight through the kernel, up to the first byte outside the alphabet;
+      // the characters of its group before it are carried.
+      const std::size_t good = decode(in + i, (n - i) & ~std::size_t{3}, o);
+      o += good / 4 * 3;
+      const std::size_t part = good % 4;
+      std::copy(in + i + good - part, in + i + good, s.carry);
+      s.carried = static_cast<std::uint8_t>(part);
+      s.carry_at = s.offset + i + good - part;
+      i += good;
+      if (i == n) break;
+    }
+    const std::uint8_t c = in[i];
+    const std::uint8_t cls = kClasses.of[c];
+    const std::uint64_t at = s.offset + i;
+    if (cls < 64) {
+      // After the padding no character of the alphabet may come: Forgiving refuses the padding
+      // itself, Strict the character.
+      if (s.pads != 0) return Fail(DecodeStatus::Bad, i, written(), strict ? at : s.pad_at);
+      if (s.carried == 0) s.carry_at = at;
+      s.carry[s.carried++] = c;
+      if (s.carried == 4) {
+        // In place, these land on characters of this group or earlier ones, all read by now.
+        PutCarried(s, 3, o);
+        o += 3;
+        s.carried = 0;
+      }
+      ++i;
+    } else if (cls == kSpace) {
+      if (strict) return Fail(DecodeStatus::Bad, i, written(), at);
+      i = SkipSpace(in, i, n);
+    } else if (cls == kPad) {
+      if (strict) {
+        // "=" only in the third and fourth places of a group, and only until it is whole.
+        if (s.carried < 2 || s.carried + s.pads == 4) {
+          return Fail(DecodeStatus::Bad, i, written(), at);
+        }
+      } else if (s.pads == 2) {
+        return Fail(DecodeStatus::Bad, i, written(), s.pad_at);
+      }
+      if (s.pads == 0) s.pad_at = at;
+      ++s.pads;
+      ++i;
+    } else {
+      if (strict) return Fail(DecodeStatus::Bad, i, written(), at);
+      s.offset += i;
+      return {DecodeStatus::Stopped, i, written(), s.pads != 0 ? s.pad_at : at};
+    }
+  }
+  s.offset += n;
+  return {DecodeStatus::Ok, n, written(), 0};
+}
+
+DecodeResult DecodeFinal(DecodeState& s, std::uint8_t* out) {
+  const std::size_t carried = s.carried;
+  std::size_t count = 0;
+  if (s.mode == DecodeMode::Strict) {
+    if (carried != 0) {
+      if (carried + s.pads != 4) return Fail(DecodeStatus::Bad, 0, 0, s.carry_at);
+      // Under padding the unused low bits must be zero, or the text would not come back as it
+      // was: the last character before the padding holds them.
+      const std::uint32_t unused = carried == 2 ? 0xFFFF : 0xFF;
+      if ((CarriedBits(s) & unused) != 0) {
+        return Fail(DecodeStatus::Bad, 0, 0, s.carry_at + carried - 1);
+      }
+      count = carried - 1;
+    }
+  } else {
+    // Padding is right only where it completes the last group: "=" after three characters,
+    // "==" after two; without it, one lone character cannot make a byte.
+    if (s.pads != 0 && s.pads != 4 - carried) return Fail(DecodeStatus::Bad, 0, 0, s.pad_at);
+    if (carried == 1) return Fail(DecodeStatus::Lone, 0, 0, s.carry_at);
+    // The bits under the missing characters are dropped, whatever they hold, as browsers do.
+    if (carried > 1) count = carried - 1;
+  }
+  PutCarried(s, count, out);
+  s.carried = 0;
+  s.pads = 0;
+  return {DecodeStatus::Ok, 0, count, 0};
+}
+
+}  // namespace encoder
