@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cli/report.h"
+#include "content/data_uri.h"
 #include "convert/messages.h"
 #include "convert/quote.h"
 #include "platform/console.h"
@@ -14,8 +15,9 @@ namespace cli {
 
 ByteOutput::ByteOutput(std::optional<std::intptr_t> handle) : stream_(handle, kPieceBytes) {}
 
-void ByteOutput::Begin(std::optional<std::uint64_t> input_length) {
-  held_ = input_length && *input_length <= kWholeBytes;
+void ByteOutput::Begin(const convert::Format& /*format*/,
+                       std::optional<std::uint64_t> input_length) {
+  held_ = input_length && *input_length <= convert::kWholeBytes;
   held_at_ = 0;
   // The bytes are never more than the input.
   if (held_ && held_bytes_.size() < *input_length) held_bytes_.resize(*input_length);
@@ -79,15 +81,16 @@ int RunDecode(const Options& options) {
 
   int status = 0;
   {
-    convert::DecodePipeline pipeline({ByteOutput::kWholeBytes, options.max_size});
+    convert::Pipeline pipeline({convert::kWholeBytes, options.max_size});
     ByteOutput output(target.handle());
     for (const platform::Path& input : options.files) {
       const bool standard_input = IsDash(input);
+      content::DataUriDecoder decoder;
       try {
         if (standard_input) {
-          pipeline.DecodeStandardInput(output);
+          pipeline.ConvertStandardInput(decoder, output);
         } else {
-          pipeline.DecodeFile(input, output);
+          pipeline.ConvertFile(input, decoder, output);
         }
       } catch (const convert::Refusal& refusal) {
         Complain(standard_input ? "-" : convert::QuoteName(input), refusal.message,

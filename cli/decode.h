@@ -8,19 +8,18 @@
 
 #include "cli/options.h"
 #include "cli/writer.h"
-#include "convert/data_uri.h"
+#include "convert/pipeline.h"
 #include "encoder/byte_array.h"
 #include "platform/output.h"
 
 namespace cli {
 
-// Where the decoded bytes go. An input of known length up to kWholeBytes is held until its
+// Where the decoded bytes go. An input of known length up to convert::kWholeBytes is held until its
 // URI has been decoded whole, then written in one call, so a refusal leaves nothing of it;
 // longer ones go out through the writer thread in pieces as they are decoded.
-class ByteOutput final : public convert::ByteSink {
+class ByteOutput final : public convert::Sink {
  public:
-  static constexpr std::size_t kWholeBytes = std::size_t{16} << 20;
-  static constexpr std::size_t kPieceBytes = convert::ByteSink::kMostRoom;
+  static constexpr std::size_t kPieceBytes = convert::Sink::kMostRoom;
 
   // Thrown when the output has failed; the reason is told once, by Finish.
   struct WriteFailed {};
@@ -28,7 +27,7 @@ class ByteOutput final : public convert::ByteSink {
   // Writes to standard output, or to the open file `handle` when it is given.
   explicit ByteOutput(std::optional<std::intptr_t> handle);
 
-  void Begin(std::optional<std::uint64_t> input_length) override;
+  void Begin(const convert::Format& format, std::optional<std::uint64_t> input_length) override;
   std::uint8_t* Room(std::size_t n) override;
   void Filled(std::size_t n) override;
   void End() override;

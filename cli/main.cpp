@@ -14,8 +14,8 @@
 #include "cli/options.h"
 #include "cli/output.h"
 #include "cli/report.h"
+#include "content/choose.h"
 #include "content/sniff.h"
-#include "content/svg.h"
 #include "convert/checks.h"
 #include "convert/messages.h"
 #include "convert/parallel.h"
@@ -32,11 +32,6 @@ namespace {
 using cli::Complain;
 using cli::Say;
 
-// Inputs up to this size (16 MiB, files and standard input alike) are read whole before a byte
-// is written, so that for them a failure leaves no trace on the output. Longer ones stream;
-// only their final newline waits for the end-of-file checks.
-constexpr std::size_t kWholeBytes = std::size_t{16} << 20;
-
 // Threads for a long file when --threads does not say: one per core, up to four, which is where
 // reading the page cache and encoding stop getting faster.
 int DefaultThreads() {
@@ -49,33 +44,6 @@ enum class Outcome {
   Refused,  // nothing of this input was written; the next one may follow
   Cut,      // part of the line is out and the input turned out to be wrong: stop here
 };
-
-// The format an input is converted as, chosen once its first bytes are in: the content's when
-// nothing names one (--sniff, standard input without --type), else the one named. A name whose
-// extension and content are different known formats gets a warning; --type is the user's own
-// word, and --window-types keeps to the window, which never looks at the content.
-convert::Format Choose(const cli::Options& options, std::string_view name,
-                       const std::optional<convert::Format>& named,
-                       std::span<const std::uint8_t> head) {
-  if (named && (options.type || options.table != convert::Table::Standard)) return *named;
-  const content::Content content = content::Sniff(head);
-  if (!named) {
-    if (content == content::Content::Unknown)
-      throw convert::Refusal{convert::Message::UnknownContent, {}};
-    const std::optional<convert::Format> format =
-        convert::FormatFor(platform::FromUtf8(content::ExtensionFor(content)), options.table);
-    if (!format) throw convert::Refusal{convert::Message::UnknownFormat, {}};
-    return *format;
-  }
-  const content::Content said = content::ContentOf(named->extension);
-  if (content != content::Content::Unknown && said != content) {
-    platform::WriteError("vellumix-cli: " + std::string(name) + ": " +
-                         convert::Text(convert::Message::ContentMismatch,
-                                       {named->extension, content::NameOf(content)}) +
-                         "\n");
-  }
-  return *named;
-}
 
 // Writes text to standard output; the exit status, 1 (with a message) when it did not all go.
 int Print(std::string_view text) {
@@ -93,13 +61,22 @@ Outcome ConvertOne(const cli::Options& options, const platform::Path& input,
   const std::string name = standard_input ? "-" : convert::QuoteName(input);
   output.NewLine(std::move(line_name));
   const bool by_content = options.sniff || (standard_input && !options.type);
-  std::optional<convert::Format> named = options.type;
-  const auto choose = [&](std::span<const std::uint8_t> head) {
-    return Choose(options, name, named, head);
+  content::Naming naming{options.type,
+                         options.type.has_value() || options.table != convert::Table::Standard,
+                         options.table};
+  // A name whose extension and content are different known formats gets a warning as soon as
+  // the content is known.
+  const auto warn = [&](content::Content found) {
+    platform::WriteError("vellumix-cli: " + name + ": " +
+                         convert::Text(convert::Message::ContentMismatch,
+                                       {naming.named->extension, content::NameOf(found)}) +
+                         "\n");
   };
   try {
     if (standard_input) {
-      pipeline.ConvertStandardInput(choose, output);
+      content::ContentPlan plan(naming, options.minify_svg, warn);
+      convert::UriEncoder encoding(plan);
+      pipeline.ConvertStandardInput(encoding, output);
     } else {
       const convert::Checked checked =
           convert::CheckPath(input, options.table, options.type, by_content);
@@ -107,8 +84,10 @@ Outcome ConvertOne(const cli::Options& options, const platform::Path& input,
         Complain(name, *checked.refusal);
         return Outcome::Refused;
       }
-      if (!by_content) named = checked.format;
-      pipeline.ConvertFile(checked.path, choose, output);
+      if (!by_content) naming.named = checked.format;
+      content::ContentPlan plan(naming, options.minify_svg, warn);
+      convert::UriEncoder encoding(plan);
+      pipeline.ConvertFile(checked.path, encoding, output);
     }
     if (output.size_missing()) Complain(name, convert::Message::NoImageSize);
     return Outcome::Done;
@@ -157,10 +136,9 @@ int RunCli(const cli::Options& options) {
 
   int status = 0;
   {
-    static const clsB64 encoder;
     const int workers = options.threads > 0 ? options.threads : DefaultThreads();
-    convert::ParallelPipeline pipeline({kWholeBytes, options.max_size}, encoder, workers,
-                                       options.minify_svg ? content::MinifySvg : nullptr);
+    const convert::ParallelReading reading(workers);
+    convert::Pipeline pipeline({convert::kWholeBytes, options.max_size}, &reading);
     const cli::Shape shape{options.rule_name.has_value(), options.size, options.json, options.raw};
     cli::LineOutput output(options.wrapping,
                            clipboard ? std::optional(clipboard->handle()) : target.handle(), shape,

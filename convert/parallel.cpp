@@ -16,21 +16,13 @@
 
 namespace convert {
 
-void ParallelPipeline::Stream(platform::InputFile& file, std::size_t n, const Format& format,
-                              std::uint8_t* in, Sink& sink) {
-  if (workers_ > 1 && n >= kParallelBytes) {
-    FileInParallel(file, n, format, in, sink);
-  } else {
-    Pipeline::Stream(file, n, format, in, sink);
-  }
-}
-
-void ParallelPipeline::FileInParallel(const platform::InputFile& file, std::size_t n,
-                                      const Format& format, const std::uint8_t* first, Sink& sink) {
-  // The input of one piece: what fills a sink's buffer, in whole 3-byte groups for Base64.
-  const std::size_t piece_bytes =
-      format.encoding == Encoding::Percent ? Sink::kMostRoom / 3 : Sink::kMostRoom / 4 * 3;
+bool ParallelReading::Stream(platform::InputFile& file, std::size_t n, std::uint8_t* in,
+                             std::size_t /*first*/, Transform& transform, Sink& sink) const {
+  const std::size_t piece_bytes = transform.ApartBytes();
+  if (workers_ <= 1 || n < kParallelBytes || piece_bytes == 0) return false;
+  const std::uint8_t* const first = in;
   const std::size_t count = (n + piece_bytes - 1) / piece_bytes;
+  constexpr std::size_t kReadBytes = Pipeline::kReadBytes;
 
   // A piece's text once a worker has made it, or why it could not be made.
   struct Made {
@@ -47,10 +39,10 @@ void ParallelPipeline::FileInParallel(const platform::InputFile& file, std::size
   std::exception_ptr no_room;  // a worker found no buffer: the conversion ends with it
 
   const auto work = [&] {
-    std::uint8_t* in = nullptr;
+    std::uint8_t* buffer = nullptr;
     try {
-      in = static_cast<std::uint8_t*>(platform::AllocatePages(kReadBytes));
-      if (in == nullptr) throw std::bad_alloc();
+      buffer = static_cast<std::uint8_t*>(platform::AllocatePages(kReadBytes));
+      if (buffer == nullptr) throw std::bad_alloc();
     } catch (...) {
       std::lock_guard lock(mutex);
       if (!no_room) no_room = std::current_exception();
@@ -90,16 +82,14 @@ void ParallelPipeline::FileInParallel(const platform::InputFile& file, std::size
           const std::size_t want = std::min(kReadBytes, end - at);
           // The first bytes were read before the format was chosen from them: they are the
           // ones converted.
-          const std::uint8_t* bytes = in;
+          const std::uint8_t* bytes = buffer;
           if (at == 0) {
             bytes = first;
-          } else if (file.ReadFullAt(in, want, at) != want) {
+          } else if (file.ReadFullAt(buffer, want, at) != want) {
             file.ThrowNotWhole();
           }
-          piece.size += format.encoding == Encoding::Percent
-                            ? PercentEncodeInto(bytes, want, text + piece.size)
-                            : encoder().EncodeInto(bytes, want, text + piece.size);
           at += want;
+          piece.size += transform.Apart(bytes, want, text + piece.size, at == n);
         }
       } catch (...) {
         piece.failure = std::current_exception();
@@ -112,7 +102,7 @@ void ParallelPipeline::FileInParallel(const platform::InputFile& file, std::size
       made[k] = piece;
       changed.notify_all();
     }
-    platform::FreePages(in, kReadBytes);
+    platform::FreePages(buffer, kReadBytes);
   };
 
   const int workers =
@@ -170,6 +160,7 @@ void ParallelPipeline::FileInParallel(const platform::InputFile& file, std::size
     throw;
   }
   stop();
+  return true;
 }
 
 }  // namespace convert

@@ -1,6 +1,6 @@
-// The read pipeline on several threads, for the command line: a long file's pieces are read and
-// encoded by workers at once and handed to the sink in order. The window reads on one thread and
-// never links this in.
+// The read pipeline's pieces on several threads, for the command line: a long file's pieces are
+// read and transformed by workers at once and handed to the sink in order. The window reads on
+// one thread and never links this in.
 #pragma once
 
 #include <cstddef>
@@ -10,24 +10,20 @@
 
 namespace convert {
 
-class ParallelPipeline final : public Pipeline {
+class ParallelReading final : public Reading {
  public:
   // Files from this length on are read by the workers.
   static constexpr std::size_t kParallelBytes = std::size_t{64} << 20;
 
-  // `workers` threads read and encode each file of kParallelBytes or more, each its own pieces;
-  // 1 reads every file on the calling thread, as Pipeline does.
-  ParallelPipeline(Limits limits, const clsB64& encoder, int workers, Minifier minify = nullptr)
-      : Pipeline(limits, encoder, minify), workers_(workers) {}
+  // `workers` threads read and transform each file of kParallelBytes or more whose transform
+  // makes its pieces apart, each worker its own pieces; with 1 every file is left to the
+  // pipeline's thread.
+  explicit ParallelReading(int workers) : workers_(workers) {}
+
+  bool Stream(platform::InputFile& file, std::size_t n, std::uint8_t* in, std::size_t first,
+              Transform& transform, Sink& sink) const override;
 
  private:
-  void Stream(platform::InputFile& file, std::size_t n, const Format& format, std::uint8_t* in,
-              Sink& sink) override;
-  // The file's n bytes read and encoded by the workers, piece by piece, after sink.Begin; its
-  // first kReadBytes are already read, at first.
-  void FileInParallel(const platform::InputFile& file, std::size_t n, const Format& format,
-                      const std::uint8_t* first, Sink& sink);
-
   const int workers_;
 };
 

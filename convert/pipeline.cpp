@@ -3,22 +3,19 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <stdexcept>
-#include <utility>
-#include <vector>
+#include <string>
 
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "platform/memory.h"
-#include "platform/output.h"
 
 namespace convert {
 namespace {
 
-// The first bytes of an input, for the format's choice.
-std::span<const std::uint8_t> Head(const std::uint8_t* in, std::size_t n) {
-  return {in, n};
-}
+// The input of one Room: a piece whose text, with the bytes the codec carries, fits kMostRoom.
+constexpr std::size_t kBase64Step = (Sink::kMostRoom / 4 - 1) * 3;
+// A percent-encoded byte takes up to three characters.
+constexpr std::size_t kPercentStep = Sink::kMostRoom / 3;
 
 }  // namespace
 
@@ -42,53 +39,91 @@ void Sink::DropPiece(std::uint8_t* piece) noexcept {
   platform::FreeLarge(piece, kMostRoom);
 }
 
-void Pipeline::Encode(const Format& format, const std::uint8_t* in, std::size_t n, Sink& sink,
-                      bool ends) {
-  // A percent-encoded byte takes up to three characters, a Base64 group of three takes four.
-  const std::size_t step =
-      format.encoding == Encoding::Percent ? Sink::kMostRoom / 3 : Sink::kMostRoom / 4 * 3;
-  for (std::size_t at = 0; at < n; at += step) {
-    const std::size_t piece = std::min(step, n - at);
-    std::uint8_t* out = sink.Room(MostText(format.encoding, piece));
-    sink.Filled(format.encoding == Encoding::Percent
-                    ? PercentEncodeInto(in + at, piece, out, ends && at + piece == n)
-                    : encoder_.EncodeInto(in + at, piece, out));
-  }
+void Transform::Whole(const std::uint8_t* in, std::size_t n, std::optional<std::uint64_t> length,
+                      Sink& sink) {
+  Start(in, n, length, sink);
+  Feed(in, n, sink);
+  Finish(sink);
 }
 
-void Pipeline::Whole(const Format& format, const std::uint8_t* in, std::size_t n, Sink& sink) {
+void UriEncoder::Whole(const std::uint8_t* in, std::size_t n, std::optional<std::uint64_t> length,
+                       Sink& sink) {
+  const Format format = plan_.Choose({in, n});
   sink.Head(in, n);
-  if (format.encoding == Encoding::Percent && minify_ != nullptr && n > 0) {
-    if (minified_.size() < n) minified_.resize(n);
-    if (const auto length = minify_(in, n, minified_.data())) {
-      in = minified_.data();
-      n = *length;
+  if (format.encoding != Encoding::Percent) {
+    BeginBase64(format, length, sink);
+    Feed(in, n, sink);
+    Finish(sink);
+    return;
+  }
+  if (n > 0) {
+    if (rewritten_.size() < n) rewritten_.resize(n);
+    if (const auto rewritten = plan_.Rewrite(in, n, rewritten_.data())) {
+      in = rewritten_.data();
+      n = *rewritten;
     }
   }
   const Format form = ShorterForm(format, in, n);
-  sink.Begin(form, n);
-  Encode(form, in, n, sink, true);
-  sink.End();
+  if (form.encoding == Encoding::Base64) {
+    BeginBase64(form, length, sink);
+    Feed(in, n, sink);
+    Finish(sink);
+    return;
+  }
+  sink.Begin(form, length);
+  for (std::size_t at = 0; at < n; at += kPercentStep) {
+    const std::size_t piece = std::min(kPercentStep, n - at);
+    std::uint8_t* out = sink.Room(MostText(Encoding::Percent, piece));
+    sink.Filled(PercentEncodeInto(in + at, piece, out, at + piece == n));
+  }
 }
 
-void Pipeline::ConvertFile(const platform::Path& path, const Format& format, Sink& sink) {
-  ConvertFile(
-      path, [&](std::span<const std::uint8_t>) { return format; }, sink);
+void UriEncoder::Start(const std::uint8_t* in, std::size_t n, std::optional<std::uint64_t> length,
+                       Sink& sink) {
+  // The first piece decides the format of the whole input. A streamed SVG goes as Base64: which
+  // form is shorter is known only at its end.
+  const Format format = Base64Form(plan_.Choose({in, n}));
+  sink.Head(in, n);
+  BeginBase64(format, length, sink);
 }
 
-void Pipeline::ConvertStandardInput(const Format& format, Sink& sink) {
-  ConvertStandardInput([&](std::span<const std::uint8_t>) { return format; }, sink);
+void UriEncoder::BeginBase64(const Format& format, std::optional<std::uint64_t> length,
+                             Sink& sink) {
+  sink.Begin(format, length);
+  encoder::EncodeInit(state_);
 }
 
-void Pipeline::ConvertFile(const platform::Path& path, const Choose& choose, Sink& sink) {
-  Refusing([&] { FileInto(path, choose, sink); });
+void UriEncoder::Feed(const std::uint8_t* in, std::size_t n, Sink& sink) {
+  for (std::size_t at = 0; at < n; at += kBase64Step) {
+    const std::size_t piece = std::min(kBase64Step, n - at);
+    std::uint8_t* out = sink.Room(encoder::EncodeRoom(piece + 2));
+    sink.Filled(encoder::Encode(state_, in + at, piece, out));
+  }
 }
 
-void Pipeline::ConvertStandardInput(const Choose& choose, Sink& sink) {
-  Refusing([&] { StandardInputInto(choose, sink); });
+void UriEncoder::Finish(Sink& sink) {
+  std::uint8_t* out = sink.Room(4);
+  sink.Filled(encoder::EncodeFinal(state_, out));
 }
 
-void Pipeline::FileInto(const platform::Path& path, const Choose& choose, Sink& sink) {
+std::size_t UriEncoder::Apart(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
+                              bool last) const {
+  encoder::EncodeState state;
+  encoder::EncodeInit(state, *state_.kernel);
+  std::size_t written = encoder::Encode(state, in, n, out);
+  if (last) written += encoder::EncodeFinal(state, out + written);
+  return written;
+}
+
+void Pipeline::ConvertFile(const platform::Path& path, Transform& transform, Sink& sink) {
+  Refusing([&] { FileInto(path, transform, sink); });
+}
+
+void Pipeline::ConvertStandardInput(Transform& transform, Sink& sink) {
+  Refusing([&] { StandardInputInto(transform, sink); });
+}
+
+void Pipeline::FileInto(const platform::Path& path, Transform& transform, Sink& sink) {
   platform::InputFile file(path);
   const std::uint64_t length = static_cast<std::uint64_t>(file.opened().size);
   CheckLength(length, limits_.max_size);
@@ -97,35 +132,35 @@ void Pipeline::FileInto(const platform::Path& path, const Choose& choose, Sink& 
   if (n <= std::min(limits_.whole_bytes, kMostWholeBytes)) {
     std::uint8_t* in = buffer_.Get(n);
     file.ReadExactly(in, n);
-    Whole(choose(Head(in, n)), in, n, sink);
+    transform.Whole(in, n, length, sink);
+    sink.End();
     return;
   }
 
-  // The first piece decides the format of the whole file. A streamed SVG goes as Base64: which
-  // form is shorter is known only at its end.
   std::uint8_t* in = buffer_.Get(kReadBytes);
   const std::size_t first = std::min(kReadBytes, n);
   if (file.ReadFull(in, first) != first) file.ThrowNotWhole();
-  const Format form = Base64Form(choose(Head(in, first)));
-  sink.Begin(form, length);
-  sink.Head(in, first);
-  Stream(file, n, form, in, sink);
+  transform.Start(in, first, length, sink);
+  if (reading_ == nullptr || !reading_->Stream(file, n, in, first, transform, sink)) {
+    StreamHere(file, n, in, first, transform, sink);
+  }
+  transform.Finish(sink);
   sink.End();
 }
 
-void Pipeline::Stream(platform::InputFile& file, std::size_t n, const Format& format,
-                      std::uint8_t* in, Sink& sink) {
-  for (std::size_t left = n, want = std::min(kReadBytes, n);;) {
+void Pipeline::StreamHere(platform::InputFile& file, std::size_t n, std::uint8_t* in,
+                          std::size_t first, Transform& transform, Sink& sink) {
+  for (std::size_t left = n, want = first;;) {
     left -= want;
     if (left == 0) file.ExpectEnd();  // before the last piece: a changed file never completes
-    Encode(format, in, want, sink, left == 0);
+    transform.Feed(in, want, sink);
     if (left == 0) break;
     want = std::min(kReadBytes, left);
     if (file.ReadFull(in, want) != want) file.ThrowNotWhole();
   }
 }
 
-void Pipeline::StandardInputInto(const Choose& choose, Sink& sink) {
+void Pipeline::StandardInputInto(Transform& transform, Sink& sink) {
   // Up to the whole-read size, standard input is read whole, so that it is all or nothing as a
   // short file is: one byte more than that size (or than a lower limit) is read to tell whether
   // it has ended, and an input past the limit is refused before the sink sees any of it.
@@ -137,30 +172,26 @@ void Pipeline::StandardInputInto(const Choose& choose, Sink& sink) {
   if (got > limit) throw Refusal{Message::OverMaxSize, std::to_string(limit)};
   if (got <= whole) {
     CheckLength(got, limits_.max_size);
-    Whole(choose(Head(in, got)), in, got, sink);
+    transform.Whole(in, got, got, sink);
+    sink.End();
     return;
   }
 
-  // More follows: what is in the buffer goes out in whole 3-byte groups (only the end of the
-  // text may be padded), and the rest streams behind it, its line cut should it pass a limit.
+  // More follows: it streams behind what is in the buffer, its output cut should it pass a limit.
   std::uint64_t total = got;
-  std::size_t carried = got % 3;
-  const Format form = Base64Form(choose(Head(in, got)));
-  sink.Begin(form, std::nullopt);
-  sink.Head(in, got);
-  Encode(form, in, got - carried, sink, false);
-  std::memmove(in, in + got - carried, carried);
+  transform.Start(in, got, std::nullopt, sink);
+  transform.Feed(in, got, sink);
   for (bool more = true; more;) {
-    const std::size_t read = ReadStdinFull(in + carried, kReadBytes - carried);
-    more = read == kReadBytes - carried;
+    const std::size_t read = ReadStdinFull(in, kReadBytes);
+    more = read == kReadBytes;
     total += read;
     if (total > static_cast<std::uint64_t>(clsB64::kMaxInput)) {
       throw Refusal{Message::TooLargeToConvert, {}};
     }
     if (total > limit) throw Refusal{Message::OverMaxSize, std::to_string(limit)};
-    Encode(form, in, carried + read, sink, !more);
-    carried = 0;
+    transform.Feed(in, read, sink);
   }
+  transform.Finish(sink);
   sink.End();
 }
 

@@ -1,12 +1,12 @@
-// The one read pipeline under both front ends: a file is opened and checked once, read in pieces
-// into one reused buffer, and each piece encoded straight into a sink (the window's result
-// block, the command line's output). The file's stamp is checked before its last piece is
-// encoded, so a sink that holds its text until End never holds a changed file's.
+// The one read pipeline under every mode: an input (a file, or standard input) is opened and
+// checked once, read whole when it is short and in pieces into one reused buffer otherwise, and
+// handed to a transform (the data URI's encoding, or the decoding of one) that writes into a sink
+// (the window's result block, the command line's output). A file's stamp is checked before its
+// last piece is transformed, so a sink that holds its text until End never holds a changed file's.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -15,6 +15,7 @@
 #include "convert/formats.h"
 #include "convert/reading.h"
 #include "encoder/clsB64.h"
+#include "encoder/stream.h"
 #include "platform/path.h"
 
 namespace platform {
@@ -23,42 +24,125 @@ class InputFile;
 
 namespace convert {
 
-// Where the text of one input goes.
+// Inputs up to this size (16 MiB, files and standard input alike) are read whole by the command
+// line before a byte goes to the sink, so that for them a failure leaves no trace in an output
+// that writes as it goes. Longer ones stream.
+inline constexpr std::size_t kWholeBytes = std::size_t{16} << 20;
+
+// Where the output of one input goes.
 class Sink {
  public:
   virtual ~Sink() = default;
-  // Before any text: the format and the input's exact length when it is known (a file, or a
-  // standard input that ended within the whole-read size).
+  // Before any output: the format (for decoded bytes, kDecodedBytes) and the input's exact length
+  // when it is known (a file, or a standard input that ended within the whole-read size).
   virtual void Begin(const Format& format, std::optional<std::uint64_t> input_length) = 0;
-  // Room for at least n bytes of text, n at most kMostRoom.
+  // Room for at least n bytes of output, n at most kMostRoom.
   virtual std::uint8_t* Room(std::size_t n) = 0;
-  // The first n bytes of the last Room hold text.
+  // The first n bytes of the last Room hold output.
   virtual void Filled(std::size_t n) = 0;
-  // The input was read to its end and found whole: the text is complete.
+  // The input was read to its end and found whole: the output is complete.
   virtual void End() = 0;
   // The input's first n bytes (the whole input, or its first piece when it streams), from the
-  // same read as the text, before their text is given; once per input, after any refusal made
-  // before Begin. A file read on several threads gives it from the thread that reads its first
-  // piece, before that piece is handed over.
+  // same read as the text, before Begin; once per encoded input, after any refusal of its format.
   virtual void Head(const std::uint8_t* /*in*/, std::size_t /*n*/) {}
 
-  // Text made on other threads, for the parallel read: a buffer of kMostRoom bytes to fill,
+  // Output made on other threads, for the parallel read: a buffer of kMostRoom bytes to fill,
   // which any thread may ask for at the same time as others; it may wait until one is free.
   // Throws as Room does. (By default a buffer of its own, copied into Room when it is put.)
   virtual std::uint8_t* TakePiece();
   // Hands over the first n bytes of a buffer from TakePiece, on the thread that called Begin and
-  // in the text's order. The buffer is the sink's again, whether or not this returns.
+  // in the output's order. The buffer is the sink's again, whether or not this returns.
   virtual void PutPiece(std::uint8_t* piece, std::size_t n);
-  // Gives back a buffer from TakePiece whose text is not wanted; any thread.
+  // Gives back a buffer from TakePiece whose output is not wanted; any thread.
   virtual void DropPiece(std::uint8_t* piece) noexcept;
 
   static constexpr std::size_t kMostRoom = std::size_t{4} << 20;
 };
 
-// Decides an input's format from its first bytes (at most kSniffBytes of them, all of a shorter
-// input): the bytes that are then converted, never a second read. Called once, before the
-// sink's Begin; may throw Refusal, which refuses the input before the sink has seen anything.
-using Choose = std::function<Format(std::span<const std::uint8_t> head)>;
+// The format a sink is given for decoded bytes: no prefix, nothing encoded.
+inline constexpr Format kDecodedBytes{};
+
+// What the pipeline does with the bytes it reads, for one input at a time: Whole, or Start, Feed
+// as often as there are pieces and Finish. Each writes through the sink it is given; Whole and
+// Start call its Begin. Throws Refusal for input it cannot take; whatever the sink throws passes
+// through.
+class Transform {
+ public:
+  virtual ~Transform() = default;
+  // The whole input in[0..n), read before anything of it goes to the sink.
+  virtual void Whole(const std::uint8_t* in, std::size_t n, std::optional<std::uint64_t> length,
+                     Sink& sink);
+  // An input that streams: its first piece is in[0..n) (Feed gets it next).
+  virtual void Start(const std::uint8_t* in, std::size_t n, std::optional<std::uint64_t> length,
+                     Sink& sink) = 0;
+  virtual void Feed(const std::uint8_t* in, std::size_t n, Sink& sink) = 0;
+  // The input has ended.
+  virtual void Finish(Sink& sink) = 0;
+
+  // For a transform whose output of a piece of input can be made apart from the pieces around
+  // it, on any thread (the Base64 of whole groups of 3 bytes): the most input of a piece, whose
+  // output fills at most kMostRoom; 0 when every byte must go through Feed in order.
+  virtual std::size_t ApartBytes() const { return 0; }
+  // The output of in[0..n), a piece of ApartBytes() unless `last` (it ends the input, and may be
+  // shorter), into out, which has room for kMostRoom bytes; its length. Any thread, after Start.
+  virtual std::size_t Apart(const std::uint8_t* /*in*/, std::size_t /*n*/, std::uint8_t* /*out*/,
+                            bool /*last*/) const {
+    return 0;
+  }
+};
+
+// What encoding needs decided about one input, by whoever knows what the input is: its format,
+// from its first bytes, and for an input of a percent-encoded format read whole, a rewrite of it
+// (the SVG minifier's) that changes no image.
+class Plan {
+ public:
+  virtual ~Plan() = default;
+  // The format of an input whose first bytes are head (all of a short input, at least its first
+  // 4 KiB otherwise); called once, before the sink begins. May throw Refusal.
+  virtual Format Choose(std::span<const std::uint8_t> head) = 0;
+  // Rewrites in[0..n) into out (room for n bytes): its new length, or nothing to keep it as is.
+  virtual std::optional<std::size_t> Rewrite(const std::uint8_t* /*in*/, std::size_t /*n*/,
+                                             std::uint8_t* /*out*/) {
+    return std::nullopt;
+  }
+};
+
+// One format for every input, decided before it is read (the window's, by the name alone).
+class FixedPlan final : public Plan {
+ public:
+  explicit FixedPlan(Format format) : format_(format) {}
+  Format Choose(std::span<const std::uint8_t> /*head*/) override { return format_; }
+
+ private:
+  Format format_;
+};
+
+// Bytes to the data URI's text after its prefix. A percent-encoded format (SVG) read whole is
+// written percent-encoded or in Base64, whichever is shorter, after the plan's rewrite; a longer
+// input, which streams, goes in Base64 as it is: its text never takes more than 4/3 of it.
+class UriEncoder final : public Transform {
+ public:
+  explicit UriEncoder(Plan& plan) : plan_(plan) {}
+
+  void Whole(const std::uint8_t* in, std::size_t n, std::optional<std::uint64_t> length,
+             Sink& sink) override;
+  void Start(const std::uint8_t* in, std::size_t n, std::optional<std::uint64_t> length,
+             Sink& sink) override;
+  void Feed(const std::uint8_t* in, std::size_t n, Sink& sink) override;
+  void Finish(Sink& sink) override;
+
+  std::size_t ApartBytes() const override { return Sink::kMostRoom / 4 * 3; }
+  std::size_t Apart(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
+                    bool last) const override;
+
+ private:
+  // Gives the sink its Begin and starts the Base64.
+  void BeginBase64(const Format& format, std::optional<std::uint64_t> length, Sink& sink);
+
+  Plan& plan_;
+  encoder::EncodeState state_{};
+  std::vector<std::uint8_t> rewritten_;
+};
 
 struct Limits {
   // Inputs up to this length (files and standard input) are read whole and checked before the
@@ -67,61 +151,52 @@ struct Limits {
   std::optional<std::uint64_t> max_size;  // longer inputs are refused (OverMaxSize)
 };
 
-// Rewrites an SVG's n bytes at in, without changing the image, into out (room for n bytes): its
-// new length, or nothing when it is to stay as it is (MinifySvg).
-using Minifier = std::optional<std::size_t> (*)(const std::uint8_t* in, std::size_t n,
-                                                std::uint8_t* out);
+class Pipeline;
+
+// How the pieces of a file too long to read whole are read and transformed. The pipeline does it
+// on its own thread unless it is handed another way (ParallelReading's workers).
+class Reading {
+ public:
+  virtual ~Reading() = default;
+  // Gives the sink the output of the file's n bytes, after the transform's Start: the first
+  // `first` of them are in `in` already (a buffer of Pipeline::kReadBytes), the rest are read from
+  // the file, and the last piece waits for the check that the file ends there unchanged. False,
+  // having done nothing, to leave the file to the pipeline's own thread.
+  virtual bool Stream(platform::InputFile& file, std::size_t n, std::uint8_t* in, std::size_t first,
+                      Transform& transform, Sink& sink) const = 0;
+};
 
 class Pipeline {
  public:
-  // The input read at a time, small enough that it is still in the cache when it is encoded,
-  // and whole 3-byte groups, so that only an input's last piece gets padding.
+  // The input read at a time, small enough that it is still in the cache when it is transformed.
   static constexpr std::size_t kReadBytes = std::size_t{3} << 16;
   // The largest whole-read size: what a sink's longest text stays within.
   static constexpr std::size_t kMostWholeBytes = std::size_t{1} << 30;
 
-  // A percent-encoded format (SVG) read whole is written percent-encoded or in Base64, whichever
-  // is shorter, after `minify` has rewritten it, when it is given. A longer input, which
-  // streams, is written in Base64 as it is: its text never takes more than 4/3 of it. The
-  // minifier is passed in rather than called by name, so that a program that never minifies
-  // (the window) leaves it out.
-  Pipeline(Limits limits, const clsB64& encoder, Minifier minify = nullptr)
-      : limits_(limits), encoder_(encoder), minify_(minify) {}
-  virtual ~Pipeline() = default;
+  // `reading`, when given, reads the pieces of long files (it outlives the pipeline's use).
+  explicit Pipeline(Limits limits, const Reading* reading = nullptr)
+      : limits_(limits), reading_(reading) {}
   Pipeline(const Pipeline&) = delete;
   Pipeline& operator=(const Pipeline&) = delete;
 
-  // Converts the file into the sink. Throws Refusal for every failure of the file, its checks
-  // and memory (after Begin when the sink had already been given part of the text); whatever
-  // the sink throws passes through.
-  void ConvertFile(const platform::Path& path, const Format& format, Sink& sink);
+  // Transforms the file into the sink. Throws Refusal for every failure of the file, its checks,
+  // the transform and memory (after Begin when the sink had already been given part of the
+  // output); whatever the sink throws passes through.
+  void ConvertFile(const platform::Path& path, Transform& transform, Sink& sink);
   // The same for standard input, which has no length to check first.
-  void ConvertStandardInput(const Format& format, Sink& sink);
-  // The same, the format chosen from the first bytes read.
-  void ConvertFile(const platform::Path& path, const Choose& choose, Sink& sink);
-  void ConvertStandardInput(const Choose& choose, Sink& sink);
+  void ConvertStandardInput(Transform& transform, Sink& sink);
 
- protected:
-  // Gives the sink the text of a file of n bytes too long to read whole, after its Begin: its
-  // first piece (up to kReadBytes) is in `in` already, a buffer of kReadBytes, and the rest is
-  // read from the file. The last piece waits for the check that the file ends there unchanged.
-  virtual void Stream(platform::InputFile& file, std::size_t n, const Format& format,
-                      std::uint8_t* in, Sink& sink);
-  const clsB64& encoder() const { return encoder_; }
+  // The pieces of a streamed file on this thread, as Reading::Stream says.
+  static void StreamHere(platform::InputFile& file, std::size_t n, std::uint8_t* in,
+                         std::size_t first, Transform& transform, Sink& sink);
 
  private:
-  void FileInto(const platform::Path& path, const Choose& choose, Sink& sink);
-  void StandardInputInto(const Choose& choose, Sink& sink);
-  // Encodes in[0..n) into the sink, in as many Rooms as it takes; `ends` when in ends the input.
-  void Encode(const Format& format, const std::uint8_t* in, std::size_t n, Sink& sink, bool ends);
-  // Gives the sink the whole input in[0..n) in the format, or in the form chosen for it.
-  void Whole(const Format& format, const std::uint8_t* in, std::size_t n, Sink& sink);
+  void FileInto(const platform::Path& path, Transform& transform, Sink& sink);
+  void StandardInputInto(Transform& transform, Sink& sink);
 
   const Limits limits_;
-  const clsB64& encoder_;
+  const Reading* const reading_;
   PageBuffer buffer_;  // the reused read buffer
-  const Minifier minify_;
-  std::vector<std::uint8_t> minified_;
 };
 
 }  // namespace convert

@@ -82,8 +82,10 @@ void Run(Host& host) {
   try {
     modBase64::NewEncoder();
     ResultSink sink(std::move(last));
-    convert::Pipeline pipeline({}, *modBase64::objB64);
-    pipeline.ConvertFile(checked.path, checked.format, sink);
+    convert::Pipeline pipeline({});
+    convert::FixedPlan plan(checked.format);
+    convert::UriEncoder encoding(plan);
+    pipeline.ConvertFile(checked.path, encoding, sink);
     modBase64::pbResult = std::move(sink.block());
     modBase64::pbResult.SetPacking(&kResultPacking, sink.prefix());
     modBase64::pbEncoded =

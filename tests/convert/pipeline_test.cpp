@@ -1,24 +1,32 @@
 // The read pipeline over real files: every byte encoded into the sink across piece boundaries,
-// in both read modes; every refusal made before the sink sees anything; a file changed while it
-// is read never completes; a short file is whole or nothing.
+// in both read modes and on several threads; every refusal made before the sink sees anything; a
+// file changed while it is read never completes; a short file is whole or nothing.
 #include "convert/pipeline.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
-#include "content/sniff.h"
-#include "content/svg.h"
 #include "convert/parallel.h"
+#include "platform/files.h"
 #include "tests/support/reference_b64.h"
 #include "tests/support/temp_dir.h"
+
+#ifdef __unix__
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -82,9 +90,29 @@ std::optional<Message> RefusalOf(F&& f) {
 const convert::Format kPng = *convert::FormatFor(u"png", convert::Table::Window);
 const convert::Format kSvg = *convert::FormatFor(u"svg", convert::Table::Standard);
 
+// Encodes the file in the one format into the sink.
+void Convert(Pipeline& pipeline, const platform::Path& path, const convert::Format& format,
+             convert::Sink& sink) {
+  convert::FixedPlan plan(format);
+  convert::UriEncoder encoding(plan);
+  pipeline.ConvertFile(path, encoding, sink);
+}
+
+// A plan whose choice and rewrite the test makes.
+class TestPlan final : public convert::Plan {
+ public:
+  std::function<convert::Format(std::span<const std::uint8_t>)> choose;
+  std::function<std::optional<std::size_t>(const std::uint8_t*, std::size_t, std::uint8_t*)>
+      rewrite;
+  convert::Format Choose(std::span<const std::uint8_t> head) override { return choose(head); }
+  std::optional<std::size_t> Rewrite(const std::uint8_t* in, std::size_t n,
+                                     std::uint8_t* out) override {
+    return rewrite ? rewrite(in, n, out) : std::nullopt;
+  }
+};
+
 TEST(Pipeline, EncodesEveryByteBehindThePrefixInBothReadModes) {
   TempDir dir;
-  const clsB64 encoder;
   const std::size_t piece = Pipeline::kReadBytes;
   const std::size_t step = convert::Sink::kMostRoom / 4 * 3;  // input per Room
   for (const std::size_t whole : {std::size_t{0}, std::size_t{16} << 20}) {
@@ -93,9 +121,9 @@ TEST(Pipeline, EncodesEveryByteBehindThePrefixInBothReadModes) {
       std::string bytes(n, '\0');
       for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>(i * 2654435761u >> 11);
       dir.Write("图片 one.png", bytes);
-      Pipeline pipeline({whole, std::nullopt}, encoder);
+      Pipeline pipeline({whole, std::nullopt});
       Collect sink;
-      pipeline.ConvertFile(dir.At("图片 one.png"), kPng, sink);
+      Convert(pipeline, dir.At("图片 one.png"), kPng, sink);
       EXPECT_TRUE(sink.ended) << whole << " " << n;
       EXPECT_EQ(sink.input_length, n);
       EXPECT_EQ(sink.text, "data:image/png;base64," + Base64(bytes)) << whole << " " << n;
@@ -106,13 +134,26 @@ TEST(Pipeline, EncodesEveryByteBehindThePrefixInBothReadModes) {
   }
 }
 
-// A long file read by several workers gives the same text as one read on one thread, in both
-// encodings, at the length where the workers start and across a piece boundary. The bytes
-// never repeat with the period of a piece, so a piece out of its place shows.
+// The command line's whole-read size is where reading whole stops: a file of exactly that size is
+// read before the sink begins (its head is all of it), one byte more streams.
+TEST(Pipeline, ReadsWholeUpToTheWholeReadSize) {
+  TempDir dir;
+  for (const std::size_t n : {convert::kWholeBytes, convert::kWholeBytes + 1}) {
+    dir.Write("big.png", std::string(n, 'b'));
+    Pipeline pipeline({convert::kWholeBytes, std::nullopt});
+    Collect sink;
+    Convert(pipeline, dir.At("big.png"), kPng, sink);
+    EXPECT_TRUE(sink.ended);
+    EXPECT_EQ(sink.head.size(), n == convert::kWholeBytes ? n : Pipeline::kReadBytes) << n;
+  }
+}
+
+// A long file read by several workers gives the same text as one read on one thread (in Base64:
+// an SVG this long streams so too), at the length where the workers start and across a piece
+// boundary. The bytes never repeat with the period of a piece, so a piece out of its place shows.
 TEST(Pipeline, WorkersHandOverTheSameTextAsOneThread) {
   TempDir dir;
-  const clsB64 encoder;
-  const std::size_t at = convert::ParallelPipeline::kParallelBytes;
+  const std::size_t at = convert::ParallelReading::kParallelBytes;
   std::string bytes(at + (std::size_t{3} << 20) + 2, '\0');
   std::uint64_t x = 88172645463325252ULL;
   for (char& c : bytes) {
@@ -130,9 +171,10 @@ TEST(Pipeline, WorkersHandOverTheSameTextAsOneThread) {
     std::filesystem::resize_file(path, c.n);
     std::string one_thread;
     for (const int workers : {1, 4}) {
-      convert::ParallelPipeline pipeline({0, std::nullopt}, encoder, workers);
+      const convert::ParallelReading reading(workers);
+      Pipeline pipeline({0, std::nullopt}, &reading);
       Collect sink;
-      pipeline.ConvertFile(dir.At("long.png"), c.format, sink);
+      Convert(pipeline, dir.At("long.png"), c.format, sink);
       EXPECT_TRUE(sink.ended) << c.n << " " << workers;
       EXPECT_EQ(sink.input_length, c.n);
       EXPECT_GT(sink.text.size(), c.n);
@@ -145,8 +187,8 @@ TEST(Pipeline, WorkersHandOverTheSameTextAsOneThread) {
   }
 }
 
-// An SVG read whole goes in the shorter form, minified first when asked; one that streams goes
-// in Base64 as it is, files and standard input alike.
+// An SVG read whole goes in the shorter form, rewritten first when the plan does; one that
+// streams goes in Base64 as it is, never rewritten.
 TEST(Pipeline, AnSvgTakesItsShorterFormWhenReadWhole) {
   TempDir dir;
   const std::string svg =
@@ -157,27 +199,40 @@ TEST(Pipeline, AnSvgTakesItsShorterFormWhenReadWhole) {
   const std::string percent =
       "data:image/svg+xml,%3Csvg%3E%0A  %3C!-- a comment --%3E%0A  %3Cpath d=%22M0 0 L10 10 L20 0 "
       "Z%22/%3E%0A%3C/svg%3E%0A";
+  // The rewrite drops the comment; on bad.svg it keeps the file as it is.
+  const auto rewrite = [](const std::uint8_t* in, std::size_t n,
+                          std::uint8_t* out) -> std::optional<std::size_t> {
+    std::string text(in, in + n);
+    const std::size_t comment = text.find("  <!-- a comment -->\n");
+    if (comment == std::string::npos) return std::nullopt;
+    text.erase(comment, 21);
+    std::copy(text.begin(), text.end(), out);
+    return text.size();
+  };
   const struct {
     const char* name;
     std::size_t whole;
-    bool minify;
+    bool rewrite;
     std::string text;
   } cases[] = {
       {"a.svg", 1 << 20, false, percent},
       {"a.svg", 1 << 20, true,
-       "data:image/svg+xml,%3Csvg%3E%3Cpath d='M0 0 L10 10 L20 0 Z'/%3E%3C/svg%3E"},
+       "data:image/svg+xml,%3Csvg%3E%0A  %3Cpath d=%22M0 0 L10 10 L20 0 Z%22/%3E%0A%3C/svg%3E%0A"},
       {"a.svg", 0, false, "data:image/svg+xml;base64," + Base64(svg)},
       {"a.svg", 0, true, "data:image/svg+xml;base64," + Base64(svg)},
       {"wide.svg", 1 << 20, false, "data:image/svg+xml;base64,5Zu+54mH"},
       {"bad.svg", 1 << 20, true, "data:image/svg+xml,%3Csvg%3E%0A%3C/g%3E%0A"},
   };
-  const clsB64 encoder;
   for (const auto& c : cases) {
-    Pipeline pipeline({c.whole, std::nullopt}, encoder, c.minify ? content::MinifySvg : nullptr);
+    Pipeline pipeline({c.whole, std::nullopt});
+    TestPlan plan;
+    plan.choose = [](std::span<const std::uint8_t>) { return kSvg; };
+    if (c.rewrite) plan.rewrite = rewrite;
+    convert::UriEncoder encoding(plan);
     Collect sink;
-    pipeline.ConvertFile(dir.At(c.name), kSvg, sink);
+    pipeline.ConvertFile(dir.At(c.name), encoding, sink);
     EXPECT_TRUE(sink.ended);
-    EXPECT_EQ(sink.text, c.text) << c.name << " " << c.whole << " " << c.minify;
+    EXPECT_EQ(sink.text, c.text) << c.name << " " << c.whole << " " << c.rewrite;
   }
 }
 
@@ -186,41 +241,39 @@ TEST(Pipeline, AnSvgTakesItsShorterFormWhenReadWhole) {
 // one, in both read modes; a chooser's refusal leaves the sink untouched.
 TEST(Pipeline, ChoosesTheFormatFromTheBytesItConverts) {
   TempDir dir;
-  const clsB64 encoder;
   const std::size_t piece = Pipeline::kReadBytes;
   for (const std::size_t whole : {std::size_t{0}, std::size_t{16} << 20}) {
-    for (const std::size_t n : {std::size_t{5}, content::kSniffBytes + 1, piece + 1}) {
+    for (const std::size_t n : {std::size_t{5}, std::size_t{4097}, piece + 1}) {
       std::string bytes(n, '\0');
       for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>(i * 2654435761u >> 13);
       dir.Write("in.png", bytes);
-      Pipeline pipeline({whole, std::nullopt}, encoder);
+      Pipeline pipeline({whole, std::nullopt});
       Collect sink;
       int calls = 0;
-      pipeline.ConvertFile(
-          dir.At("in.png"),
-          [&](std::span<const std::uint8_t> head) {
-            ++calls;
-            EXPECT_FALSE(sink.begun);
-            // At least a sniffer's worth, and only bytes of the input's start.
-            EXPECT_GE(head.size(), std::min(n, content::kSniffBytes));
-            EXPECT_EQ(std::string(head.begin(), head.end()), bytes.substr(0, head.size()));
-            return kSvg;
-          },
-          sink);
+      TestPlan plan;
+      plan.choose = [&](std::span<const std::uint8_t> head) {
+        ++calls;
+        EXPECT_FALSE(sink.begun);
+        // At least its first 4 KiB, and only bytes of the input's start.
+        EXPECT_GE(head.size(), std::min(n, std::size_t{4096}));
+        EXPECT_EQ(std::string(head.begin(), head.end()), bytes.substr(0, head.size()));
+        return kSvg;
+      };
+      convert::UriEncoder encoding(plan);
+      pipeline.ConvertFile(dir.At("in.png"), encoding, sink);
       EXPECT_EQ(calls, 1) << whole << " " << n;
       EXPECT_TRUE(sink.text.starts_with("data:image/svg+xml")) << whole << " " << n;
       EXPECT_TRUE(sink.ended);
 
       Collect refused;
-      EXPECT_EQ(RefusalOf([&] {
-                  pipeline.ConvertFile(
-                      dir.At("in.png"),
-                      [](std::span<const std::uint8_t>) -> convert::Format {
-                        throw convert::Refusal{Message::UnknownContent, {}};
-                      },
-                      refused);
-                }),
-                Message::UnknownContent);
+      TestPlan refusing;
+      refusing.choose = [](std::span<const std::uint8_t>) -> convert::Format {
+        throw convert::Refusal{Message::UnknownContent, {}};
+      };
+      convert::UriEncoder refusing_encoding(refusing);
+      EXPECT_EQ(
+          RefusalOf([&] { pipeline.ConvertFile(dir.At("in.png"), refusing_encoding, refused); }),
+          Message::UnknownContent);
       EXPECT_FALSE(refused.begun) << whole << " " << n;
     }
   }
@@ -264,18 +317,113 @@ TEST(Pipeline, RefusesBeforeTheSinkSeesAnything) {
       {"ten.png", 9, Message::OverMaxSize},
       {"ten.png", 10, std::nullopt},
   };
-  const clsB64 encoder;
   for (const auto& c : cases) {
     if (std::string_view(c.name) == "pseudo.png" && !have_pseudo) continue;
     for (const std::size_t whole : {std::size_t{0}, std::size_t{16} << 20}) {
-      Pipeline pipeline({whole, c.max_size}, encoder);
+      Pipeline pipeline({whole, c.max_size});
       Collect sink;
-      EXPECT_EQ(RefusalOf([&] { pipeline.ConvertFile(dir.At(c.name), kPng, sink); }), c.refusal)
+      EXPECT_EQ(RefusalOf([&] { Convert(pipeline, dir.At(c.name), kPng, sink); }), c.refusal)
           << c.name;
       EXPECT_EQ(sink.begun, !c.refusal) << c.name;
       EXPECT_EQ(sink.ended, !c.refusal) << c.name;
     }
   }
+}
+
+// A sink for the workers that counts the buffers it hands out and gets back, and can be made to
+// run out of them or to cut the file short once the conversion has begun.
+class Pieces final : public convert::Sink {
+ public:
+  void Begin(const convert::Format&, std::optional<std::uint64_t>) override {
+    if (on_begin) on_begin();
+  }
+  std::uint8_t* Room(std::size_t n) override {
+    room_.resize(n);
+    return room_.data();
+  }
+  void Filled(std::size_t) override {}
+  void End() override { ended = true; }
+  std::uint8_t* TakePiece() override {
+    std::lock_guard lock(mutex_);
+    if (taken == most) throw std::bad_alloc();
+    ++taken;
+    buffers_.emplace_back(kMostRoom);
+    return buffers_.back().data();
+  }
+  void PutPiece(std::uint8_t*, std::size_t) override {
+    std::lock_guard lock(mutex_);
+    ++given_back;
+  }
+  void DropPiece(std::uint8_t*) noexcept override {
+    std::lock_guard lock(mutex_);
+    ++given_back;
+  }
+
+  std::function<void()> on_begin;
+  int most = 1 << 30;
+  int taken = 0, given_back = 0;
+  bool ended = false;
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::uint8_t> room_;
+  std::deque<std::vector<std::uint8_t>> buffers_;
+};
+
+// When the workers cannot go on (no buffer left, a piece whose read fails, no thread to start),
+// the conversion ends with the right refusal, and every buffer taken has been handed back.
+TEST(Pipeline, WorkersThatFailGiveEveryPieceBack) {
+  TempDir dir;
+  const std::size_t n = convert::ParallelReading::kParallelBytes + (std::size_t{5} << 20);
+  const auto path = dir.Write("long.png", std::string(n, 'x'));
+  const convert::ParallelReading reading(4);
+  const auto convert_with = [&](Pieces& sink) {
+    Pipeline pipeline({0, std::nullopt}, &reading);
+    return RefusalOf([&] { Convert(pipeline, dir.At("long.png"), kPng, sink); });
+  };
+
+  Pieces starved;
+  starved.most = 3;  // fewer than the pieces: the fourth is never to be had
+  EXPECT_EQ(convert_with(starved), Message::OutOfMemory);
+  EXPECT_EQ(starved.taken, 3);
+
+  Pieces cut;
+  cut.on_begin = [&] { std::filesystem::resize_file(path, n / 2); };
+  EXPECT_EQ(convert_with(cut), Message::Changed);
+  std::filesystem::resize_file(path, n);
+
+  for (const Pieces* sink : {&starved, &cut}) {
+    EXPECT_EQ(sink->given_back, sink->taken);
+    EXPECT_FALSE(sink->ended);
+  }
+}
+
+// With no address space left for a thread's stack, no worker starts: the pipeline says it is out
+// of memory rather than waiting for pieces no one makes. Run in a fresh process (the thread-safe
+// death test runs the test again in one), where no thread has left a stack to reuse.
+TEST(Pipeline, NoWorkerThatStartsIsOutOfMemory) {
+#if !defined(__unix__) || defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "needs setrlimit, and an allocator that may fail";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TempDir dir;
+  dir.Write("long.png", std::string(convert::ParallelReading::kParallelBytes, 'x'));
+  const auto run = [&] {
+    const convert::ParallelReading reading(4);
+    Pipeline pipeline({0, std::nullopt}, &reading);
+    Pieces sink;
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    statm >> pages;
+    rlimit tight{};
+    getrlimit(RLIMIT_AS, &tight);
+    tight.rlim_cur = pages * 4096 + (std::size_t{2} << 20);
+    setrlimit(RLIMIT_AS, &tight);
+    const auto refusal = RefusalOf([&] { Convert(pipeline, dir.At("long.png"), kPng, sink); });
+    std::exit(refusal == Message::OutOfMemory && sink.taken == 0 ? 0 : 1);
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
+#endif
 }
 
 // A file rewritten while it is read in pieces (its times moved, as any write moves them) is
@@ -294,7 +442,6 @@ TEST(Pipeline, AFileChangedWhileReadNeverCompletes) {
     }
   });
   while (touches == 0) std::this_thread::yield();
-  const clsB64 encoder;
   struct Outcome {
     std::optional<Message> refusal;
     bool begun, ended;
@@ -304,9 +451,10 @@ TEST(Pipeline, AFileChangedWhileReadNeverCompletes) {
   for (const auto& [whole, workers] :
        {std::pair{std::size_t{0}, 1}, std::pair{std::size_t{128} << 20, 1},
         std::pair{std::size_t{0}, 4}}) {
-    convert::ParallelPipeline pipeline({whole, std::nullopt}, encoder, workers);
+    const convert::ParallelReading reading(workers);
+    Pipeline pipeline({whole, std::nullopt}, &reading);
     Collect sink;
-    const auto refusal = RefusalOf([&] { pipeline.ConvertFile(dir.At("moving.png"), kPng, sink); });
+    const auto refusal = RefusalOf([&] { Convert(pipeline, dir.At("moving.png"), kPng, sink); });
     outcomes.push_back({refusal, sink.begun, sink.ended});
   }
   done = true;

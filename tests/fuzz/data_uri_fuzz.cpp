@@ -1,15 +1,15 @@
-// convert's data URI decoder on any input, fed whole and in pieces of every size the input
-// picks: both give what a plain reference, written from the rules in convert/data_uri.h and
-// working on the whole input at once, gives (the bytes, or the same refusal at the same
-// offset). And every decoding kernel this CPU runs against a group-by-group reference, into
-// another buffer and in place.
+// The data URI decoder on any input, fed whole and in pieces of every size the input picks:
+// both give what a plain reference, written from the rules in content/data_uri.h and working on
+// the whole input at once, gives (the bytes, or the same refusal at the same offset). And the
+// stream decoder on every kernel this CPU runs gives what the plain kernel gives, in both modes,
+// into another buffer and (strict) in place.
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "convert/data_uri.h"
-#include "encoder/kernels.h"
+#include "content/data_uri.h"
+#include "encoder/stream.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -186,9 +186,9 @@ std::pair<Result, bool> Reference(std::string_view in) {
   return {result, true};
 }
 
-class Collect final : public convert::ByteSink {
+class Collect final : public convert::Sink {
  public:
-  void Begin(std::optional<std::uint64_t>) override {}
+  void Begin(const convert::Format&, std::optional<std::uint64_t>) override {}
   std::uint8_t* Room(std::size_t n) override {
     FUZZ_CHECK(n <= kMostRoom);
     room_.assign(n, 0);
@@ -208,52 +208,65 @@ class Collect final : public convert::ByteSink {
 // Decodes the input in pieces of the sizes step gives in turn (0: whole).
 Result Decode(std::string_view in, unsigned step) {
   Collect sink;
-  convert::DataUriDecoder decoder(sink);
+  content::DataUriDecoder decoder;
   try {
+    decoder.Start(reinterpret_cast<const std::uint8_t*>(in.data()), in.size(), in.size(), sink);
     unsigned seed = step;
     for (std::size_t at = 0; at < in.size();) {
       seed = seed * 1103515245u + 12345u;
       const std::size_t n = step == 0 ? in.size() : 1 + (seed >> 16) % (2 * step);
       const std::size_t piece = std::min(n, in.size() - at);
-      decoder.Feed(reinterpret_cast<const std::uint8_t*>(in.data()) + at, piece);
+      decoder.Feed(reinterpret_cast<const std::uint8_t*>(in.data()) + at, piece, sink);
       at += piece;
     }
-    decoder.Finish();
+    decoder.Finish(sink);
   } catch (const convert::Refusal& refusal) {
     return {{}, refusal.message, refusal.argument};
   }
   return {sink.bytes, std::nullopt, {}};
 }
 
+// What one kernel's stream decoder makes of the input, as one run and its final step.
+struct Decoded {
+  encoder::DecodeStatus status, final_status;
+  std::size_t read;
+  std::uint64_t at, final_at;
+  std::string bytes;
+  bool operator==(const Decoded&) const = default;
+};
+
+// Decodes data[0..size) with the kernel, out of place, or in place (strict only).
+Decoded StreamDecode(const encoder::Kernel& kernel, encoder::DecodeMode mode,
+                     const std::uint8_t* data, std::size_t size, bool in_place) {
+  std::vector<std::uint8_t> text(data, data + size);
+  std::vector<std::uint8_t> room(encoder::DecodeRoom(size) + 3);
+  std::uint8_t* out = in_place ? text.data() : room.data();
+  encoder::DecodeState state;
+  encoder::DecodeInit(state, mode, kernel);
+  const encoder::DecodeResult r = encoder::Decode(state, text.data(), size, out);
+  Decoded d{r.status, encoder::DecodeStatus::Ok, r.read, r.at, 0, {}};
+  d.bytes.assign(out, out + r.written);
+  if (r.status == encoder::DecodeStatus::Ok || r.status == encoder::DecodeStatus::Stopped) {
+    std::uint8_t last[3];
+    const encoder::DecodeResult f = encoder::DecodeFinal(state, last);
+    d.final_status = f.status;
+    d.final_at = f.at;
+    d.bytes.append(last, last + f.written);
+  }
+  return d;
+}
+
 void CheckKernels(const std::uint8_t* data, std::size_t size) {
-  const std::size_t n = size & ~std::size_t{3};
-  std::size_t bad = n;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (Value(static_cast<char>(data[i])) < 0) {
-      bad = i;
-      break;
+  const std::vector<const encoder::Kernel*> kernels = encoder::SupportedKernels();
+  for (const encoder::DecodeMode mode :
+       {encoder::DecodeMode::Strict, encoder::DecodeMode::Forgiving}) {
+    const Decoded plain = StreamDecode(*kernels.front(), mode, data, size, false);
+    for (const encoder::Kernel* k : kernels) {
+      FUZZ_CHECK(StreamDecode(*k, mode, data, size, false) == plain);
+      if (mode == encoder::DecodeMode::Strict) {
+        FUZZ_CHECK(StreamDecode(*k, mode, data, size, true) == plain);
+      }
     }
-  }
-  std::string want;
-  for (std::size_t g = 0; g < bad / 4; ++g) {
-    const unsigned v = static_cast<unsigned>(Value(static_cast<char>(data[4 * g])) << 18 |
-                                             Value(static_cast<char>(data[4 * g + 1])) << 12 |
-                                             Value(static_cast<char>(data[4 * g + 2])) << 6 |
-                                             Value(static_cast<char>(data[4 * g + 3])));
-    want += static_cast<char>(v >> 16);
-    want += static_cast<char>(v >> 8 & 0xFF);
-    want += static_cast<char>(v & 0xFF);
-  }
-  for (const encoder::Kernel& k : encoder::Kernels()) {
-    if (!k.supported()) continue;
-    std::vector<std::uint8_t> out(n / 4 * 3);
-    FUZZ_CHECK(k.decode(data, n, out.data()) == bad);
-    FUZZ_CHECK(std::string_view(reinterpret_cast<const char*>(out.data()), want.size()) == want);
-    std::vector<std::uint8_t> text(data, data + n);
-    FUZZ_CHECK(k.decode(text.data(), n, text.data()) == bad);
-    FUZZ_CHECK(std::string_view(reinterpret_cast<const char*>(text.data()), want.size()) == want);
-    FUZZ_CHECK(std::equal(text.begin() + static_cast<std::ptrdiff_t>(bad / 4 * 4), text.end(),
-                          data + bad / 4 * 4));
   }
 }
 

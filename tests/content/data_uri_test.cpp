@@ -1,8 +1,8 @@
 // Data URIs decoded back into bytes: every form an input may take, the Base64 as browsers
 // decode it and the percent form, each refusal with its offset; the same whether the input
-// comes whole, in two pieces split anywhere or byte by byte; and the decoding pipeline over
-// real files in both read modes.
-#include "convert/data_uri.h"
+// comes whole, in two pieces split anywhere or byte by byte; and the read pipeline decoding real
+// files in both read modes.
+#include "content/data_uri.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +18,10 @@ namespace {
 using convert::Message;
 
 // Keeps every byte handed to it, and checks that it keeps to the sink's rules.
-class Collect final : public convert::ByteSink {
+class Collect final : public convert::Sink {
  public:
-  void Begin(std::optional<std::uint64_t> length) override {
+  void Begin(const convert::Format& format, std::optional<std::uint64_t> length) override {
+    EXPECT_TRUE(format.prefix.empty());
     EXPECT_FALSE(begun);
     begun = true;
     input_length = length;
@@ -61,15 +62,17 @@ std::ostream& operator<<(std::ostream& os, const Result& r) {
 // Decodes input fed in pieces that start at each of the cuts.
 Result Decode(const std::string& input, const std::vector<std::size_t>& cuts = {}) {
   Collect sink;
-  convert::DataUriDecoder decoder(sink);
+  content::DataUriDecoder decoder;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(input.data());
   try {
+    decoder.Start(bytes, input.size(), input.size(), sink);
     std::size_t from = 0;
     for (std::size_t cut : cuts) {
-      decoder.Feed(reinterpret_cast<const std::uint8_t*>(input.data()) + from, cut - from);
+      decoder.Feed(bytes + from, cut - from, sink);
       from = cut;
     }
-    decoder.Feed(reinterpret_cast<const std::uint8_t*>(input.data()) + from, input.size() - from);
-    decoder.Finish();
+    decoder.Feed(bytes + from, input.size() - from, sink);
+    decoder.Finish(sink);
   } catch (const convert::Refusal& refusal) {
     return {{}, refusal.message, refusal.argument};
   }
@@ -214,7 +217,7 @@ const std::string kUri = "url(\"data:image/png;base64,";
 
 // The pipeline over real files, read whole and in pieces: the bytes come through across every
 // piece boundary; a refusal of a short file comes before the sink is given anything.
-TEST(DecodePipeline, DecodesFilesInBothReadModes) {
+TEST(DataUriPipeline, DecodesFilesInBothReadModes) {
   TempDir dir;
   const std::size_t piece = convert::Pipeline::kReadBytes;
   for (const std::size_t whole : {std::size_t{0}, std::size_t{16} << 20}) {
@@ -223,9 +226,10 @@ TEST(DecodePipeline, DecodesFilesInBothReadModes) {
       std::string bytes(n, '\0');
       for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>(i * 2654435761u >> 11);
       dir.Write("a.uri", kUri + Base64(bytes) + "\")\n");
-      convert::DecodePipeline pipeline({whole, std::nullopt});
+      convert::Pipeline pipeline({whole, std::nullopt});
       Collect sink;
-      pipeline.DecodeFile(dir.At("a.uri"), sink);
+      content::DataUriDecoder decoder;
+      pipeline.ConvertFile(dir.At("a.uri"), decoder, sink);
       EXPECT_TRUE(sink.ended) << whole << " " << n;
       EXPECT_EQ(sink.input_length, kUri.size() + Base64(bytes).size() + 3);
       EXPECT_TRUE(sink.bytes == bytes) << whole << " " << n;
@@ -233,7 +237,7 @@ TEST(DecodePipeline, DecodesFilesInBothReadModes) {
   }
 }
 
-TEST(DecodePipeline, RefusesWithTheFilesMessages) {
+TEST(DataUriPipeline, RefusesWithTheFilesMessages) {
   TempDir dir;
   dir.Write("empty.uri", "");
   dir.Write("bad.uri", "data:;base64,S!Gk=");
@@ -250,11 +254,12 @@ TEST(DecodePipeline, RefusesWithTheFilesMessages) {
       {"ten.uri", 10, std::nullopt},
   };
   for (const auto& c : cases) {
-    convert::DecodePipeline pipeline({std::size_t{16} << 20, c.max_size});
+    convert::Pipeline pipeline({convert::kWholeBytes, c.max_size});
     Collect sink;
+    content::DataUriDecoder decoder;
     std::optional<Message> refusal;
     try {
-      pipeline.DecodeFile(dir.At(c.name), sink);
+      pipeline.ConvertFile(dir.At(c.name), decoder, sink);
     } catch (const convert::Refusal& r) {
       refusal = r.message;
     }

@@ -1,0 +1,39 @@
+#include "content/choose.h"
+
+#include "content/svg.h"
+#include "convert/checks.h"
+#include "platform/text.h"
+
+namespace content {
+
+Choice ChooseFormat(const Naming& naming, std::span<const std::uint8_t> head) {
+  if (naming.named && naming.trusted) return {*naming.named, std::nullopt};
+  const Content content = Sniff(head);
+  if (!naming.named) {
+    if (content == Content::Unknown) {
+      throw convert::Refusal{convert::Message::UnknownContent, {}};
+    }
+    const std::optional<convert::Format> format =
+        convert::FormatFor(platform::FromUtf8(ExtensionFor(content)), naming.table);
+    if (!format) throw convert::Refusal{convert::Message::UnknownFormat, {}};
+    return {*format, std::nullopt};
+  }
+  const Content said = ContentOf(naming.named->extension);
+  if (content != Content::Unknown && said != content) return {*naming.named, content};
+  return {*naming.named, std::nullopt};
+}
+
+convert::Format ContentPlan::Choose(std::span<const std::uint8_t> head) {
+  const Choice choice = ChooseFormat(naming_, head);
+  mismatch_ = choice.mismatch;
+  if (mismatch_ && mismatched_) mismatched_(*mismatch_);
+  return choice.format;
+}
+
+std::optional<std::size_t> ContentPlan::Rewrite(const std::uint8_t* in, std::size_t n,
+                                                std::uint8_t* out) {
+  if (!minify_) return std::nullopt;
+  return MinifySvg(in, n, out);
+}
+
+}  // namespace content
