@@ -43,32 +43,13 @@ struct QtBlock final : SharedBytes::Block {
     bytes = QByteArray(static_cast<qsizetype>(n), Qt::Uninitialized);
     data = bytes.data();
     size = n;
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    // 2 MB pages for the aligned middle of a large text: far fewer faults as it is written.
-    constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + n) & ~(kHuge - 1);
-    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#endif
+    platform::AdviseHugePages(data, n);  // far fewer faults as a large text is written
   }
-  ~QtBlock() override {
-    platform::RefundLarge(charged);
-  }
+  ~QtBlock() override { platform::RefundLarge(charged); }
   // A QByteArray handed out (an X transfer still sending it) shares the bytes.
-  bool ReadElsewhere() const override {
-    return !bytes.isDetached();
-  }
-  void Release(std::size_t offset) noexcept override {
-#ifdef __linux__
-    // The pages from offset on read as zeros if touched again; the QByteArray frees them whole.
-    constexpr std::uintptr_t kPage = 4096;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + offset + kPage - 1) & ~(kPage - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kPage - 1);
-    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
-#else
-    (void)offset;
-#endif
-  }
+  bool ReadElsewhere() const override { return !bytes.isDetached(); }
+  // The pages from offset on read as zeros if touched again; the QByteArray frees them whole.
+  void Release(std::size_t offset) noexcept override { platform::ReleasePages(data, size, offset); }
   QByteArray bytes;
   std::size_t charged = 0;
 };
