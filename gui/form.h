@@ -116,6 +116,9 @@ class FormHost {
                        std::u16string_view tail = {}) = 0;
   // Gives the result box an ASCII text to show as it is, sharing its block (no copy).
   virtual void SetSharedText(std::string_view control, const SharedBytes& text) = 0;
+  // Makes the blocks of the texts for SetSharedText: the backend's own kind, which its
+  // clipboard can offer as they are.
+  virtual const SharedBytes::BlockMaker& ResultBlocks() = 0;
   // The selected part of the result box's text; empty when nothing is selected.
   virtual std::u16string SelText(std::string_view control) = 0;
   virtual void SetFocus(std::string_view control) = 0;

@@ -54,6 +54,14 @@ struct QtBlock final : SharedBytes::Block {
   std::size_t charged = 0;
 };
 
+// Makes QtBlocks.
+class QtBlockMaker final : public SharedBytes::BlockMaker {
+ public:
+  std::shared_ptr<SharedBytes::Block> Make(std::size_t n) const override {
+    return std::make_shared<QtBlock>(n);
+  }
+};
+
 // The one handler of copies that failed outside the window's commands.
 std::function<void(CopyOutcome)>& CopyFailureHandler() {
   static std::function<void(CopyOutcome)> handler;
@@ -89,7 +97,7 @@ void ReportPasteFailure(std::uint32_t requestor) {
 // std::bad_alloc when there is no room.
 SharedBytes CopyOf(const SharedBytes& text, std::size_t begin, std::size_t end) {
   if (end <= begin) return {};
-  SharedBytes copy = SharedBytes::Allocate(end - begin);
+  SharedBytes copy = SharedBytes::Allocate(end - begin, QtBlocks());
   text.CopyText(begin, end - begin, copy.data());
   return copy;
 }
@@ -323,8 +331,9 @@ bool XClipboard::nativeEventFilter(const QByteArray&, void*, qintptr*) {
 
 }  // namespace
 
-std::shared_ptr<SharedBytes::Block> MakeQtBlock(std::size_t n) {
-  return std::make_shared<QtBlock>(n);
+const SharedBytes::BlockMaker& QtBlocks() {
+  static const QtBlockMaker maker;
+  return maker;
 }
 
 bool ClearClipboard() {

@@ -15,9 +15,9 @@
 
 namespace gui {
 
-// Blocks of shared text held by QByteArrays, so the clipboard shares the result box's text as
-// it is. Installed with SharedBytes::SetBlockMaker when the application starts.
-std::shared_ptr<SharedBytes::Block> MakeQtBlock(std::size_t n);
+// The maker of blocks of shared text held by QByteArrays, so that the clipboard shares the
+// result box's text as it is: what the window's results are made in.
+const SharedBytes::BlockMaker& QtBlocks();
 
 // Empties the clipboard; true, as Qt's clipboard is never held by another program.
 bool ClearClipboard();

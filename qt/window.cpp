@@ -156,6 +156,7 @@ class QtFormWindow final : public FormWindow {
   void DialogShowOpen(std::string_view dialog) override;
   platform::Path DialogFileName(std::string_view dialog) override;
   void Post(std::function<void()> task) override;
+  const SharedBytes::BlockMaker& ResultBlocks() override { return QtBlocks(); }
 
  private:
   // The widget of a control by its name; nullptr for none (the dialog has none).
@@ -469,8 +470,6 @@ Application::Application(int& argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "wayland");
   }
   impl_ = std::make_unique<Impl>(argc, argv);
-  // The result's text lives in QByteArrays, which the clipboard shares instead of copying.
-  SharedBytes::SetBlockMaker(MakeQtBlock);
   // The window speaks Chinese whatever the locale; so do Qt's own buttons and dialogs (OK,
   // Cancel, the Open dialog) when the system has Qt's translations.
   if (impl_->qt_strings.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
@@ -495,9 +494,7 @@ Application::Application(int& argc, char** argv) {
   QApplication::setWindowIcon(icon);
 }
 
-Application::~Application() {
-  SharedBytes::SetBlockMaker(nullptr);
-}
+Application::~Application() = default;
 
 int Application::Run() {
   return QApplication::exec();

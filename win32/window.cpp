@@ -87,6 +87,8 @@ class Win32Form final : public FormWindow {
   void DialogShowOpen(std::string_view dialog) override;
   platform::Path DialogFileName(std::string_view dialog) override;
   void Post(std::function<void()> task) override;
+  // The clipboard makes each paste's text from the block, whatever its kind.
+  const SharedBytes::BlockMaker& ResultBlocks() override { return SharedBytes::LargeBlocks(); }
 
   HWND hwnd() const { return hwnd_; }
   // The control of that name; nullptr for none.
