@@ -1,7 +1,8 @@
 // The window services: what the main window asks of the toolkit. The window describes itself
 // with a FormLayout and talks to its controls through FormHost; a backend (Qt on Linux, Win32 on
 // Windows) builds the real window and delivers its events through FormEvents.
-// No toolkit type appears here.
+// No toolkit type appears here. Each backend defines what is declared here, in gui, and keeps
+// the rest of its code to itself, in gui::qt or gui::win32.
 #pragma once
 
 #include <cmath>

@@ -29,7 +29,7 @@
 
 #include "platform/memory.h"
 
-namespace gui {
+namespace gui::qt {
 namespace {
 
 // A block whose bytes a QByteArray owns: the clipboard's copies of the QByteArray share them and
@@ -387,4 +387,4 @@ void ReportCopyFailure(CopyOutcome outcome) {
   if (CopyFailureHandler()) CopyFailureHandler()(outcome);
 }
 
-}  // namespace gui
+}  // namespace gui::qt

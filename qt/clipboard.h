@@ -13,7 +13,7 @@
 #include "gui/form.h"
 #include "gui/result_model.h"
 
-namespace gui {
+namespace gui::qt {
 
 // The maker of blocks of shared text held by QByteArrays, so that the clipboard shares the
 // result box's text as it is: what the window's results are made in.
@@ -42,4 +42,4 @@ void SetCopyFailureHandler(std::function<void(CopyOutcome)> handler);
 // Tells that handler, if there is one, of a failed copy.
 void ReportCopyFailure(CopyOutcome outcome);
 
-}  // namespace gui
+}  // namespace gui::qt

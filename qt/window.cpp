@@ -35,7 +35,7 @@
 #include "qt/result_box.h"
 #include "vellumix/version.h"
 
-namespace gui {
+namespace gui::qt {
 namespace {
 
 // UTF-16 as a QString.
@@ -454,6 +454,9 @@ void QtFormWindow::Post(std::function<void()> task) {
 }
 
 }  // namespace
+}  // namespace gui::qt
+
+namespace gui {
 
 struct Application::Impl {
   Impl(int& argc, char** argv) : app(argc, argv) {}
@@ -501,7 +504,7 @@ int Application::Run() {
 }
 
 std::unique_ptr<FormWindow> CreateFormWindow(const FormLayout& layout) {
-  return std::make_unique<QtFormWindow>(layout);
+  return std::make_unique<qt::QtFormWindow>(layout);
 }
 
 }  // namespace gui
