@@ -157,6 +157,8 @@ class FormWindow : public FormHost {
  public:
   virtual void SetEvents(FormEvents* events) = 0;
   virtual void Show() = 0;
+  // Why the system did not make the window, which then shows nothing; empty when it did.
+  virtual std::string NotMadeReason() const = 0;
 };
 
 // The toolkit's application object; one per process, made first.
@@ -174,6 +176,7 @@ class Application {
   std::unique_ptr<Impl> impl_;
 };
 
+// The window of the layout; one the system did not make says why (NotMadeReason).
 std::unique_ptr<FormWindow> CreateFormWindow(const FormLayout& layout);
 
 // Start-up, before the Application is made.

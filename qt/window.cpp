@@ -157,6 +157,7 @@ class QtFormWindow final : public FormWindow {
   platform::Path DialogFileName(std::string_view dialog) override;
   void Post(std::function<void()> task) override;
   const SharedBytes::BlockMaker& ResultBlocks() override { return QtBlocks(); }
+  std::string NotMadeReason() const override { return {}; }  // Qt makes its window or aborts
 
  private:
   // The widget of a control by its name; nullptr for none (the dialog has none).
