@@ -1,6 +1,7 @@
 #include "generate/generate.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -11,33 +12,41 @@
 namespace generate {
 namespace {
 
-// The Base64 of a result packs back into the file's bytes.
-std::size_t PackBase64(char* text, std::size_t n) {
-  return clsB64::DecodeInPlace(reinterpret_cast<std::uint8_t*>(text), n);
-}
+// How a result the clipboard alone still holds keeps its text in the file's size: its Base64
+// packs back into the file's bytes, three to each unit of four characters.
+class Base64Packing final : public platform::SharedBytes::Packing {
+ public:
+  Base64Packing() : Packing(3, 4) {}
+  std::size_t Pack(char* text, std::size_t n) const override {
+    return clsB64::DecodeInPlace(reinterpret_cast<std::uint8_t*>(text), n);
+  }
+  std::size_t Unpack(const char* packed, std::size_t n, char* out) const override {
+    return encoder_.EncodeInto(reinterpret_cast<const std::uint8_t*>(packed), n,
+                               reinterpret_cast<std::uint8_t*>(out));
+  }
 
-// The Base64 of packed bytes.
-std::size_t UnpackBase64(const char* packed, std::size_t n, char* out) {
-  static const clsB64 encoder;
-  return encoder.EncodeInto(reinterpret_cast<const std::uint8_t*>(packed), n,
-                            reinterpret_cast<std::uint8_t*>(out));
-}
+ private:
+  const clsB64 encoder_;
+};
 
-// How a result the clipboard alone still holds keeps its text in the file's size.
-constexpr platform::SharedBytes::Packing kResultPacking{&PackBase64, &UnpackBase64, 3, 4};
+// Where a run's result block comes from: the last run's block, written over when nothing else
+// holds it and the new text fits, or else a new block of the window's kind.
+struct BlockSource {
+  platform::SharedBytes bytes;
+  const platform::SharedBytes::BlockMaker& maker;
+};
 
 // The result block: made at its final size once the file's length is known, the prefix first
 // and the Base64 behind it, and handed over only once the file has been read whole.
 class ResultSink final : public convert::Sink {
  public:
-  // The last run's block, written over when nothing else holds it and the new text fits.
-  explicit ResultSink(platform::SharedBytes last) : last_(std::move(last)) {}
+  explicit ResultSink(BlockSource last) : last_(std::move(last.bytes)), maker_(last.maker) {}
 
   void Begin(const convert::Format& format, std::optional<std::uint64_t> input_length) override {
     prefix_ = format.prefix.size();
     const auto text = static_cast<std::size_t>(
         clsB64::EncodedLength(static_cast<std::int64_t>(input_length.value_or(0))));
-    block_ = platform::SharedBytes::Reuse(std::move(last_), prefix_ + text);
+    block_ = platform::SharedBytes::Reuse(std::move(last_), prefix_ + text, maker_);
     at_ = std::copy(format.prefix.begin(), format.prefix.end(), block_.data());
   }
   std::uint8_t* Room(std::size_t /*n*/) override { return reinterpret_cast<std::uint8_t*>(at_); }
@@ -49,6 +58,7 @@ class ResultSink final : public convert::Sink {
 
  private:
   platform::SharedBytes last_;
+  const platform::SharedBytes::BlockMaker& maker_;
   platform::SharedBytes block_;
   std::size_t prefix_ = 0;
   char* at_ = nullptr;
@@ -69,13 +79,13 @@ void Run(Host& host) {
   // before this run reads a byte, so the two never take memory together.
   // The last block is kept meanwhile, to be written over when nothing else (the clipboard) holds
   // it: faulting in and zeroing a fresh block of the same size is most of a large run's time.
-  platform::SharedBytes last = modBase64::pbResult;
+  BlockSource last{modBase64::pbResult, host.ResultBlocks()};
   modBase64::Reset();
   host.SetResultText({});
-  if (last.block() != nullptr && !last.only_holder()) {
+  if (last.bytes.block() != nullptr && !last.bytes.only_holder()) {
     // The clipboard still serves it, so it is never written over; with this hold gone too the
     // clipboard is its only holder, and the box's letting go again lets it keep the text packed.
-    last.reset();
+    last.bytes.reset();
     host.SetResultText({});
   }
   std::optional<convert::Message> failed;
@@ -87,7 +97,7 @@ void Run(Host& host) {
     convert::UriEncoder encoding(plan);
     pipeline.ConvertFile(checked.path, encoding, sink);
     modBase64::pbResult = std::move(sink.block());
-    modBase64::pbResult.SetPacking(&kResultPacking, sink.prefix());
+    modBase64::pbResult.SetPacking(std::make_shared<const Base64Packing>(), sink.prefix());
     modBase64::pbEncoded =
         modBase64::pbResult.Part(sink.prefix(), modBase64::pbResult.size() - sink.prefix());
     modBase64::strEncoded = modBase64::pbEncoded.view();

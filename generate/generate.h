@@ -20,6 +20,11 @@ class Host {
   virtual void SetResultText(const platform::SharedBytes& text) = 0;
   virtual void ShowMessage(std::u16string_view text) = 0;  // modal, critical icon, title 提示
   virtual void FocusPath() = 0;
+  // Makes the blocks results are written into: the window's own kind (Qt's share their bytes
+  // with its clipboard as they are), or else the system's large buffers.
+  virtual const platform::SharedBytes::BlockMaker& ResultBlocks() {
+    return platform::SharedBytes::LargeBlocks();
+  }
 };
 
 // The Click of the Generate button.

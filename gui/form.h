@@ -1,7 +1,8 @@
 // The window services: what the main window asks of the toolkit. The window describes itself
 // with a FormLayout and talks to its controls through FormHost; a backend (Qt on Linux, Win32 on
 // Windows) builds the real window and delivers its events through FormEvents.
-// No toolkit type appears here.
+// No toolkit type appears here. Each backend defines what is declared here, in gui, and keeps
+// the rest of its code to itself, in gui::qt or gui::win32.
 #pragma once
 
 #include <cmath>
@@ -116,6 +117,9 @@ class FormHost {
                        std::u16string_view tail = {}) = 0;
   // Gives the result box an ASCII text to show as it is, sharing its block (no copy).
   virtual void SetSharedText(std::string_view control, const SharedBytes& text) = 0;
+  // Makes the blocks of the texts for SetSharedText: the backend's own kind, which its
+  // clipboard can offer as they are.
+  virtual const SharedBytes::BlockMaker& ResultBlocks() = 0;
   // The selected part of the result box's text; empty when nothing is selected.
   virtual std::u16string SelText(std::string_view control) = 0;
   virtual void SetFocus(std::string_view control) = 0;
@@ -153,6 +157,8 @@ class FormWindow : public FormHost {
  public:
   virtual void SetEvents(FormEvents* events) = 0;
   virtual void Show() = 0;
+  // Why the system did not make the window, which then shows nothing; empty when it did.
+  virtual std::string NotMadeReason() const = 0;
 };
 
 // The toolkit's application object; one per process, made first.
@@ -170,6 +176,7 @@ class Application {
   std::unique_ptr<Impl> impl_;
 };
 
+// The window of the layout; one the system did not make says why (NotMadeReason).
 std::unique_ptr<FormWindow> CreateFormWindow(const FormLayout& layout);
 
 // Start-up, before the Application is made.

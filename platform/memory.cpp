@@ -1,6 +1,7 @@
-// The cap on live large buffers, shared by both systems' allocators.
+// What both systems' allocators share: the page arithmetic, and the cap on live large buffers.
 #include "platform/memory.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
@@ -10,6 +11,15 @@ std::atomic<std::size_t> g_budget{SIZE_MAX};
 std::atomic<std::size_t> g_live{0};
 std::atomic<std::size_t> g_charges{0};
 }  // namespace
+
+PageSpan WholePages(const void* p, std::size_t n, std::size_t offset, std::size_t page) noexcept {
+  const auto at = reinterpret_cast<std::uintptr_t>(p);
+  const std::uintptr_t mask = page - 1;
+  const std::uintptr_t begin = (at + std::min(offset, n) + mask) & ~mask;
+  const std::uintptr_t end = (at + n) & ~mask;
+  if (end <= begin) return {};
+  return {begin, end};
+}
 
 void SetLargeBudget(std::size_t bytes) noexcept {
   g_budget = bytes;

@@ -9,7 +9,7 @@
 namespace platform {
 namespace {
 constexpr std::size_t kMapThreshold = std::size_t{4} << 20;
-constexpr std::size_t kPage = 4096;
+constexpr std::size_t kPage = kPageBytes;
 constexpr std::size_t kAlignFrom = 64 << 10;
 }  // namespace
 
@@ -28,9 +28,7 @@ void* AllocateLarge(std::size_t n) noexcept {
     RefundLarge(n);
     return nullptr;
   }
-#ifdef MADV_HUGEPAGE
-  ::madvise(p, n, MADV_HUGEPAGE);  // 2 MB pages: a 100 MB buffer takes 50 faults, not 25,600
-#endif
+  AdviseHugePages(p, n);  // 2 MB pages: a 100 MB buffer takes 50 faults, not 25,600
   return p;
 }
 
@@ -45,11 +43,24 @@ void FreeLarge(void* p, std::size_t n) noexcept {
 }
 
 void ReleaseLarge(void* p, std::size_t n, std::size_t offset) noexcept {
-  // Whole pages only: the page the kept bytes end in stays.
-  const auto begin = (reinterpret_cast<std::uintptr_t>(p) + offset + kPage - 1) & ~(kPage - 1);
-  const auto end = (reinterpret_cast<std::uintptr_t>(p) + n) & ~(kPage - 1);
-  // The mapping stays (FreeLarge unmaps it whole); its pages read as zeros if ever touched.
-  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+  ReleasePages(p, n, offset);  // the C heap's blocks as well as the mappings
+}
+
+void ReleasePages(void* p, std::size_t n, std::size_t offset) noexcept {
+  // Whole pages only: the page the kept bytes end in stays. The memory stays mapped (FreeLarge
+  // unmaps it, or the heap or the toolkit frees it, whole).
+  const PageSpan pages = WholePages(p, n, offset, kPageBytes);
+  if (!pages.empty()) ::madvise(reinterpret_cast<void*>(pages.begin), pages.size(), MADV_DONTNEED);
+}
+
+void AdviseHugePages(void* p, std::size_t n) noexcept {
+#ifdef MADV_HUGEPAGE
+  const PageSpan pages = WholePages(p, n, 0, kHugePageBytes);
+  if (!pages.empty()) ::madvise(reinterpret_cast<void*>(pages.begin), pages.size(), MADV_HUGEPAGE);
+#else
+  (void)p;
+  (void)n;
+#endif
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/memory.h"
@@ -33,17 +34,28 @@ struct LargeBlock final : SharedBytes::Block {
   bool released = false;       // some of its pages were given back
 };
 
+// Makes LargeBlocks.
+class LargeBlockMaker final : public SharedBytes::BlockMaker {
+ public:
+  std::shared_ptr<SharedBytes::Block> Make(std::size_t n) const override {
+    return std::make_shared<LargeBlock>(n);
+  }
+};
+
 // Packed units expanded per piece when a part of a packed text is made again.
 constexpr std::size_t kUnitsPerPiece = 16384;
 
-SharedBytes::BlockMaker g_maker = nullptr;
-
 }  // namespace
 
-SharedBytes SharedBytes::Allocate(std::size_t n) {
+const SharedBytes::BlockMaker& SharedBytes::LargeBlocks() {
+  static const LargeBlockMaker maker;
+  return maker;
+}
+
+SharedBytes SharedBytes::Allocate(std::size_t n, const BlockMaker& maker) {
   SharedBytes out;
   if (n == 0) return out;
-  out.block_ = g_maker != nullptr ? g_maker(n) : std::make_shared<LargeBlock>(n);
+  out.block_ = maker.Make(n);
   out.data_ = out.block_->data;
   out.size_ = n;
   return out;
@@ -53,10 +65,10 @@ bool SharedBytes::only_holder() const {
   return whole() && block_.use_count() == 1 && !packed() && !block_->ReadElsewhere();
 }
 
-SharedBytes SharedBytes::Reuse(SharedBytes old, std::size_t n) {
+SharedBytes SharedBytes::Reuse(SharedBytes old, std::size_t n, const BlockMaker& maker) {
   if (n > 0 && old.only_holder() && old.block_->Reuse(n)) {
     Block& b = *old.block_;
-    b.packing = nullptr;
+    b.packing.reset();
     b.packed_from = 0;
     b.packed_size = SIZE_MAX;
     old.data_ = b.data;
@@ -64,11 +76,7 @@ SharedBytes SharedBytes::Reuse(SharedBytes old, std::size_t n) {
     return old;
   }
   old.reset();
-  return Allocate(n);
-}
-
-void SharedBytes::SetBlockMaker(BlockMaker maker) {
-  g_maker = maker;
+  return Allocate(n, maker);
 }
 
 SharedBytes SharedBytes::Part(std::size_t offset, std::size_t n) const {
@@ -86,9 +94,9 @@ void SharedBytes::reset() {
   size_ = 0;
 }
 
-void SharedBytes::SetPacking(const Packing* packing, std::size_t offset) const {
+void SharedBytes::SetPacking(std::shared_ptr<const Packing> packing, std::size_t offset) const {
   if (block_ == nullptr || packed()) return;
-  block_->packing = packing;
+  block_->packing = std::move(packing);
   block_->packed_from = offset;
 }
 
@@ -98,7 +106,7 @@ bool SharedBytes::Pack() {
   if (!whole() || block_.use_count() != 1 || block_->ReadElsewhere()) return false;
   Block& b = *block_;
   if (b.packing == nullptr || b.packed_from > b.size) return false;
-  const std::size_t n = b.packing->pack(b.data + b.packed_from, b.size - b.packed_from);
+  const std::size_t n = b.packing->Pack(b.data + b.packed_from, b.size - b.packed_from);
   if (n == SIZE_MAX) return false;
   b.packed_size = n;
   b.Release(b.packed_from + n);
@@ -130,11 +138,11 @@ void SharedBytes::CopyText(std::size_t offset, std::size_t n, char* out) const {
     const std::size_t text_n = std::min(kUnitsPerPiece * p.text_unit, b.size - (at - skip));
     const std::size_t take = std::min(text_n - skip, end - at);
     if (skip == 0 && take == text_n) {
-      p.unpack(b.data + b.packed_from + packed_at, packed_n, out);  // straight into place
+      p.Unpack(b.data + b.packed_from + packed_at, packed_n, out);  // straight into place
     } else {
       // A piece cut by either end of the range goes through a buffer of its own.
       scratch.resize(kUnitsPerPiece * p.text_unit);
-      p.unpack(b.data + b.packed_from + packed_at, packed_n, scratch.data());
+      p.Unpack(b.data + b.packed_from + packed_at, packed_n, scratch.data());
       std::memcpy(out, scratch.data() + skip, take);
     }
     out += take;

@@ -32,11 +32,9 @@ void FreeLarge(void* p, std::size_t n) noexcept {
 void ReleaseLarge(void* p, std::size_t n, std::size_t offset) noexcept {
   // Only VirtualAlloc's pages can be decommitted; the C heap's small blocks keep theirs.
   if (p == nullptr || n < kMapThreshold) return;
-  constexpr std::uintptr_t kPage = 4096;
-  const auto begin = (reinterpret_cast<std::uintptr_t>(p) + offset + kPage - 1) & ~(kPage - 1);
-  const auto end = (reinterpret_cast<std::uintptr_t>(p) + n) & ~(kPage - 1);
+  const PageSpan pages = WholePages(p, n, offset, kPageBytes);
   // The address range stays reserved until FreeLarge releases it whole.
-  if (end > begin) VirtualFree(reinterpret_cast<void*>(begin), end - begin, MEM_DECOMMIT);
+  if (!pages.empty()) VirtualFree(reinterpret_cast<void*>(pages.begin), pages.size(), MEM_DECOMMIT);
 }
 
 }  // namespace platform

@@ -11,7 +11,7 @@
 #include "gui/result_model.h"
 #include "qt/result_box.h"
 
-namespace gui {
+namespace gui::qt {
 namespace {
 
 QString ToQ(const std::u16string& s) {
@@ -167,4 +167,4 @@ QString AnnouncedText(const ResultModel& model) {
   return ToQ(model.Slice(0, std::min(model.size(), kAnnouncedChars)));
 }
 
-}  // namespace gui
+}  // namespace gui::qt

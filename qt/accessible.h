@@ -7,9 +7,12 @@
 #include <cstddef>
 
 namespace gui {
+class ResultModel;
+}
+
+namespace gui::qt {
 
 class QtResultBox;
-class ResultModel;
 
 // Makes QAccessible build the result box's interface; called once, by the first box made.
 void InstallResultBoxAccessibility();
@@ -21,4 +24,4 @@ inline constexpr std::size_t kAnnouncedChars = 4096;
 // The start of the model's text that a change event carries (at most kAnnouncedChars).
 QString AnnouncedText(const ResultModel& model);
 
-}  // namespace gui
+}  // namespace gui::qt

@@ -29,7 +29,7 @@
 
 #include "platform/memory.h"
 
-namespace gui {
+namespace gui::qt {
 namespace {
 
 // A block whose bytes a QByteArray owns: the clipboard's copies of the QByteArray share them and
@@ -43,34 +43,23 @@ struct QtBlock final : SharedBytes::Block {
     bytes = QByteArray(static_cast<qsizetype>(n), Qt::Uninitialized);
     data = bytes.data();
     size = n;
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    // 2 MB pages for the aligned middle of a large text: far fewer faults as it is written.
-    constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + n) & ~(kHuge - 1);
-    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#endif
+    platform::AdviseHugePages(data, n);  // far fewer faults as a large text is written
   }
-  ~QtBlock() override {
-    platform::RefundLarge(charged);
-  }
+  ~QtBlock() override { platform::RefundLarge(charged); }
   // A QByteArray handed out (an X transfer still sending it) shares the bytes.
-  bool ReadElsewhere() const override {
-    return !bytes.isDetached();
-  }
-  void Release(std::size_t offset) noexcept override {
-#ifdef __linux__
-    // The pages from offset on read as zeros if touched again; the QByteArray frees them whole.
-    constexpr std::uintptr_t kPage = 4096;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + offset + kPage - 1) & ~(kPage - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kPage - 1);
-    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
-#else
-    (void)offset;
-#endif
-  }
+  bool ReadElsewhere() const override { return !bytes.isDetached(); }
+  // The pages from offset on read as zeros if touched again; the QByteArray frees them whole.
+  void Release(std::size_t offset) noexcept override { platform::ReleasePages(data, size, offset); }
   QByteArray bytes;
   std::size_t charged = 0;
+};
+
+// Makes QtBlocks.
+class QtBlockMaker final : public SharedBytes::BlockMaker {
+ public:
+  std::shared_ptr<SharedBytes::Block> Make(std::size_t n) const override {
+    return std::make_shared<QtBlock>(n);
+  }
 };
 
 // The one handler of copies that failed outside the window's commands.
@@ -108,7 +97,7 @@ void ReportPasteFailure(std::uint32_t requestor) {
 // std::bad_alloc when there is no room.
 SharedBytes CopyOf(const SharedBytes& text, std::size_t begin, std::size_t end) {
   if (end <= begin) return {};
-  SharedBytes copy = SharedBytes::Allocate(end - begin);
+  SharedBytes copy = SharedBytes::Allocate(end - begin, QtBlocks());
   text.CopyText(begin, end - begin, copy.data());
   return copy;
 }
@@ -342,8 +331,9 @@ bool XClipboard::nativeEventFilter(const QByteArray&, void*, qintptr*) {
 
 }  // namespace
 
-std::shared_ptr<SharedBytes::Block> MakeQtBlock(std::size_t n) {
-  return std::make_shared<QtBlock>(n);
+const SharedBytes::BlockMaker& QtBlocks() {
+  static const QtBlockMaker maker;
+  return maker;
 }
 
 bool ClearClipboard() {
@@ -397,4 +387,4 @@ void ReportCopyFailure(CopyOutcome outcome) {
   if (CopyFailureHandler()) CopyFailureHandler()(outcome);
 }
 
-}  // namespace gui
+}  // namespace gui::qt

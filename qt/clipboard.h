@@ -13,11 +13,11 @@
 #include "gui/form.h"
 #include "gui/result_model.h"
 
-namespace gui {
+namespace gui::qt {
 
-// Blocks of shared text held by QByteArrays, so the clipboard shares the result box's text as
-// it is. Installed with SharedBytes::SetBlockMaker when the application starts.
-std::shared_ptr<SharedBytes::Block> MakeQtBlock(std::size_t n);
+// The maker of blocks of shared text held by QByteArrays, so that the clipboard shares the
+// result box's text as it is: what the window's results are made in.
+const SharedBytes::BlockMaker& QtBlocks();
 
 // Empties the clipboard; true, as Qt's clipboard is never held by another program.
 bool ClearClipboard();
@@ -42,4 +42,4 @@ void SetCopyFailureHandler(std::function<void(CopyOutcome)> handler);
 // Tells that handler, if there is one, of a failed copy.
 void ReportCopyFailure(CopyOutcome outcome);
 
-}  // namespace gui
+}  // namespace gui::qt

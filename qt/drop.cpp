@@ -9,7 +9,7 @@
 
 #include "platform/text.h"
 
-namespace gui {
+namespace gui::qt {
 namespace {
 
 // Stands in front of each widget's own drop handling (a line edit's would insert the text).
@@ -95,4 +95,4 @@ void TakeFileDrops(QWidget* window, std::function<void(const platform::Path&)> f
   }
 }
 
-}  // namespace gui
+}  // namespace gui::qt

@@ -9,7 +9,7 @@
 
 #include "platform/path.h"
 
-namespace gui {
+namespace gui::qt {
 
 // What a dropped link names: a file on this machine, its path made from the link's
 // percent-decoded bytes (QUrl::toLocalFile would decode them as UTF-8 and lose what is not, and
@@ -24,4 +24,4 @@ std::optional<platform::Path> LocalFile(const QUrl& url);
 void TakeFileDrops(QWidget* window, std::function<void(const platform::Path&)> file_dropped,
                    std::function<void(std::u16string)> link_dropped);
 
-}  // namespace gui
+}  // namespace gui::qt

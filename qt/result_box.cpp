@@ -18,7 +18,7 @@
 #include "qt/accessible.h"
 #include "qt/clipboard.h"
 
-namespace gui {
+namespace gui::qt {
 namespace {
 
 constexpr int kMargin = 2;  // pixels between the frame and the text, left and top
@@ -317,4 +317,4 @@ void QtResultBox::CopySelection() {
   if (outcome != CopyOutcome::Done) ReportCopyFailure(outcome);
 }
 
-}  // namespace gui
+}  // namespace gui::qt

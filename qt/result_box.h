@@ -11,7 +11,7 @@
 
 #include "gui/result_model.h"
 
-namespace gui {
+namespace gui::qt {
 
 class QtResultBox final : public QAbstractScrollArea {
   Q_OBJECT
@@ -80,4 +80,4 @@ class QtResultBox final : public QAbstractScrollArea {
   std::u16string row_;  // scratch for one row's characters while painting
 };
 
-}  // namespace gui
+}  // namespace gui::qt

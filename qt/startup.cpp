@@ -16,7 +16,7 @@
 #include "gui/form.h"
 #include "platform/output.h"
 
-namespace gui {
+namespace gui::qt {
 namespace {
 
 // The environment variable's value; empty when it is unset.
@@ -57,6 +57,9 @@ bool PlatformCanStart(std::string_view plugin) {
 }
 
 }  // namespace
+}  // namespace gui::qt
+
+namespace gui {
 
 std::vector<platform::Path> Arguments(int argc, char** argv) {
   std::vector<platform::Path> out;
@@ -68,17 +71,17 @@ std::string NoWindowReason() {
   // QGuiApplication aborts the process when its platform plugin cannot connect, so this is
   // decided before making it, from what the plugin would look for. QT_QPA_PLATFORM may list
   // several, tried in turn.
-  const std::string_view asked = Env("QT_QPA_PLATFORM");
+  const std::string_view asked = qt::Env("QT_QPA_PLATFORM");
   if (asked.empty()) {
-    if (PlatformCanStart("xcb") || PlatformCanStart("wayland")) return {};
+    if (qt::PlatformCanStart("xcb") || qt::PlatformCanStart("wayland")) return {};
   } else {
     for (std::size_t at = 0; at <= asked.size();) {
       const std::size_t end = std::min(asked.find(';', at), asked.size());
-      if (PlatformCanStart(asked.substr(at, end - at))) return {};
+      if (qt::PlatformCanStart(asked.substr(at, end - at))) return {};
       at = end + 1;
     }
   }
-  if (Env("DISPLAY").empty() && HasWayland() && !HasWaylandPlugin()) {
+  if (qt::Env("DISPLAY").empty() && qt::HasWayland() && !qt::HasWaylandPlugin()) {
     return "no X display, and Qt's Wayland plugin is not installed (qt6-wayland)";
   }
   return "no display (set DISPLAY or WAYLAND_DISPLAY)";

@@ -35,7 +35,7 @@
 #include "qt/result_box.h"
 #include "vellumix/version.h"
 
-namespace gui {
+namespace gui::qt {
 namespace {
 
 // UTF-16 as a QString.
@@ -156,6 +156,8 @@ class QtFormWindow final : public FormWindow {
   void DialogShowOpen(std::string_view dialog) override;
   platform::Path DialogFileName(std::string_view dialog) override;
   void Post(std::function<void()> task) override;
+  const SharedBytes::BlockMaker& ResultBlocks() override { return QtBlocks(); }
+  std::string NotMadeReason() const override { return {}; }  // Qt makes its window or aborts
 
  private:
   // The widget of a control by its name; nullptr for none (the dialog has none).
@@ -453,6 +455,9 @@ void QtFormWindow::Post(std::function<void()> task) {
 }
 
 }  // namespace
+}  // namespace gui::qt
+
+namespace gui {
 
 struct Application::Impl {
   Impl(int& argc, char** argv) : app(argc, argv) {}
@@ -469,8 +474,6 @@ Application::Application(int& argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "wayland");
   }
   impl_ = std::make_unique<Impl>(argc, argv);
-  // The result's text lives in QByteArrays, which the clipboard shares instead of copying.
-  SharedBytes::SetBlockMaker(MakeQtBlock);
   // The window speaks Chinese whatever the locale; so do Qt's own buttons and dialogs (OK,
   // Cancel, the Open dialog) when the system has Qt's translations.
   if (impl_->qt_strings.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
@@ -495,16 +498,14 @@ Application::Application(int& argc, char** argv) {
   QApplication::setWindowIcon(icon);
 }
 
-Application::~Application() {
-  SharedBytes::SetBlockMaker(nullptr);
-}
+Application::~Application() = default;
 
 int Application::Run() {
   return QApplication::exec();
 }
 
 std::unique_ptr<FormWindow> CreateFormWindow(const FormLayout& layout) {
-  return std::make_unique<QtFormWindow>(layout);
+  return std::make_unique<qt::QtFormWindow>(layout);
 }
 
 }  // namespace gui

@@ -12,7 +12,7 @@
 #include "platform/text.h"
 #include "win32/backend.h"
 
-namespace gui {
+namespace gui::win32 {
 namespace {
 
 // Writes text to a console with WriteConsoleW, which shows any character whatever the console's
@@ -30,6 +30,9 @@ std::string WriteConsoleText(HANDLE console, std::wstring_view text) {
 }
 
 }  // namespace
+}  // namespace gui::win32
+
+namespace gui {
 
 std::vector<platform::Path> Arguments(int /*argc*/, char** /*argv*/) {
   // The narrow argv went through the ANSI code page, which cannot spell every file name; the
@@ -63,7 +66,7 @@ std::string Tell(std::string_view utf8, bool error) {
   const HANDLE out = GetStdHandle(error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
   if (out != nullptr && out != INVALID_HANDLE_VALUE) {
     DWORD mode = 0;
-    if (GetConsoleMode(out, &mode)) return WriteConsoleText(out, text);
+    if (GetConsoleMode(out, &mode)) return win32::WriteConsoleText(out, text);
     // A file, a pipe or a device such as NUL: the bytes as they are. A closed descriptor under
     // Wine still gives a handle, which refuses the write: that is a write error, as a full disk
     // is, and not a reason to look elsewhere for a reader.
@@ -80,7 +83,7 @@ std::string Tell(std::string_view utf8, bool error) {
                                        nullptr, OPEN_EXISTING, 0, nullptr);
     std::optional<std::string> why;
     if (console != INVALID_HANDLE_VALUE) {
-      why = WriteConsoleText(console, text);
+      why = win32::WriteConsoleText(console, text);
       CloseHandle(console);
     }
     if (attached) FreeConsole();

@@ -15,8 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "convert/messages.h"
-
 namespace gui::win32 {
 namespace {
 
@@ -29,8 +27,6 @@ constexpr UINT kRunPosted = WM_APP + 4;  // runs the oldest task given to Post
 
 LPOFNHOOKPROC g_open_dialog_hook = nullptr;
 int g_live_forms = 0;  // the message loop runs while a form is open
-// Why the last form that could not be made failed, GetLastError's code; set once one failed.
-std::optional<DWORD> g_form_error;
 
 // The system's DPI, by which twips and points become pixels.
 int SystemDpi() {
@@ -87,6 +83,9 @@ class Win32Form final : public FormWindow {
   void DialogShowOpen(std::string_view dialog) override;
   platform::Path DialogFileName(std::string_view dialog) override;
   void Post(std::function<void()> task) override;
+  // The clipboard makes each paste's text from the block, whatever its kind.
+  const SharedBytes::BlockMaker& ResultBlocks() override { return SharedBytes::LargeBlocks(); }
+  std::string NotMadeReason() const override;
 
   HWND hwnd() const { return hwnd_; }
   // The control of that name; nullptr for none.
@@ -110,6 +109,7 @@ class Win32Form final : public FormWindow {
   void CopyFailed(CopyOutcome outcome);
 
   const FormLayout& layout_;
+  std::optional<DWORD> not_made_;  // GetLastError's code when CreateWindowExW failed
   bool ole_ = false;  // OleInitialize succeeded: drops and accessibility need OLE on the thread
   HWND hwnd_ = nullptr;
   // Counted in g_live_forms: from CreateWindowExW's success to WM_NCDESTROY. A window whose
@@ -164,7 +164,7 @@ Win32Form::Win32Form(const FormLayout& layout) : layout_(layout) {
                           CW_USEDEFAULT, rc.right - rc.left, rc.bottom - rc.top, nullptr, nullptr,
                           GetModuleHandleW(nullptr), this);
   if (hwnd_ == nullptr) {
-    g_form_error = GetLastError();
+    not_made_ = GetLastError();
     return;
   }
   live_ = true;
@@ -290,6 +290,12 @@ void Win32Form::CreateControls() {
     }
     controls_.push_back(control);
   }
+}
+
+std::string Win32Form::NotMadeReason() const {
+  if (!not_made_) return {};
+  return *not_made_ != ERROR_SUCCESS ? platform::SystemErrorText(*not_made_)
+                                     : "the system refused to make it";
 }
 
 const Control* Win32Form::Find(std::string_view name) const {
@@ -650,15 +656,7 @@ Application::Application(int& /*argc*/, char** /*argv*/) : impl_(std::make_uniqu
 Application::~Application() = default;
 
 int Application::Run() {
-  // A form that could not be made leaves nothing to run: a failure, and the user is told why,
-  // as when start-up already knew there was no window to be had.
-  if (win32::g_live_forms == 0 && win32::g_form_error) {
-    const DWORD error = *win32::g_form_error;
-    const std::string why =
-        error != ERROR_SUCCESS ? platform::SystemErrorText(error) : "the system refused to make it";
-    Tell("vellumix: " + convert::Text(convert::Message::CannotOpenWindow, {why}) + "\n", true);
-    return 1;
-  }
+  // A form the system did not make never opens: nothing to run, and its maker tells why.
   MSG msg;
   while (win32::g_live_forms > 0 && GetMessageW(&msg, nullptr, 0, 0) > 0) win32::Dispatch(msg);
   return 0;

@@ -58,6 +58,8 @@ class GenerateHost final : public generate::Host {
     host_.MessageBox(text, gui::MessageIcon::Critical, convert::Chinese(convert::Message::Title));
   }
   void FocusPath() override { host_.SetFocus("Text2"); }
+  // The result goes into the backend's own kind of block, which its clipboard shares.
+  const platform::SharedBytes::BlockMaker& ResultBlocks() override { return host_.ResultBlocks(); }
 
  private:
   void Busy(bool on) {

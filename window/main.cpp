@@ -1,5 +1,6 @@
 // The program: Form1 is the start-up window; it runs until the user closes it. A FILE on the
-// command line is opened in it at once; --help and --version need no window at all.
+// command line is opened in it at once; --help and --version need no window at all. When no
+// window can be had, whichever backend found it out, this is where the user is told why.
 #include <string>
 
 #include "convert/messages.h"
@@ -16,6 +17,12 @@ int TellOrFail(std::string_view text, int status) {
   const std::string why = gui::Tell(text, status != 0);
   if (why.empty()) return status;
   gui::Tell("vellumix: " + convert::Text(convert::Message::WriteError, {why}) + "\n", true);
+  return 1;
+}
+
+// Tells the user why there is no window to run in; the exit status, 1.
+int CannotOpenWindow(const std::string& why) {
+  gui::Tell("vellumix: " + convert::Text(convert::Message::CannotOpenWindow, {why}) + "\n", true);
   return 1;
 }
 
@@ -37,13 +44,12 @@ int main(int argc, char** argv) {
     case startup::Options::Action::Open:
       break;
   }
-  if (const std::string why = gui::NoWindowReason(); !why.empty()) {
-    gui::Tell("vellumix: " + convert::Text(convert::Message::CannotOpenWindow, {why}) + "\n", true);
-    return 1;
-  }
+  if (const std::string why = gui::NoWindowReason(); !why.empty()) return CannotOpenWindow(why);
 
   gui::Application app(argc, argv);
   const auto window = gui::CreateFormWindow(Form1::Layout());
+  // Start-up found a display, and still the system may refuse the window itself.
+  if (const std::string why = window->NotMadeReason(); !why.empty()) return CannotOpenWindow(why);
   Form1 form(*window);
   window->SetEvents(&form);
   if (options.file) form.OpenAtStart(platform::Absolute(*options.file));

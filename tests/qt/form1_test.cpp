@@ -1098,7 +1098,7 @@ void Form1Test::everyKeyReachesTheModelAsItself() {
   std::u16string text(5000, u'x');
   for (std::size_t i = 0; i < text.size(); ++i) text[i] = u"0123456789"[i % 10];
   window_->SetText("text1", text);
-  auto* box = top_->findChild<gui::QtResultBox*>("text1");
+  auto* box = top_->findChild<gui::qt::QtResultBox*>("text1");
   QVERIFY(box != nullptr);
   box->setFocus();
   QTRY_VERIFY(box->hasFocus());
@@ -1153,7 +1153,7 @@ void Form1Test::pageDownTurnsTheRowsWhollyInView() {
   std::u16string text(20000, u'x');
   for (std::size_t i = 0; i < text.size(); ++i) text[i] = u"0123456789"[i % 10];
   window_->SetText("text1", text);
-  auto* box = top_->findChild<gui::QtResultBox*>("text1");
+  auto* box = top_->findChild<gui::qt::QtResultBox*>("text1");
   QVERIFY(box != nullptr);
   QCOMPARE(box->height(), 289);                           // 4335 twips at 96 DPI
   QCOMPARE(QFontMetrics(box->font()).lineSpacing(), 15);  // 9.75-point Courier New

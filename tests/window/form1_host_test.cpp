@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 
 #include "convert/messages.h"
 #include "generate/generate.h"
+#include "generate/modBase64.h"
 #include "platform/failure.h"
 #include "platform/memory.h"
 #include "platform/text.h"
@@ -33,6 +35,18 @@ std::string DataUri(std::string_view prefix, std::string_view bytes) {
                                      static_cast<std::int32_t>(bytes.size()));
   return std::string(prefix) + std::string(enc.begin(), enc.end());
 }
+
+// Blocks from the system's large buffers, each one noted as it is made: a backend's own kind of
+// block, as far as Form1 can tell.
+class NotedBlocks final : public platform::SharedBytes::BlockMaker {
+ public:
+  std::shared_ptr<platform::SharedBytes::Block> Make(std::size_t n) const override {
+    auto block = platform::SharedBytes::LargeBlocks().Make(n);
+    made.push_back(block);
+    return block;
+  }
+  mutable std::vector<std::weak_ptr<platform::SharedBytes::Block>> made;
+};
 
 // Every FormHost call, written down as "Name(arguments)"; texts as UTF-8. It keeps the
 // controls' texts, the dialog's file name and the busy cursor as a window would, and answers
@@ -109,6 +123,7 @@ class RecordingHost final : public gui::FormHost {
     Note("Post()");
     posted_.push_back(std::move(task));
   }
+  const platform::SharedBytes::BlockMaker& ResultBlocks() override { return blocks; }
 
   // The calls since the last look, and a fresh start for the next.
   Calls Take() { return std::exchange(calls_, {}); }
@@ -131,6 +146,7 @@ class RecordingHost final : public gui::FormHost {
   bool fail_result = false;  // showing a result throws, as a broken backend might
   CopyOutcome copy_outcome = CopyOutcome::Done;
   std::u16string pick;  // what the next Open dialog picks; empty: the user cancels
+  NotedBlocks blocks;   // the kind of block the results are to be made in
 
  private:
   void Note(std::string call) { calls_.push_back(std::move(call)); }
@@ -324,6 +340,31 @@ TEST_F(Form1Host, GenerateMessagesFocusAndTheBusyCursor) {
     EXPECT_EQ(host_.Take(), c.calls);
     EXPECT_FALSE(host_.busy());
   }
+}
+
+// Generate writes its result into the window's own kind of block (on Qt, what the clipboard
+// shares as it is): a new one from the window's maker, or the last one written over.
+TEST_F(Form1Host, GenerateWritesIntoTheWindowsBlocks) {
+  modBase64::Reset();
+  const struct {
+    const char* what;
+    std::size_t bytes;
+    std::size_t made;  // blocks the window has made so far
+  } runs[] = {
+      {"the first run: a new block", 30000, 1},
+      {"the same length: the last block again", 30000, 1},
+      {"longer: a new block", 60000, 2},
+  };
+  for (const auto& r : runs) {
+    SCOPED_TRACE(r.what);
+    host_.Type("Text2", File("photo.png", std::string(r.bytes, 'p')));
+    form_.Click("Command1");
+    ASSERT_EQ(host_.blocks.made.size(), r.made);
+    EXPECT_EQ(host_.blocks.made.back().lock().get(), modBase64::pbResult.block());
+    EXPECT_EQ(modBase64::pbResult.view(),
+              DataUri("data:image/png;base64,", std::string(r.bytes, 'p')));
+  }
+  host_.Take();
 }
 
 // Whatever goes wrong inside Generate, the busy cursor does not outlive the command.
