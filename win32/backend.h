@@ -37,8 +37,8 @@ HWND Handle(FormWindow& form, std::string_view control);
 int CommandId(FormWindow& form, std::string_view name);
 // The pop-up menu of that name, as TrackPopupMenu shows it.
 HMENU Menu(FormWindow& form, std::string_view menu);
-// Hooks every later Open dialog (OFN_ENABLEHOOK | OFN_EXPLORER), or none with nullptr.
-void SetOpenDialogHook(LPOFNHOOKPROC hook);
+// Hooks every later Open dialog of the form (OFN_ENABLEHOOK | OFN_EXPLORER), or none with nullptr.
+void HookOpenDialog(FormWindow& form, LPOFNHOOKPROC hook);
 
 // A font of the given face and size in points at the given DPI.
 HFONT MakeFont(const Font& font, int dpi);

@@ -25,7 +25,6 @@ constexpr int kProgramIconId = 1;        // resources: the icon group of the pro
 constexpr int kWindowIconId = 2;         // and the window's own, with the 16-colour image too
 constexpr UINT kRunPosted = WM_APP + 4;  // runs the oldest task given to Post
 
-LPOFNHOOKPROC g_open_dialog_hook = nullptr;
 int g_live_forms = 0;  // the message loop runs while a form is open
 
 // The system's DPI, by which twips and points become pixels.
@@ -94,6 +93,8 @@ class Win32Form final : public FormWindow {
   int CommandIdOf(std::string_view name) const;
   // The pop-up menu of that name; nullptr for none.
   HMENU MenuHandle(std::string_view name) const;
+  // Hooks every later Open dialog, or none with nullptr.
+  void HookOpenDialog(LPOFNHOOKPROC hook) { open_dialog_hook_ = hook; }
 
  private:
   // The window procedure of the form class: finds the form the window belongs to and hands it
@@ -128,6 +129,7 @@ class Win32Form final : public FormWindow {
   // The Open dialog: the filter in its double-NUL form, and the file name, which lives as long
   // as the window and is only replaced by a file actually picked.
   std::wstring filter_;
+  LPOFNHOOKPROC open_dialog_hook_ = nullptr;  // a test's hook on the Open dialog
   std::wstring file_name_;
   std::deque<std::function<void()>> posted_;  // run in order, one per kRunPosted
   ClipboardText clipboard_;
@@ -458,9 +460,9 @@ void Win32Form::DialogShowOpen(std::string_view /*dialog*/) {
   ofn.lpstrFilter = filter_.empty() ? nullptr : filter_.c_str();
   ofn.lpstrFile = buffer.data();
   ofn.nMaxFile = static_cast<DWORD>(buffer.size());
-  if (g_open_dialog_hook != nullptr) {
+  if (open_dialog_hook_ != nullptr) {
     ofn.Flags |= OFN_ENABLEHOOK | OFN_EXPLORER;
-    ofn.lpfnHook = g_open_dialog_hook;
+    ofn.lpfnHook = open_dialog_hook_;
   }
   BOOL picked = GetOpenFileNameW(&ofn);
   if (!picked && CommDlgExtendedError() == FNERR_INVALIDFILENAME) {
@@ -635,8 +637,8 @@ HMENU Menu(FormWindow& form, std::string_view menu) {
   return FormOf(form)->MenuHandle(menu);
 }
 
-void SetOpenDialogHook(LPOFNHOOKPROC hook) {
-  g_open_dialog_hook = hook;
+void HookOpenDialog(FormWindow& form, LPOFNHOOKPROC hook) {
+  FormOf(form)->HookOpenDialog(hook);
 }
 
 }  // namespace gui::win32

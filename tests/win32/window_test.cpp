@@ -269,8 +269,8 @@ class Win32Window : public ::testing::Test {
     g_menus = &menus_;
     cbt_ = SetWindowsHookExW(WH_CBT, CbtHook, nullptr, GetCurrentThreadId());
     callwnd_ = SetWindowsHookExW(WH_CALLWNDPROC, CallWndHook, nullptr, GetCurrentThreadId());
-    w32::SetOpenDialogHook(OpenHook);
     window_ = gui::CreateFormWindow(Form1::Layout());
+    w32::HookOpenDialog(*window_, OpenHook);
     form_ = std::make_unique<Form1>(*window_);
     window_->SetEvents(form_.get());
     window_->Show();
@@ -279,7 +279,6 @@ class Win32Window : public ::testing::Test {
   void TearDown() override {
     form_.reset();
     window_.reset();
-    w32::SetOpenDialogHook(nullptr);
     UnhookWindowsHookEx(cbt_);
     UnhookWindowsHookEx(callwnd_);
     g_boxes = nullptr;
