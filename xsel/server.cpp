@@ -7,13 +7,15 @@
 #include <new>
 #include <utility>
 
+#include "xsel/xcb_calls.h"
+
 namespace xsel {
-inline namespace VELLUMIX_XSEL_INLINE_NAMESPACE {
 namespace {
 
 // Atoms are 32-bit values, sent as format 32.
 constexpr std::uint8_t kAtomFormat = 32;
 
+// Hands an event to `other`, if any, then frees it.
 void Forward(void (*other)(const xcb_generic_event_t*, void*), void* context,
              xcb_generic_event_t* event) {
   if (other != nullptr) other(event, context);
@@ -266,5 +268,4 @@ void Server::Notify(const xcb_selection_request_event_t& request, xcb_atom_t pro
   xcb_send_event(c_, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, sent);
 }
 
-}  // namespace VELLUMIX_XSEL_INLINE_NAMESPACE
 }  // namespace xsel

@@ -1,21 +1,22 @@
 // The owner's side of an X selection (ICCCM 2): answers requests for a text as UTF8_STRING,
 // STRING, TEXT and text/plain, says which targets there are (TARGETS) and since when it is held
 // (TIMESTAMP), and sends a long text in 1 MiB pieces (INCR), each once the requestor has taken
-// the last. Over xcb alone: the window serves CLIPBOARD through Qt's connection, vellumix-cli
-// --copy through one of its own, and both hand each event to Handle.
+// the last. Over xcb alone, loaded when first called (xcb_calls.h): the window serves CLIPBOARD
+// through Qt's connection, vellumix-cli --copy through one of its own (child.h), and both hand
+// each event to Handle.
 #pragma once
+
+#include <xcb/xcb.h>
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
 
-#include "xsel/xcb.h"
-
 namespace xsel {
-inline namespace VELLUMIX_XSEL_INLINE_NAMESPACE {
 
 // The text served. Each piece is read as it is sent, so a text kept in another form (a packed
 // result) is made again one piece at a time and never whole.
@@ -42,6 +43,10 @@ class ViewText final : public Text {
  private:
   std::string_view bytes_;
 };
+
+// True when libxcb is there to be loaded; without it there is no X to reach, and no other call
+// of this library may be made.
+bool LoadXcb();
 
 // The atom of a name, interned on c; XCB_ATOM_NONE when the server gave no answer.
 xcb_atom_t Atom(xcb_connection_t* c, std::string_view name);
@@ -130,5 +135,4 @@ class Server {
   std::function<void(xcb_window_t)> no_room_;
 };
 
-}  // namespace VELLUMIX_XSEL_INLINE_NAMESPACE
 }  // namespace xsel
