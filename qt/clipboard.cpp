@@ -19,7 +19,6 @@
 
 #ifdef __linux__
 #include <QtGui/qguiapplication_platform.h>
-#include <qpa/qplatformnativeinterface.h>
 #include <qpa/qwindowsysteminterface.h>
 #include <sys/mman.h>
 #include <xcb/xcb.h>
@@ -139,6 +138,49 @@ class XText final : public xsel::Text {
 };
 #endif
 
+#ifdef __linux__
+// The X server's time as Qt keeps it, which Qt takes the clipboard with: the latest time that
+// the X events Qt has handled carry (input, property changes, SelectionClear). Watching from
+// the start, after any filter installed later (those run first), it sees the events Qt sees.
+class XClock final : public QAbstractNativeEventFilter {
+ public:
+  static XClock& Get() {
+    static XClock* clock = new XClock;
+    return *clock;
+  }
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr* /*result*/) override {
+    if (type != "xcb_generic_event_t") return false;
+    if (!asked_) {
+      // XInput 2's events, in which Qt reads the pointer, are known by the extension's opcode.
+      asked_ = true;
+      auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+      if (x11 != nullptr && x11->connection() != nullptr && xsel::LoadXcb()) {
+        xinput_ = xsel::ExtensionOpcode(x11->connection(), "XInputExtension");
+      }
+    }
+    const xcb_timestamp_t time =
+        xsel::EventTime(static_cast<const xcb_generic_event_t*>(message), xinput_);
+    if (time != XCB_CURRENT_TIME && (now_ == XCB_CURRENT_TIME || xsel::Later(time, now_))) {
+      now_ = time;
+    }
+    return false;
+  }
+  // CurrentTime until an event has told the time.
+  xcb_timestamp_t now() const { return now_; }
+
+ private:
+  xcb_timestamp_t now_ = XCB_CURRENT_TIME;
+  std::uint8_t xinput_ = 0;
+  bool asked_ = false;
+};
+
+// Starts the clock with the application, before Qt hands it any X event.
+void StartXClock() {
+  QCoreApplication::instance()->installNativeEventFilter(&XClock::Get());
+}
+Q_COREAPP_STARTUP_FUNCTION(StartXClock)
+#endif
+
 // The X side of the clipboard, where there is X: every request for CLIPBOARD while it holds a
 // result is answered here, by the selection server over Qt's own connection, and never by Qt's
 // clipboard (which still owns the selection, so that this program's own pastes read the text
@@ -157,10 +199,6 @@ class XClipboard final : public QAbstractNativeEventFilter {
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
   // Transfers still reading a text.
   std::size_t transfers() const;
-#ifdef __linux__
-  // The server's time now, as Qt took the selection with it.
-  static xcb_timestamp_t Time();
-#endif
 
  private:
   XClipboard();
@@ -258,7 +296,7 @@ XClipboard::XClipboard() {
   // Wayland, offscreen (whose X11 interface may have no connection): Qt's clipboard answers, in
   // the process.
   if (QGuiApplication::platformName() != QLatin1String("xcb") || x11 == nullptr ||
-      x11->connection() == nullptr) {
+      x11->connection() == nullptr || !xsel::LoadXcb()) {
     return;
   }
   c_ = x11->connection();
@@ -278,14 +316,6 @@ XClipboard::XClipboard() {
     if (next.count() >= 0) expire_.start(next);
     PackClipboard();
   });
-}
-
-xcb_timestamp_t XClipboard::Time() {
-  // The time of the last event Qt has seen, which Qt takes the selection with.
-  auto* native = QGuiApplication::platformNativeInterface();
-  if (native == nullptr) return XCB_CURRENT_TIME;
-  return static_cast<xcb_timestamp_t>(
-      reinterpret_cast<quintptr>(native->nativeResourceForIntegration("apptime")));
 }
 
 std::size_t XClipboard::transfers() const {
@@ -366,7 +396,7 @@ CopyOutcome PutOnClipboard(const ResultModel& model, bool selection_only) {
       auto* mime = new ResultMime(all ? text : CopyOf(text, begin, end));
       QGuiApplication::clipboard()->setMimeData(mime);
 #ifdef __linux__
-      mime->since = XClipboard::Time();
+      mime->since = XClock::Get().now();
 #endif
     } else {
       const std::u16string text = model.Slice(begin, end);

@@ -61,6 +61,19 @@ xcb_timestamp_t ServerTime(xcb_connection_t* c, xcb_window_t window,
 // Makes `window` the owner of `selection` from `time` on; true when the server says it is.
 bool Own(xcb_connection_t* c, xcb_window_t window, xcb_atom_t selection, xcb_timestamp_t time);
 
+// The major opcode of the extension of that name on c; 0 when the server has none.
+std::uint8_t ExtensionOpcode(xcb_connection_t* c, std::string_view name);
+
+// The server's time that an event carries, for the kinds a toolkit keeps its own time by (the
+// time it takes a selection with): key and button presses and releases, pointer motion and
+// crossings, property changes, SelectionClear, and XInput 2's events (GenericEvents of the
+// extension whose major opcode is `xinput`, 0 for none). XCB_CURRENT_TIME for any other event,
+// and for one another client sent (SendEvent), whose time that client chose.
+xcb_timestamp_t EventTime(const xcb_generic_event_t* event, std::uint8_t xinput);
+
+// True when time a comes after time b on the server's clock, which wraps around every 49.7 days.
+bool Later(xcb_timestamp_t a, xcb_timestamp_t b);
+
 class Server {
  public:
   // Pieces of a text longer than this go one by one (INCR).

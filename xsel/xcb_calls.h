@@ -28,6 +28,8 @@ struct XcbCalls {
   decltype(&::xcb_intern_atom) intern_atom;
   decltype(&::xcb_intern_atom_reply) intern_atom_reply;
   decltype(&::xcb_get_maximum_request_length) get_maximum_request_length;
+  decltype(&::xcb_query_extension) query_extension;
+  decltype(&::xcb_query_extension_reply) query_extension_reply;
   decltype(&::xcb_get_file_descriptor) get_file_descriptor;
   decltype(&::xcb_poll_for_event) poll_for_event;
   decltype(&::xcb_wait_for_event) wait_for_event;
@@ -57,6 +59,8 @@ const XcbCalls& Xcb();
 #define xcb_intern_atom(...) (::xsel::Xcb().intern_atom(__VA_ARGS__))
 #define xcb_intern_atom_reply(...) (::xsel::Xcb().intern_atom_reply(__VA_ARGS__))
 #define xcb_get_maximum_request_length(...) (::xsel::Xcb().get_maximum_request_length(__VA_ARGS__))
+#define xcb_query_extension(...) (::xsel::Xcb().query_extension(__VA_ARGS__))
+#define xcb_query_extension_reply(...) (::xsel::Xcb().query_extension_reply(__VA_ARGS__))
 #define xcb_get_file_descriptor(...) (::xsel::Xcb().get_file_descriptor(__VA_ARGS__))
 #define xcb_poll_for_event(...) (::xsel::Xcb().poll_for_event(__VA_ARGS__))
 #define xcb_wait_for_event(...) (::xsel::Xcb().wait_for_event(__VA_ARGS__))

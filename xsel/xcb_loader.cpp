@@ -37,6 +37,8 @@ XcbCalls Load() {
       Find(library, "xcb_intern_atom", c.intern_atom) &&
       Find(library, "xcb_intern_atom_reply", c.intern_atom_reply) &&
       Find(library, "xcb_get_maximum_request_length", c.get_maximum_request_length) &&
+      Find(library, "xcb_query_extension", c.query_extension) &&
+      Find(library, "xcb_query_extension_reply", c.query_extension_reply) &&
       Find(library, "xcb_get_file_descriptor", c.get_file_descriptor) &&
       Find(library, "xcb_poll_for_event", c.poll_for_event) &&
       Find(library, "xcb_wait_for_event", c.wait_for_event);
