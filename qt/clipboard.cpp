@@ -19,10 +19,10 @@
 
 #ifdef __linux__
 #include <QtGui/qguiapplication_platform.h>
-#include <qpa/qwindowsysteminterface.h>
 #include <sys/mman.h>
 #include <xcb/xcb.h>
 
+#include "qt/window_system.h"
 #include "xsel/server.h"
 #endif
 
@@ -305,8 +305,7 @@ XClipboard::XClipboard() {
   server_->set_no_room([this](xcb_window_t requestor) {
     refused_ = requestor;
     // Told when that window goes, as X reuses window ids.
-    const std::uint32_t watch = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    xcb_change_window_attributes(c_, requestor, XCB_CW_EVENT_MASK, &watch);
+    xsel::Watch(c_, requestor, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
     ReportPasteFailure(requestor);
   });
   // A requestor that stops taking pieces is let go once it has been silent for 5 s.
@@ -346,7 +345,7 @@ bool XClipboard::nativeEventFilter(const QByteArray& type, void* message, qintpt
   static bool flushing = false;
   if (!flushing) {
     flushing = true;
-    QWindowSystemInterface::flushWindowSystemEvents();
+    FlushQueuedWindowSystemEvents();
     flushing = false;
   }
   const auto* mime = dynamic_cast<const ResultMime*>(

@@ -105,6 +105,10 @@ bool Later(xcb_timestamp_t a, xcb_timestamp_t b) {
   return static_cast<std::int32_t>(a - b) > 0;
 }
 
+void Watch(xcb_connection_t* c, xcb_window_t window, std::uint32_t events) {
+  xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &events);
+}
+
 Server::Atoms Server::Intern(xcb_connection_t* c) {
   return {Atom(c, "TARGETS"),     Atom(c, "TIMESTAMP"),
           Atom(c, "MULTIPLE"),    Atom(c, "INCR"),

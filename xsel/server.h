@@ -74,6 +74,10 @@ xcb_timestamp_t EventTime(const xcb_generic_event_t* event, std::uint8_t xinput)
 // True when time a comes after time b on the server's clock, which wraps around every 49.7 days.
 bool Later(xcb_timestamp_t a, xcb_timestamp_t b);
 
+// Asks for `window`'s events of the mask (XCB_EVENT_MASK_*) on c, in place of those c asked for
+// before.
+void Watch(xcb_connection_t* c, xcb_window_t window, std::uint32_t events);
+
 class Server {
  public:
   // Pieces of a text longer than this go one by one (INCR).
