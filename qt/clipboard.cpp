@@ -19,11 +19,10 @@
 
 #ifdef __linux__
 #include <QtGui/qguiapplication_platform.h>
-#include <qpa/qplatformnativeinterface.h>
-#include <qpa/qwindowsysteminterface.h>
 #include <sys/mman.h>
 #include <xcb/xcb.h>
 
+#include "qt/window_system.h"
 #include "xsel/server.h"
 #endif
 
@@ -128,6 +127,49 @@ class XText final : public xsel::Text {
 };
 #endif
 
+#ifdef __linux__
+// The X server's time as Qt keeps it, which Qt takes the clipboard with: the latest time that
+// the X events Qt has handled carry (input, property changes, SelectionClear). Watching from
+// the start, after any filter installed later (those run first), it sees the events Qt sees.
+class XClock final : public QAbstractNativeEventFilter {
+ public:
+  static XClock& Get() {
+    static XClock* clock = new XClock;
+    return *clock;
+  }
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr* /*result*/) override {
+    if (type != "xcb_generic_event_t") return false;
+    if (!asked_) {
+      // XInput 2's events, in which Qt reads the pointer, are known by the extension's opcode.
+      asked_ = true;
+      auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+      if (x11 != nullptr && x11->connection() != nullptr && xsel::LoadXcb()) {
+        xinput_ = xsel::ExtensionOpcode(x11->connection(), "XInputExtension");
+      }
+    }
+    const xcb_timestamp_t time =
+        xsel::EventTime(static_cast<const xcb_generic_event_t*>(message), xinput_);
+    if (time != XCB_CURRENT_TIME && (now_ == XCB_CURRENT_TIME || xsel::Later(time, now_))) {
+      now_ = time;
+    }
+    return false;
+  }
+  // CurrentTime until an event has told the time.
+  xcb_timestamp_t now() const { return now_; }
+
+ private:
+  xcb_timestamp_t now_ = XCB_CURRENT_TIME;
+  std::uint8_t xinput_ = 0;
+  bool asked_ = false;
+};
+
+// Starts the clock with the application, before Qt hands it any X event.
+void StartXClock() {
+  QCoreApplication::instance()->installNativeEventFilter(&XClock::Get());
+}
+Q_COREAPP_STARTUP_FUNCTION(StartXClock)
+#endif
+
 // The X side of the clipboard, where there is X: every request for CLIPBOARD while it holds a
 // result is answered here, by the selection server over Qt's own connection, and never by Qt's
 // clipboard (which still owns the selection, so that this program's own pastes read the text
@@ -146,10 +188,6 @@ class XClipboard final : public QAbstractNativeEventFilter {
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
   // Transfers still reading a text.
   std::size_t transfers() const;
-#ifdef __linux__
-  // The server's time now, as Qt took the selection with it.
-  static xcb_timestamp_t Time();
-#endif
 
  private:
   XClipboard();
@@ -247,7 +285,7 @@ XClipboard::XClipboard() {
   // Wayland, offscreen (whose X11 interface may have no connection): Qt's clipboard answers, in
   // the process.
   if (QGuiApplication::platformName() != QLatin1String("xcb") || x11 == nullptr ||
-      x11->connection() == nullptr) {
+      x11->connection() == nullptr || !xsel::LoadXcb()) {
     return;
   }
   c_ = x11->connection();
@@ -256,8 +294,7 @@ XClipboard::XClipboard() {
   server_->set_no_room([this](xcb_window_t requestor) {
     refused_ = requestor;
     // Told when that window goes, as X reuses window ids.
-    const std::uint32_t watch = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    xcb_change_window_attributes(c_, requestor, XCB_CW_EVENT_MASK, &watch);
+    xsel::Watch(c_, requestor, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
     ReportPasteFailure(requestor);
   });
   // A requestor that stops taking pieces is let go once it has been silent for 5 s.
@@ -267,14 +304,6 @@ XClipboard::XClipboard() {
     if (next.count() >= 0) expire_.start(next);
     PackClipboard();
   });
-}
-
-xcb_timestamp_t XClipboard::Time() {
-  // The time of the last event Qt has seen, which Qt takes the selection with.
-  auto* native = QGuiApplication::platformNativeInterface();
-  if (native == nullptr) return XCB_CURRENT_TIME;
-  return static_cast<xcb_timestamp_t>(
-      reinterpret_cast<quintptr>(native->nativeResourceForIntegration("apptime")));
 }
 
 std::size_t XClipboard::transfers() const {
@@ -305,7 +334,7 @@ bool XClipboard::nativeEventFilter(const QByteArray& type, void* message, qintpt
   static bool flushing = false;
   if (!flushing) {
     flushing = true;
-    QWindowSystemInterface::flushWindowSystemEvents();
+    FlushQueuedWindowSystemEvents();
     flushing = false;
   }
   const auto* mime = dynamic_cast<const ResultMime*>(
@@ -356,7 +385,7 @@ CopyOutcome PutOnClipboard(const ResultModel& model, bool selection_only) {
       auto* mime = new ResultMime(all ? text : CopyOf(text, begin, end));
       QGuiApplication::clipboard()->setMimeData(mime);
 #ifdef __linux__
-      mime->since = XClipboard::Time();
+      mime->since = XClock::Get().now();
 #endif
     } else {
       const std::u16string text = model.Slice(begin, end);

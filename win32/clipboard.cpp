@@ -1,5 +1,8 @@
 // The clipboard on Windows: plain texts, a result box's text copied in both text formats at once,
 // and Copy code's whole text promised (delayed rendering) and made only when a program pastes.
+// The clipboard is opened as vellumix-cli.exe opens it, waiting while another program holds it.
+#include "platform/clipboard.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -11,15 +14,6 @@
 
 namespace gui::win32 {
 namespace {
-
-// Opens the clipboard, retrying briefly while another program holds it; false when it stays shut.
-bool OpenClipboardFor(HWND owner) {
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    if (OpenClipboard(owner)) return true;
-    Sleep(10);
-  }
-  return false;
-}
 
 // A movable global block of n bytes, or nullptr. The clipboard owns it once given, so it counts
 // against the cap on large buffers (which tests lower) only while it is made.
@@ -108,14 +102,14 @@ HGLOBAL GlobalText(const ResultModel& model, std::size_t begin, std::size_t end,
 }  // namespace
 
 bool ClipboardClear(HWND owner) {
-  if (!OpenClipboardFor(owner)) return false;
+  if (!platform::OpenClipboardWaiting(owner)) return false;
   const bool ok = EmptyClipboard() != 0;
   CloseClipboard();
   return ok;
 }
 
 bool ClipboardSetText(HWND owner, std::u16string_view text) {
-  if (!OpenClipboardFor(owner)) return false;
+  if (!platform::OpenClipboardWaiting(owner)) return false;
   // Left as it is while it holds our own last text; what another program put there goes first,
   // so that no stale narrow text of theirs sits beside ours for programs that paste ANSI.
   if (GetClipboardOwner() != owner) EmptyClipboard();
@@ -149,7 +143,7 @@ CopyOutcome ClipboardSetRange(HWND owner, const ResultModel& model, std::size_t 
     free_both();
     return CopyOutcome::OutOfMemory;
   }
-  if (!OpenClipboardFor(owner)) {
+  if (!platform::OpenClipboardWaiting(owner)) {
     free_both();
     return CopyOutcome::ClipboardBusy;
   }
@@ -168,7 +162,7 @@ CopyOutcome ClipboardSetRange(HWND owner, const ResultModel& model, std::size_t 
 void ClipboardText::Hold(HWND owner) {
   if (promised_.empty() || !rendered_ || GetClipboardOwner() != owner) return;
   // Another program may have it open a moment (Wine's bridge to X does after each change).
-  if (!OpenClipboardFor(owner)) return;
+  if (!platform::OpenClipboardWaiting(owner)) return;
   if (GetClipboardOwner() == owner) {
     holding_ = true;
     EmptyClipboard();
@@ -207,7 +201,7 @@ CopyOutcome ClipboardText::Put(HWND owner, const ResultModel& model, bool select
   if (!selection_only && model.ascii() && !model.bytes().empty()) {
     // Copy code has just emptied the clipboard, which made this window its owner: the text is
     // promised rather than copied, and each format is made only when a program pastes it.
-    if (!OpenClipboardFor(owner)) return CopyOutcome::ClipboardBusy;
+    if (!platform::OpenClipboardWaiting(owner)) return CopyOutcome::ClipboardBusy;
     if (GetClipboardOwner() == owner) {
       promised_ = model.bytes();
       rendered_ = false;

@@ -7,13 +7,15 @@
 #include <new>
 #include <utility>
 
+#include "xsel/xcb_calls.h"
+
 namespace xsel {
-inline namespace VELLUMIX_XSEL_INLINE_NAMESPACE {
 namespace {
 
 // Atoms are 32-bit values, sent as format 32.
 constexpr std::uint8_t kAtomFormat = 32;
 
+// Hands an event to `other`, if any, then frees it.
 void Forward(void (*other)(const xcb_generic_event_t*, void*), void* context,
              xcb_generic_event_t* event) {
   if (other != nullptr) other(event, context);
@@ -59,6 +61,52 @@ bool Own(xcb_connection_t* c, xcb_window_t window, xcb_atom_t selection, xcb_tim
   const bool owned = reply != nullptr && reply->owner == window;
   std::free(reply);
   return owned;
+}
+
+std::uint8_t ExtensionOpcode(xcb_connection_t* c, std::string_view name) {
+  xcb_query_extension_reply_t* reply = xcb_query_extension_reply(
+      c, xcb_query_extension(c, static_cast<std::uint16_t>(name.size()), name.data()), nullptr);
+  const std::uint8_t opcode = reply != nullptr && reply->present ? reply->major_opcode : 0;
+  std::free(reply);
+  return opcode;
+}
+
+xcb_timestamp_t EventTime(const xcb_generic_event_t* event, std::uint8_t xinput) {
+  // The type as it came: one another client sent has the 0x80 bit set, and matches no case.
+  switch (event->response_type) {
+    case XCB_KEY_PRESS:
+    case XCB_KEY_RELEASE:
+    case XCB_BUTTON_PRESS:
+    case XCB_BUTTON_RELEASE:
+    case XCB_MOTION_NOTIFY:
+    case XCB_ENTER_NOTIFY:
+    case XCB_LEAVE_NOTIFY:
+      // All laid out as a key press is: the time right after the sequence number.
+      return reinterpret_cast<const xcb_key_press_event_t*>(event)->time;
+    case XCB_PROPERTY_NOTIFY:
+      return reinterpret_cast<const xcb_property_notify_event_t*>(event)->time;
+    case XCB_SELECTION_CLEAR:
+      return reinterpret_cast<const xcb_selection_clear_event_t*>(event)->time;
+    case XCB_GE_GENERIC: {
+      // Every XInput 2 event begins with its type, device and time (XI2proto's xXIGenericEvent);
+      // other extensions' generic events put other things there.
+      const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+      if (xinput == 0 || generic->extension != xinput) return XCB_CURRENT_TIME;
+      xcb_timestamp_t time;
+      std::memcpy(&time, reinterpret_cast<const char*>(event) + 12, sizeof time);
+      return time;
+    }
+    default:
+      return XCB_CURRENT_TIME;
+  }
+}
+
+bool Later(xcb_timestamp_t a, xcb_timestamp_t b) {
+  return static_cast<std::int32_t>(a - b) > 0;
+}
+
+void Watch(xcb_connection_t* c, xcb_window_t window, std::uint32_t events) {
+  xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &events);
 }
 
 Server::Atoms Server::Intern(xcb_connection_t* c) {
@@ -266,5 +314,4 @@ void Server::Notify(const xcb_selection_request_event_t& request, xcb_atom_t pro
   xcb_send_event(c_, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, sent);
 }
 
-}  // namespace VELLUMIX_XSEL_INLINE_NAMESPACE
 }  // namespace xsel

@@ -1,21 +1,22 @@
 // The owner's side of an X selection (ICCCM 2): answers requests for a text as UTF8_STRING,
 // STRING, TEXT and text/plain, says which targets there are (TARGETS) and since when it is held
 // (TIMESTAMP), and sends a long text in 1 MiB pieces (INCR), each once the requestor has taken
-// the last. Over xcb alone: the window serves CLIPBOARD through Qt's connection, vellumix-cli
-// --copy through one of its own, and both hand each event to Handle.
+// the last. Over xcb alone, loaded when first called (xcb_calls.h): the window serves CLIPBOARD
+// through Qt's connection, vellumix-cli --copy through one of its own (child.h), and both hand
+// each event to Handle.
 #pragma once
+
+#include <xcb/xcb.h>
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
 
-#include "xsel/xcb.h"
-
 namespace xsel {
-inline namespace VELLUMIX_XSEL_INLINE_NAMESPACE {
 
 // The text served. Each piece is read as it is sent, so a text kept in another form (a packed
 // result) is made again one piece at a time and never whole.
@@ -43,6 +44,10 @@ class ViewText final : public Text {
   std::string_view bytes_;
 };
 
+// True when libxcb is there to be loaded; without it there is no X to reach, and no other call
+// of this library may be made.
+bool LoadXcb();
+
 // The atom of a name, interned on c; XCB_ATOM_NONE when the server gave no answer.
 xcb_atom_t Atom(xcb_connection_t* c, std::string_view name);
 
@@ -55,6 +60,23 @@ xcb_timestamp_t ServerTime(xcb_connection_t* c, xcb_window_t window,
 
 // Makes `window` the owner of `selection` from `time` on; true when the server says it is.
 bool Own(xcb_connection_t* c, xcb_window_t window, xcb_atom_t selection, xcb_timestamp_t time);
+
+// The major opcode of the extension of that name on c; 0 when the server has none.
+std::uint8_t ExtensionOpcode(xcb_connection_t* c, std::string_view name);
+
+// The server's time that an event carries, for the kinds a toolkit keeps its own time by (the
+// time it takes a selection with): key and button presses and releases, pointer motion and
+// crossings, property changes, SelectionClear, and XInput 2's events (GenericEvents of the
+// extension whose major opcode is `xinput`, 0 for none). XCB_CURRENT_TIME for any other event,
+// and for one another client sent (SendEvent), whose time that client chose.
+xcb_timestamp_t EventTime(const xcb_generic_event_t* event, std::uint8_t xinput);
+
+// True when time a comes after time b on the server's clock, which wraps around every 49.7 days.
+bool Later(xcb_timestamp_t a, xcb_timestamp_t b);
+
+// Asks for `window`'s events of the mask (XCB_EVENT_MASK_*) on c, in place of those c asked for
+// before.
+void Watch(xcb_connection_t* c, xcb_window_t window, std::uint32_t events);
 
 class Server {
  public:
@@ -130,5 +152,4 @@ class Server {
   std::function<void(xcb_window_t)> no_room_;
 };
 
-}  // namespace VELLUMIX_XSEL_INLINE_NAMESPACE
 }  // namespace xsel

@@ -1,13 +1,11 @@
-// libxcb loaded when X is first needed (the VELLUMIX_XCB_AT_RUN_TIME build).
+// libxcb loaded the first time the selection code calls it.
 #include <dlfcn.h>
 
-#include "xsel/xcb.h"
+#include "xsel/server.h"
+#include "xsel/xcb_calls.h"
 
 namespace xsel {
-inline namespace VELLUMIX_XSEL_INLINE_NAMESPACE {
 namespace {
-
-XcbCalls g_calls;
 
 // Points `call` at libxcb's function of that name; false when it has none.
 template <class Fn>
@@ -16,10 +14,12 @@ bool Find(void* library, const char* name, Fn& call) {
   return call != nullptr;
 }
 
-bool Load() {
+// The table of libxcb's calls; all null when the library or any of the calls is missing.
+XcbCalls Load() {
+  XcbCalls c{};
+  // A program that has libxcb already (the window, through Qt) gets that same library back.
   void* library = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) return false;
-  XcbCalls& c = g_calls;
+  if (library == nullptr) return c;
   const bool all =
       Find(library, "xcb_connect", c.connect) && Find(library, "xcb_disconnect", c.disconnect) &&
       Find(library, "xcb_connection_has_error", c.connection_has_error) &&
@@ -37,23 +37,27 @@ bool Load() {
       Find(library, "xcb_intern_atom", c.intern_atom) &&
       Find(library, "xcb_intern_atom_reply", c.intern_atom_reply) &&
       Find(library, "xcb_get_maximum_request_length", c.get_maximum_request_length) &&
+      Find(library, "xcb_query_extension", c.query_extension) &&
+      Find(library, "xcb_query_extension_reply", c.query_extension_reply) &&
       Find(library, "xcb_get_file_descriptor", c.get_file_descriptor) &&
       Find(library, "xcb_poll_for_event", c.poll_for_event) &&
       Find(library, "xcb_wait_for_event", c.wait_for_event);
-  if (!all) dlclose(library);
-  return all;
+  if (!all) {
+    dlclose(library);
+    return XcbCalls{};
+  }
+  return c;
 }
 
 }  // namespace
 
-bool LoadXcb() {
-  static const bool loaded = Load();
-  return loaded;
-}
-
 const XcbCalls& Xcb() {
-  return g_calls;
+  static const XcbCalls calls = Load();
+  return calls;
 }
 
-}  // namespace VELLUMIX_XSEL_INLINE_NAMESPACE
+bool LoadXcb() {
+  return Xcb().connect != nullptr;
+}
+
 }  // namespace xsel

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Copy code, then a paste at once, while the window is still busy with a Generate on a big file:
-# the paste must get the URI just copied, never the one before it; and the targets offered are
-# those of the window's own selection server. The real window in its own X
-# server; xdotool clicks Generate and Copy code back to back, xclip pastes right after, round
-# after round between two files.
+# the paste must get the URI just copied, never the one before it, and TIMESTAMP the time of
+# that copy; and the targets offered are those of the window's own selection server. The real
+# window in its own X server; xdotool clicks Generate and Copy code back to back, xclip pastes
+# right after, round after round between two files.
 #   paste_race_test.sh PROGRAM
 set -euo pipefail
 source "$(dirname "$0")/../support/harness.sh"
@@ -46,6 +46,11 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 
+# Each copy takes the clipboard at the X server's time of the click that made it, and TIMESTAMP
+# says so: later with every round.
+timestamp() { timeout 20 xclip -o -selection clipboard -t TIMESTAMP 2>/dev/null || echo 0; }
+last_time=$(timestamp)
+check "TIMESTAMP is a time" test "$last_time" -gt 0
 for round in 1 2 3 4 5 6 7 8; do
   name=$([ $((round % 2)) = 1 ] && echo a.png || echo b.gif)
   # The path box (twips / 15), its text replaced.
@@ -55,6 +60,9 @@ for round in 1 2 3 4 5 6 7 8; do
   xdotool $(at 156 353) $(at 276 353)
   timeout 60 xclip -o -selection clipboard >"$work/pasted" || true
   check "round $round pastes ${name%.*}'s URI" cmp -s "$work/pasted" "$work/${name%.*}.uri"
+  copied_at=$(timestamp)
+  check "round $round's TIMESTAMP is later" test "$copied_at" -gt "$last_time"
+  last_time=$copied_at
 done
 # The window's own server answers, not Qt's clipboard: it offers the text formats, and not
 # MULTIPLE or SAVE_TARGETS, which it does not serve.

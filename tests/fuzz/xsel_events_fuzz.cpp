@@ -1,6 +1,7 @@
 // The selection server given any X events, as other clients can make the X server send them
 // (requests with any window, property, target and time; property changes and window deaths in
-// any order): it never reads outside the text, and every transfer it keeps has a piece to send.
+// any order): it never reads outside the text, and every transfer it keeps has a piece to send;
+// and the time read from each event (EventTime, as the window's clock reads it) stays within it.
 // Run on a connection that reached no server, where requests go nowhere, with the atoms 1 to 9
 // (STRING's own is 31), so the events' fields decide each branch; its pieces are the shortest
 // X allows (4064 bytes). The input: two bytes of the text's length, then 32-byte events.
@@ -45,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     xcb_generic_event_t event{};  // 32 bytes on the wire, then xcb's own full_sequence
     std::memcpy(&event, data + at, 32);
     server.Handle(&event);
+    xsel::EventTime(&event, data[at + 1]);  // any event as XInput 2's, whatever its opcode
     FUZZ_CHECK(server.transfers() <= (at - 2) / 32 + 1);
   }
   server.Expire();

@@ -1,12 +1,14 @@
 // vellumix-cli.exe --copy, started from a test: the clipboard then holds the whole output as
 // CF_TEXT and as CF_UNICODETEXT, just what standard output gets without --copy; an input that
-// fails leaves the clipboard as it was.
+// fails leaves the clipboard as it was, and so does a clipboard another program keeps open for
+// longer than the program waits (one it holds a moment only is waited for).
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "tests/win32/clipboard_holder.h"
 #include "tests/win32/process.h"
 #include "tests/win32/scratch_dir.h"
 
@@ -80,6 +82,38 @@ TEST(CliCopy, TheClipboardGetsWhatStandardOutputWould) {
   Child failed = StartProgram(cli, {L"--copy", dir.Native(L"small.gif"), dir.Native(L"no.png")});
   EXPECT_EQ(WaitForProgram(failed).status, 1u);
   EXPECT_EQ(Clipboard(CF_UNICODETEXT), "from before");
+}
+
+// Another window holds the clipboard open when the program comes to put its text there: held
+// for less than the program waits (platform::kClipboardWaitMs, counted from the program's
+// first try, which comes after this test's hold began), the copy goes through; held for far
+// longer, the program says the clipboard cannot be used, exits 1 and leaves it as it was.
+TEST(CliCopy, AClipboardHeldOpenIsWaitedForAWhile) {
+  const std::wstring cli = ProgramNamed(L"VELLUMIX_CLI_EXE");
+  ASSERT_FALSE(cli.empty()) << "VELLUMIX_CLI_EXE names no program";
+  ScratchDir dir;
+  WriteFile(dir.Native(L"small.gif"), "GIF89a");
+  const struct {
+    DWORD held_ms;
+    DWORD status;
+    std::string clipboard;
+    std::string said;  // how standard error begins; empty: nothing said
+  } cases[] = {{300, 0, "data:image/gif;base64,R0lGODlh\n", ""},
+               {3000, 1, "from before", "vellumix-cli: cannot use the clipboard: "}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.held_ms);
+    PutOnClipboard(L"from before");
+    Finished copied;
+    {
+      ClipboardHolder holder(c.held_ms);
+      ASSERT_TRUE(holder.held());
+      copied = RunProgram(cli, {L"--copy", dir.Native(L"small.gif")});
+    }
+    EXPECT_EQ(copied.status, c.status) << copied.err;
+    EXPECT_EQ(copied.err.substr(0, c.said.size()), c.said) << copied.err;
+    EXPECT_EQ(copied.err.empty(), c.said.empty()) << copied.err;
+    EXPECT_EQ(Clipboard(CF_UNICODETEXT), c.clipboard);
+  }
 }
 
 }  // namespace

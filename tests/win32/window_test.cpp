@@ -21,6 +21,7 @@
 #include "platform/path.h"
 #include "platform/text.h"
 #include "tests/support/reference_b64.h"
+#include "tests/win32/clipboard_holder.h"
 #include "tests/win32/hostile_names.h"
 #include "tests/win32/process.h"
 #include "tests/win32/scratch_dir.h"
@@ -884,6 +885,35 @@ TEST_F(Win32Window, CtrlCThatCannotCopySaysWhy) {
     EXPECT_EQ(ClipboardText(), u"data:image/png;base64,iVBORw0KGgo=");
   }
   DestroyWindow(other);
+}
+
+// Another window holds the clipboard open for a moment when a copy comes: Copy code, Copy and
+// Ctrl+C wait for it (as vellumix-cli.exe does, cli_copy_test.cpp) and copy, saying nothing.
+// One held for longer is told as busy (CtrlCThatCannotCopySaysWhy).
+TEST_F(Win32Window, CopiesWaitForAClipboardHeldAMoment) {
+  const struct {
+    const char* what;
+    std::function<void()> copy;
+  } cases[] = {
+      {"Copy code", [this] { Command("Command4"); }},
+      {"Copy", [this] { Command("cpy"); }},
+      {"Ctrl+C", [this] { Key('C', false, /*ctrl=*/true); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    window_->SetText("text1", u"data:image/png;base64,", u"iVBORw0KGgo=");
+    PutOnClipboard(L"from before");
+    SetFocus(Hwnd("text1"));
+    Command("slcall");
+    boxes_.clear();
+    {
+      ClipboardHolder holder(300);
+      ASSERT_TRUE(holder.held());
+      c.copy();
+    }
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(ClipboardText(), u"data:image/png;base64,iVBORw0KGgo=");
+  }
 }
 
 // Out of memory on the way: Generate says so and the window goes on working; a Copy that has

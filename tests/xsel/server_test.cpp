@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <xcb/bigreq.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -314,6 +316,107 @@ TEST_F(ServerTest, AnotherOwnerMakesItLost) {
   EXPECT_FALSE(server_->Handle(e));  // the caller hears of it too
   std::free(e);
   EXPECT_TRUE(server_->lost());
+}
+
+// The times events carry, laid out as the X server sends them: those a toolkit keeps its time
+// by give theirs; a client's own (sent, or a requestor's) and other events give none; XInput 2's
+// generic events only when their extension is the one named.
+TEST(EventTime, IsReadFromTheEventsThatCarryTheServersTime) {
+  constexpr std::uint8_t kXInput = 131;
+  // A 32-byte event with `time` written at `at`.
+  const auto event = [](std::uint8_t type, std::size_t at, std::uint32_t time,
+                        std::uint8_t extension = 0) {
+    xcb_generic_event_t e{};
+    auto* bytes = reinterpret_cast<std::uint8_t*>(&e);
+    bytes[0] = type;
+    bytes[1] = extension;
+    std::memcpy(bytes + at, &time, sizeof time);
+    return e;
+  };
+  const std::size_t property_time = offsetof(xcb_property_notify_event_t, time);
+  const struct {
+    const char* what;
+    xcb_generic_event_t event;
+    std::uint8_t xinput;
+    xcb_timestamp_t time;
+  } cases[] = {
+      {"key press", event(XCB_KEY_PRESS, 4, 1001), kXInput, 1001},
+      {"key release", event(XCB_KEY_RELEASE, 4, 1002), kXInput, 1002},
+      {"button press", event(XCB_BUTTON_PRESS, 4, 1003), kXInput, 1003},
+      {"button release", event(XCB_BUTTON_RELEASE, 4, 1004), kXInput, 1004},
+      {"motion", event(XCB_MOTION_NOTIFY, 4, 1005), kXInput, 1005},
+      {"enter", event(XCB_ENTER_NOTIFY, 4, 1006), kXInput, 1006},
+      {"leave", event(XCB_LEAVE_NOTIFY, 4, 1007), kXInput, 1007},
+      {"property change", event(XCB_PROPERTY_NOTIFY, property_time, 1008), kXInput, 1008},
+      {"selection clear", event(XCB_SELECTION_CLEAR, 4, 1009), kXInput, 1009},
+      {"XInput 2", event(XCB_GE_GENERIC, 12, 1010, kXInput), kXInput, 1010},
+      {"sent key press", event(XCB_KEY_PRESS | 0x80, 4, 1011), kXInput, XCB_CURRENT_TIME},
+      {"selection request", event(XCB_SELECTION_REQUEST, 4, 1012), kXInput, XCB_CURRENT_TIME},
+      {"selection notify", event(XCB_SELECTION_NOTIFY, 4, 1013), kXInput, XCB_CURRENT_TIME},
+      {"expose", event(XCB_EXPOSE, 4, 1014), kXInput, XCB_CURRENT_TIME},
+      {"another extension's", event(XCB_GE_GENERIC, 12, 1015, kXInput + 1), kXInput,
+       XCB_CURRENT_TIME},
+      {"without XInput", event(XCB_GE_GENERIC, 12, 1016, 0), 0, XCB_CURRENT_TIME},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(xsel::EventTime(&c.event, c.xinput), c.time);
+  }
+}
+
+TEST(EventTime, LaterFollowsTheClockAcrossItsWrap) {
+  const struct {
+    xcb_timestamp_t a, b;
+    bool later;
+  } cases[] = {{5, 3, true},          {3, 5, false},          {3, 3, false},
+               {2, 0xfffffff0, true}, {0xfffffff0, 2, false}, {0x7fffffff, 0, true}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(xsel::Later(c.a, c.b), c.later) << c.a << " after " << c.b;
+  }
+}
+
+// On a real server: a property change tells the time the server gave it, an event another
+// client sent tells none whatever it says, and extensions are found by name.
+TEST_F(ServerTest, RealEventsTellTheServersTime) {
+  const xcb_timestamp_t now = xsel::ServerTime(owner_c_, owner_);
+  ASSERT_NE(now, XCB_CURRENT_TIME);
+  xcb_change_property(owner_c_, XCB_PROP_MODE_APPEND, owner_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                      0, "");
+  xcb_key_press_event_t forged{};
+  forged.response_type = XCB_KEY_PRESS;
+  forged.time = now + 100000;
+  forged.event = owner_;
+  char sent[32] = {};
+  std::memcpy(sent, &forged, sizeof forged);
+  xcb_send_event(paster_c_, 0, owner_, XCB_EVENT_MASK_PROPERTY_CHANGE, sent);
+  xcb_flush(owner_c_);
+  xcb_flush(paster_c_);
+  bool changed = false, forged_seen = false;
+  for (int i = 0; i < 500 && !(changed && forged_seen); ++i) {
+    xcb_generic_event_t* e = xcb_poll_for_event(owner_c_);
+    if (e == nullptr) {
+      pollfd fd{xcb_get_file_descriptor(owner_c_), POLLIN, 0};
+      poll(&fd, 1, 10);
+      continue;
+    }
+    const xcb_timestamp_t time = xsel::EventTime(e, 0);
+    if ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+      changed = true;
+      EXPECT_EQ(time, reinterpret_cast<xcb_property_notify_event_t*>(e)->time);
+      EXPECT_FALSE(xsel::Later(now, time));
+    } else if ((e->response_type & 0x7f) == XCB_KEY_PRESS) {
+      forged_seen = true;
+      EXPECT_EQ(time, XCB_CURRENT_TIME);
+    }
+    std::free(e);
+  }
+  EXPECT_TRUE(changed);
+  EXPECT_TRUE(forged_seen);
+  // libxcb's own record of BIG-REQUESTS, which every connection asks for as it starts.
+  const xcb_query_extension_reply_t* big = xcb_get_extension_data(owner_c_, &xcb_big_requests_id);
+  ASSERT_TRUE(big != nullptr && big->present);
+  EXPECT_EQ(xsel::ExtensionOpcode(owner_c_, "BIG-REQUESTS"), big->major_opcode);
+  EXPECT_EQ(xsel::ExtensionOpcode(owner_c_, "VELLUMIX-NO-SUCH-EXTENSION"), 0);
 }
 
 }  // namespace

@@ -1,21 +1,13 @@
-// The xcb calls the X selection owner makes. Built plainly, they are libxcb's own, linked in.
-// Built with VELLUMIX_XCB_AT_RUN_TIME (vellumix-cli, which needs X only for --copy), they go
-// through a table that LoadXcb fills from libxcb.so.1 when X is first needed, so that no other
-// start of the program pays for loading the X libraries. The two builds' code lives in
-// different inline namespaces, so a program may link both.
+// The xcb calls the selection code makes, through a table filled from libxcb.so.1 the first
+// time one is made. Both programs load libxcb so: vellumix-cli needs X only for --copy, and no
+// other start of it pays for mapping the X libraries; the window has libxcb mapped already by
+// Qt's xcb plugin, whose library the load then finds. Included by xsel's own files only, which
+// call xcb under its own names; everyone else calls libxcb itself.
 #pragma once
 
 #include <xcb/xcb.h>
 
-#ifdef VELLUMIX_XCB_AT_RUN_TIME
-#define VELLUMIX_XSEL_INLINE_NAMESPACE loaded
-#else
-#define VELLUMIX_XSEL_INLINE_NAMESPACE linked
-#endif
-
-#ifdef VELLUMIX_XCB_AT_RUN_TIME
 namespace xsel {
-inline namespace VELLUMIX_XSEL_INLINE_NAMESPACE {
 
 struct XcbCalls {
   decltype(&::xcb_connect) connect;
@@ -36,17 +28,17 @@ struct XcbCalls {
   decltype(&::xcb_intern_atom) intern_atom;
   decltype(&::xcb_intern_atom_reply) intern_atom_reply;
   decltype(&::xcb_get_maximum_request_length) get_maximum_request_length;
+  decltype(&::xcb_query_extension) query_extension;
+  decltype(&::xcb_query_extension_reply) query_extension_reply;
   decltype(&::xcb_get_file_descriptor) get_file_descriptor;
   decltype(&::xcb_poll_for_event) poll_for_event;
   decltype(&::xcb_wait_for_event) wait_for_event;
 };
 
-// Loads libxcb once; false when it is not there (then there is no X to reach).
-bool LoadXcb();
-// The calls, once LoadXcb has returned true.
+// The calls, loaded on first use: every one null when libxcb or one of them is not there
+// (LoadXcb, in server.h, tells which).
 const XcbCalls& Xcb();
 
-}  // namespace VELLUMIX_XSEL_INLINE_NAMESPACE
 }  // namespace xsel
 
 #define xcb_connect(...) (::xsel::Xcb().connect(__VA_ARGS__))
@@ -67,14 +59,8 @@ const XcbCalls& Xcb();
 #define xcb_intern_atom(...) (::xsel::Xcb().intern_atom(__VA_ARGS__))
 #define xcb_intern_atom_reply(...) (::xsel::Xcb().intern_atom_reply(__VA_ARGS__))
 #define xcb_get_maximum_request_length(...) (::xsel::Xcb().get_maximum_request_length(__VA_ARGS__))
+#define xcb_query_extension(...) (::xsel::Xcb().query_extension(__VA_ARGS__))
+#define xcb_query_extension_reply(...) (::xsel::Xcb().query_extension_reply(__VA_ARGS__))
 #define xcb_get_file_descriptor(...) (::xsel::Xcb().get_file_descriptor(__VA_ARGS__))
 #define xcb_poll_for_event(...) (::xsel::Xcb().poll_for_event(__VA_ARGS__))
 #define xcb_wait_for_event(...) (::xsel::Xcb().wait_for_event(__VA_ARGS__))
-#else
-namespace xsel {
-// Linked in: there is nothing to load.
-inline bool LoadXcb() {
-  return true;
-}
-}  // namespace xsel
-#endif
