@@ -61,12 +61,6 @@ class QtBlockMaker final : public SharedBytes::BlockMaker {
   }
 };
 
-// The one handler of copies that failed outside the window's commands.
-std::function<void(CopyOutcome)>& CopyFailureHandler() {
-  static std::function<void(CopyOutcome)> handler;
-  return handler;
-}
-
 // The requesting window of the last paste refused, 0 when none is still waiting for its report.
 std::uint32_t& LastRefused() {
   static std::uint32_t window = 0;
@@ -87,7 +81,7 @@ void ReportPasteFailure(std::uint32_t requestor) {
       QCoreApplication::instance(),
       [] {
         pending = false;
-        ReportCopyFailure(CopyOutcome::OutOfMemory);
+        emit ClipboardNotices::Get().copyFailed(CopyOutcome::OutOfMemory);
       },
       Qt::QueuedConnection);
 }
@@ -408,12 +402,9 @@ void PackClipboard() {
   }
 }
 
-void SetCopyFailureHandler(std::function<void(CopyOutcome)> handler) {
-  CopyFailureHandler() = std::move(handler);
-}
-
-void ReportCopyFailure(CopyOutcome outcome) {
-  if (CopyFailureHandler()) CopyFailureHandler()(outcome);
+ClipboardNotices& ClipboardNotices::Get() {
+  static ClipboardNotices* const notices = new ClipboardNotices;  // lives as long as the program
+  return *notices;
 }
 
 }  // namespace gui::qt

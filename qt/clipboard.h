@@ -5,8 +5,8 @@
 // that came before each request.
 #pragma once
 
+#include <QObject>
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -36,10 +36,17 @@ CopyOutcome PutOnClipboard(const ResultModel& model, bool selection_only);
 // is refused.
 void PackClipboard();
 
-// Who hears of a copy that failed where no command of the window's asked for it: Ctrl+C in the
-// box, or a paste of the packed text that found no room to make it.
-void SetCopyFailureHandler(std::function<void(CopyOutcome)> handler);
-// Tells that handler, if there is one, of a failed copy.
-void ReportCopyFailure(CopyOutcome outcome);
+// Where the clipboard tells of a copy that failed where no command of the window's asked for it:
+// a paste of the packed text that found no room to make it (told once the paste is over). A
+// window connects to it for as long as it lives.
+class ClipboardNotices final : public QObject {
+  Q_OBJECT
+
+ public:
+  static ClipboardNotices& Get();
+
+ signals:
+  void copyFailed(gui::CopyOutcome outcome);
+};
 
 }  // namespace gui::qt

@@ -314,7 +314,7 @@ void QtResultBox::focusOutEvent(QFocusEvent* event) {
 
 void QtResultBox::CopySelection() {
   const CopyOutcome outcome = PutOnClipboard(model_, true);
-  if (outcome != CopyOutcome::Done) ReportCopyFailure(outcome);
+  if (outcome != CopyOutcome::Done && on_copy_failed) on_copy_failed(outcome);
 }
 
 }  // namespace gui::qt

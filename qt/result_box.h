@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "gui/form.h"
 #include "gui/result_model.h"
 
 namespace gui::qt {
@@ -28,6 +29,8 @@ class QtResultBox final : public QAbstractScrollArea {
 
   // Called on every mouse press, before the box itself acts on it (button as Qt gives it).
   std::function<void(QMouseEvent*)> on_press;
+  // Called when the box's own copy (Ctrl+C) fails.
+  std::function<void(CopyOutcome)> on_copy_failed;
 
   // For assistive technology: the selection from anchor to caret (the caret brought into view),
   // a character's cell and the position under a point (both in the viewport's pixels), and a

@@ -236,6 +236,9 @@ QtFormWindow::QtFormWindow(const FormLayout& layout) : layout_(layout), window_(
           events_->MouseDown(name, ButtonCode(event->button()), ShiftCode(event->modifiers()),
                              PixelsToTwips(at.x(), dpi_), PixelsToTwips(at.y(), dpi_));
         };
+        box->on_copy_failed = [this](CopyOutcome outcome) {
+          if (events_ != nullptr) events_->CopyFailed(outcome);
+        };
         widget = box;
         break;
       }
@@ -275,9 +278,10 @@ QtFormWindow::QtFormWindow(const FormLayout& layout) : layout_(layout), window_(
       [this](const std::u16string& text) {
         if (events_ != nullptr) events_->LinkDropped(text);
       });
-  SetCopyFailureHandler([this](CopyOutcome outcome) {
-    if (events_ != nullptr) events_->CopyFailed(outcome);
-  });
+  QObject::connect(&ClipboardNotices::Get(), &ClipboardNotices::copyFailed, w,
+                   [this](CopyOutcome outcome) {
+                     if (events_ != nullptr) events_->CopyFailed(outcome);
+                   });
 }
 
 void QtFormWindow::NameByLabels(const FormLayout& layout) {

@@ -363,7 +363,13 @@ Form1Test::Browsed Form1Test::Browse(const QString& pick, bool typed) {
       name->selectAll();
       QTest::keyClicks(name, pick);
     } else {
-      dialog->selectFile(pick);
+      // As selectFile picks it, but for the name: selectFile takes it from the dialog's model,
+      // which learns a folder's names on a thread of its own and until then has an empty one.
+      const QFileInfo picked(pick);
+      dialog->setDirectory(picked.absolutePath());
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      QVERIFY(name != nullptr);
+      name->setText(picked.fileName());
     }
     buttons->button(QDialogButtonBox::Open)->click();
   });
@@ -1421,6 +1427,11 @@ void Form1Test::hostileNames() {
 int main(int argc, char** argv) {
   // No X server needed; QT_QPA_PLATFORM=xcb runs the same tests on a real display.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Qt's file dialog keeps the folder it last showed (QtProject.conf) under XDG_CONFIG_HOME: each
+  // run gets a folder of its own, so that no dialog opens where an earlier run left one, in a
+  // scratch folder long gone, nor in the user's.
+  QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
   gui::Application app(argc, argv);  // as the program makes it: fonts, icon, name
   Form1Test test;
   return QTest::qExec(&test, argc, argv);
