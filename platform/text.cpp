@@ -112,7 +112,8 @@ bool PathToUtf8(std::u16string_view text, std::string& bytes) {
   return true;
 }
 
-std::optional<std::string> FileUrlPathBytes(std::string_view encoded) {
+std::optional<std::string> DecodeFileUrlPath(std::string_view encoded,
+                                             std::string_view separators) {
   std::string bytes;
   bytes.reserve(encoded.size());
   for (std::size_t i = 0; i < encoded.size(); ++i) {
@@ -121,14 +122,19 @@ std::optional<std::string> FileUrlPathBytes(std::string_view encoded) {
       const int high = HexDigitValue(encoded[i + 1]), low = HexDigitValue(encoded[i + 2]);
       if (high >= 0 && low >= 0) {
         c = static_cast<char>(high * 16 + low);
-        if (c == '/') return std::nullopt;
+        if (separators.find(c) != std::string_view::npos) return std::nullopt;
         i += 2;
       }
     }
     if (c == '\0') return std::nullopt;
     bytes += c;
   }
-  if (bytes.empty() || bytes[0] != '/') return std::nullopt;
+  return bytes;
+}
+
+std::optional<std::string> FileUrlPathBytes(std::string_view encoded) {
+  std::optional<std::string> bytes = DecodeFileUrlPath(encoded, "/");
+  if (!bytes || bytes->empty() || (*bytes)[0] != '/') return std::nullopt;
   return bytes;
 }
 

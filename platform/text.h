@@ -50,6 +50,12 @@ bool PathToUtf8(std::u16string_view text, std::string& bytes);
 // UTF-16 to UTF-8 for showing: every lone surrogate, escaped bytes included, becomes U+FFFD.
 std::string ToUtf8(std::u16string_view text);
 
+// The bytes a file: URL's path spells: each %XX decoded to its byte, any other byte kept as it
+// is (an escape is read once: %2541 is "%41"). Nothing when the path holds a NUL, or an escape
+// spells a NUL or one of the separators, the bytes that end a name: a name cannot hold them,
+// and a separator spelt by an escape would split the name in two.
+std::optional<std::string> DecodeFileUrlPath(std::string_view encoded, std::string_view separators);
+
 // The bytes of a local file link's path (a file: URL's path with every byte that is not plain
 // ASCII still percent-encoded): each %XX decoded, anything else kept as it is. Nothing when the
 // path names no file: it is not absolute, or it spells a NUL or a '/' inside a name (%00, %2F),

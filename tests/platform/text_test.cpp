@@ -297,4 +297,31 @@ TEST(Text, FileUrlPathBytesDecodesEachEscapeOrRefusesThePath) {
   EXPECT_EQ(platform::FileUrlPathBytes(std::string_view("/a\0b", 4)), std::nullopt);
 }
 
+// The separators are the bytes an escape may not spell, whatever they are; a NUL never; and
+// the path need not be absolute (that is the caller's to say).
+TEST(Text, DecodeFileUrlPathRefusesOnlyTheSeparatorsItIsGivenAndNul) {
+  const struct {
+    std::string_view encoded, separators;
+    std::optional<std::string> bytes;
+  } cases[] = {
+      {"/a%5Cb", "/", "/a\\b"},
+      {"/a%5Cb", "/\\", std::nullopt},
+      {"/a%5cb", "/\\", std::nullopt},
+      {"/a\\b/c", "/\\", "/a\\b/c"},  // written raw, a separator is the path's own
+      {"/a%2Fb", "\\", "/a/b"},
+      {"%2F", "", "/"},
+      {"a%20b", "/", "a b"},
+      {"", "/", ""},
+      {"%%41", "/", "%A"},              // the first '%' is no escape, the second is
+      {"/%4G%G4%4", "/", "/%4G%G4%4"},  // two hex digits or none
+      {"/%00", "", std::nullopt},
+      {std::string_view("/\0", 2), "", std::nullopt},
+      {"/%C3%A9%FF", "/", "/\xc3\xa9\xff"},  // the bytes, UTF-8 or not
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::DecodeFileUrlPath(c.encoded, c.separators), c.bytes)
+        << c.encoded << " " << c.separators;
+  }
+}
+
 }  // namespace
