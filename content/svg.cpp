@@ -6,28 +6,35 @@
 #include <utility>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace content {
 namespace {
 
 using View = std::string_view;
 
+// True for the whitespace of XML.
 bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// True for a byte that can start an XML name (any byte of a character beyond ASCII can).
 bool IsNameStart(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
 }
 
+// True for a byte that can follow in an XML name.
 bool IsNameChar(unsigned char c) {
   return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
 
+// True for a character XML 1.0 allows in a document.
 bool IsXmlChar(std::uint32_t c) {
   return c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c <= 0xD7FF) ||
          (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
+// True when a and b differ at most in the case of their ASCII letters.
 bool EqualsNoCase(View a, View b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
@@ -37,35 +44,15 @@ bool EqualsNoCase(View a, View b) {
 
 // True when s is UTF-8 made only of characters XML allows.
 bool AllXmlChars(View s) {
-  const std::size_t n = s.size();
-  for (std::size_t i = 0; i < n;) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      if (!IsXmlChar(c)) return false;
+  for (std::size_t i = 0; i < s.size();) {
+    // ASCII, nearly all of an SVG, is its own character: no call for it.
+    if (const auto b = static_cast<unsigned char>(s[i]); b < 0x80) {
+      if (!IsXmlChar(b)) return false;
       ++i;
       continue;
     }
-    std::size_t length = 0;
-    std::uint32_t code = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-      length = 2, code = c & 0x1Fu;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      length = 3, code = c & 0x0Fu;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      length = 4, code = c & 0x07u;
-    } else {
-      return false;
-    }
-    if (n - i < length) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto d = static_cast<unsigned char>(s[i + k]);
-      if ((d & 0xC0) != 0x80) return false;
-      code = code << 6 | (d & 0x3Fu);
-    }
-    if ((length == 3 && code < 0x800) || (length == 4 && code < 0x10000) || !IsXmlChar(code)) {
-      return false;
-    }
-    i += length;
+    const std::optional<char32_t> c = platform::NextUtf8(s, i);
+    if (!c || !IsXmlChar(*c)) return false;
   }
   return true;
 }
@@ -77,6 +64,7 @@ std::size_t NameEnd(View s, std::size_t at) {
   return at;
 }
 
+// The first position from s[at] on that holds no whitespace.
 std::size_t SkipSpace(View s, std::size_t at) {
   while (at < s.size() && IsSpace(s[at])) ++at;
   return at;
@@ -94,13 +82,9 @@ bool SkipReference(View s, std::size_t& at) {
     std::uint32_t code = 0;
     const std::size_t first = i;
     for (; i < n && s[i] != ';'; ++i) {
-      const char c = s[i];
-      std::uint32_t digit = 16;
-      if (c >= '0' && c <= '9') digit = static_cast<std::uint32_t>(c - '0');
-      if (hex && c >= 'a' && c <= 'f') digit = static_cast<std::uint32_t>(c - 'a' + 10);
-      if (hex && c >= 'A' && c <= 'F') digit = static_cast<std::uint32_t>(c - 'A' + 10);
-      if (digit >= (hex ? 16u : 10u)) return false;
-      code = code * (hex ? 16 : 10) + digit;
+      const int digit = platform::HexDigitValue(s[i]);
+      if (digit < 0 || digit >= (hex ? 16 : 10)) return false;
+      code = code * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
       if (code > 0x10FFFF) return false;
     }
     if (i >= n || i == first || !IsXmlChar(code)) return false;

@@ -13,35 +13,35 @@ bool IsSurrogate(std::uint32_t c) {
   return c >= 0xD800 && c <= 0xDFFF;
 }
 
-// The code point of the well-formed UTF-8 sequence at text[i] and its length, or 0 when the
-// sequence is malformed (overlong, truncated, a surrogate, beyond U+10FFFF, a stray byte).
-std::size_t DecodeOne(std::string_view text, std::size_t i, std::uint32_t& c) {
-  const auto b = static_cast<unsigned char>(text[i]);
-  std::size_t len = 0;
-  std::uint32_t min = 0;
+}  // namespace
+
+std::optional<char32_t> NextUtf8(std::string_view bytes, std::size_t& i) {
+  const auto b = static_cast<unsigned char>(bytes[i]);
   if (b < 0x80) {
-    c = b;
-    return 1;
-  } else if ((b & 0xE0) == 0xC0) {
+    ++i;
+    return b;
+  }
+  std::size_t len = 0;
+  char32_t c = 0, min = 0;
+  if ((b & 0xE0) == 0xC0) {
     len = 2, c = b & 0x1F, min = 0x80;
   } else if ((b & 0xF0) == 0xE0) {
     len = 3, c = b & 0x0F, min = 0x800;
   } else if ((b & 0xF8) == 0xF0) {
     len = 4, c = b & 0x07, min = 0x10000;
   } else {
-    return 0;
+    return std::nullopt;
   }
-  if (i + len > text.size()) return 0;
+  if (len > bytes.size() - i) return std::nullopt;
   for (std::size_t k = 1; k < len; ++k) {
-    const auto cont = static_cast<unsigned char>(text[i + k]);
-    if ((cont & 0xC0) != 0x80) return 0;
+    const auto cont = static_cast<unsigned char>(bytes[i + k]);
+    if ((cont & 0xC0) != 0x80) return std::nullopt;
     c = (c << 6) | (cont & 0x3F);
   }
-  if (c < min || c > 0x10FFFF || IsSurrogate(c)) return 0;
-  return len;
+  if (c < min || c > 0x10FFFF || IsSurrogate(c)) return std::nullopt;
+  i += len;
+  return c;
 }
-
-}  // namespace
 
 std::uint32_t NextCodePoint(std::u16string_view text, std::size_t& i) {
   const std::uint32_t c = text[i++];
@@ -69,25 +69,25 @@ void AppendUtf8(std::uint32_t c, std::string& out) {
   }
 }
 
+void AppendUtf16(std::uint32_t c, std::u16string& out) {
+  if (c >= 0x10000) {
+    out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+    out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+  } else {
+    out.push_back(static_cast<char16_t>(c));
+  }
+}
+
 std::u16string FromUtf8(std::string_view bytes) {
   std::u16string out;
   out.reserve(bytes.size());
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    std::uint32_t c = 0;
-    std::size_t len = DecodeOne(bytes, i, c);
-    if (len == 0) {
-      // Only bytes from 0x80 up can be malformed, so the escapes are U+DC80..U+DCFF.
-      c = kEscapeBase + static_cast<unsigned char>(bytes[i]);
-      len = 1;
-    }
-    if (c >= 0x10000) {
-      out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+  for (std::size_t i = 0; i < bytes.size();) {
+    if (const std::optional<char32_t> c = NextUtf8(bytes, i)) {
+      AppendUtf16(*c, out);
     } else {
-      out.push_back(static_cast<char16_t>(c));
+      // Only bytes from 0x80 up can be malformed, so the escapes are U+DC80..U+DCFF.
+      out.push_back(static_cast<char16_t>(kEscapeBase + static_cast<unsigned char>(bytes[i++])));
     }
-    i += len;
   }
   return out;
 }
@@ -112,27 +112,29 @@ bool PathToUtf8(std::u16string_view text, std::string& bytes) {
   return true;
 }
 
-std::optional<std::string> FileUrlPathBytes(std::string_view encoded) {
-  const auto hex = [](char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
+std::optional<std::string> DecodeFileUrlPath(std::string_view encoded,
+                                             std::string_view separators) {
   std::string bytes;
   bytes.reserve(encoded.size());
   for (std::size_t i = 0; i < encoded.size(); ++i) {
     char c = encoded[i];
-    if (c == '%' && i + 2 < encoded.size() && hex(encoded[i + 1]) >= 0 &&
-        hex(encoded[i + 2]) >= 0) {
-      c = static_cast<char>(hex(encoded[i + 1]) * 16 + hex(encoded[i + 2]));
-      if (c == '/') return std::nullopt;
-      i += 2;
+    if (c == '%' && i + 2 < encoded.size()) {
+      const int high = HexDigitValue(encoded[i + 1]), low = HexDigitValue(encoded[i + 2]);
+      if (high >= 0 && low >= 0) {
+        c = static_cast<char>(high * 16 + low);
+        if (separators.find(c) != std::string_view::npos) return std::nullopt;
+        i += 2;
+      }
     }
     if (c == '\0') return std::nullopt;
     bytes += c;
   }
-  if (bytes.empty() || bytes[0] != '/') return std::nullopt;
+  return bytes;
+}
+
+std::optional<std::string> FileUrlPathBytes(std::string_view encoded) {
+  std::optional<std::string> bytes = DecodeFileUrlPath(encoded, "/");
+  if (!bytes || bytes->empty() || (*bytes)[0] != '/') return std::nullopt;
   return bytes;
 }
 

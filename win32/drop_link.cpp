@@ -8,6 +8,7 @@
 namespace gui::win32 {
 namespace {
 
+// True for a letter of ASCII, the letters a scheme and a drive are made of.
 bool IsAsciiLetter(char16_t c) {
   return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
@@ -17,30 +18,18 @@ bool IsBlank(char16_t c) {
   return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
 }
 
+// The lower case of an ASCII letter; any other character as it is.
 char16_t Lower(char16_t c) {
   return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
 }
 
+// True when a and b differ at most in the case of their ASCII letters.
 bool SameLetters(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (Lower(a[i]) != Lower(b[i])) return false;
   }
   return true;
-}
-
-int HexValue(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
-
-bool IsHighSurrogate(char16_t c) {
-  return c >= 0xD800 && c <= 0xDBFF;
-}
-bool IsLowSurrogate(char16_t c) {
-  return c >= 0xDC00 && c <= 0xDFFF;
 }
 
 // A drive at the start of a path: a letter and ':' or '|', then the end or a '/'.
@@ -97,38 +86,24 @@ std::optional<std::u16string> FileLinkPath(std::u16string_view url,
       drive = true;
     }
   }
-  // The path's bytes: escapes decoded, every other character as its UTF-8.
-  std::string bytes;
-  bytes.reserve(path.size());
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    const char16_t c = path[i];
-    if (c == u'%' && i + 2 < path.size() && HexValue(path[i + 1]) >= 0 &&
-        HexValue(path[i + 2]) >= 0) {
-      const char b = static_cast<char>(HexValue(path[i + 1]) * 16 + HexValue(path[i + 2]));
-      if (b == '\0' || b == '/' || b == '\\') return std::nullopt;
-      bytes += b;
-      i += 2;
-    } else if (c == u'\0') {
-      return std::nullopt;
-    } else if (IsHighSurrogate(c) && i + 1 < path.size() && IsLowSurrogate(path[i + 1])) {
-      platform::AppendUtf8(0x10000 + ((static_cast<std::uint32_t>(c) - 0xD800) << 10) +
-                               (static_cast<std::uint32_t>(path[i + 1]) - 0xDC00),
-                           bytes);
-      ++i;
-    } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
-      return std::nullopt;  // a character no link can spell
-    } else {
-      platform::AppendUtf8(c == u'/' ? u'\\' : c, bytes);
-    }
+  // The path's characters as UTF-8, the way a link spells bytes beyond ASCII, then its escapes
+  // decoded: a '\' spelt by one would split a name as a '/' would.
+  std::string spelt;
+  spelt.reserve(path.size());
+  for (std::size_t i = 0; i < path.size();) {
+    const std::uint32_t c = platform::NextCodePoint(path, i);
+    if (c >= 0xD800 && c <= 0xDFFF) return std::nullopt;  // a character no link can spell
+    platform::AppendUtf8(c, spelt);
   }
-  // Only well-formed UTF-8 decodes without a lone surrogate standing for a byte.
-  std::u16string out = platform::FromUtf8(bytes);
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    if (IsHighSurrogate(out[i]) && i + 1 < out.size() && IsLowSurrogate(out[i + 1])) {
-      ++i;
-    } else if (IsHighSurrogate(out[i]) || IsLowSurrogate(out[i])) {
-      return std::nullopt;
-    }
+  const std::optional<std::string> bytes = platform::DecodeFileUrlPath(spelt, "/\\");
+  if (!bytes) return std::nullopt;
+  // Every '/' left is the link's own, a separator.
+  std::u16string out;
+  out.reserve(bytes->size());
+  for (std::size_t i = 0; i < bytes->size();) {
+    const std::optional<char32_t> c = platform::NextUtf8(*bytes, i);
+    if (!c) return std::nullopt;  // escapes that are not UTF-8
+    platform::AppendUtf16(*c == U'/' ? U'\\' : *c, out);
   }
   if (drive) out[1] = u':';
   if (out.empty()) return std::nullopt;

@@ -9,9 +9,11 @@
 
 namespace {
 
+// True for the first half of a pair of surrogates.
 bool IsHigh(char16_t c) {
   return c >= 0xD800 && c <= 0xDBFF;
 }
+// True for the second half of a pair of surrogates.
 bool IsLow(char16_t c) {
   return c >= 0xDC00 && c <= 0xDFFF;
 }

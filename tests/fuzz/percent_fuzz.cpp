@@ -6,6 +6,7 @@
 
 #include "convert/formats.h"
 #include "fuzz_support.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -15,10 +16,9 @@ bool Safe(std::uint8_t b) {
          (b != 0 && std::strchr(" -._~!$'()*+,;=:@/?", b) != nullptr);
 }
 
-int HexValue(std::uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;  // the escapes are upper-case
+// The value of an upper-case hex digit, or -1: the escapes are upper-case.
+int UpperHexValue(std::uint8_t c) {
+  return c >= 'a' && c <= 'f' ? -1 : platform::HexDigitValue(c);
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       continue;
     }
     FUZZ_CHECK(i + 3 <= text.size());
-    const int hi = HexValue(text[i + 1]), lo = HexValue(text[i + 2]);
+    const int hi = UpperHexValue(text[i + 1]), lo = UpperHexValue(text[i + 2]);
     FUZZ_CHECK(hi >= 0 && lo >= 0);
     const auto b = static_cast<std::uint8_t>(hi * 16 + lo);
     FUZZ_CHECK(!Safe(b) || (b == ' ' && i + 3 == text.size()));  // but a final space

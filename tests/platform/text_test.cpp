@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -18,6 +21,125 @@ std::string Units(std::u16string_view s) {
     out += buf;
   }
   return out;
+}
+
+// Exactly 0-9, a-f and A-F are digits, over every code point; a char or char16_t is read as the
+// character it is, not cut down to a byte (U+0130 and U+10041 end in the bytes of '0' and 'A').
+TEST(Text, HexDigitValueReadsTheTwentyTwoDigitsAndNothingElse) {
+  static_assert(platform::HexDigitValue(U'7') == 7 && platform::HexDigitValue(U'x') == -1);
+  constexpr std::string_view kLower = "0123456789abcdef", kUpper = "0123456789ABCDEF";
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    int value = -1;
+    if (c < 0x80) {
+      if (const std::size_t at = kLower.find(static_cast<char>(c)); at != kLower.npos) {
+        value = static_cast<int>(at);
+      } else if (const std::size_t up = kUpper.find(static_cast<char>(c)); up != kUpper.npos) {
+        value = static_cast<int>(up);
+      }
+    }
+    ASSERT_EQ(platform::HexDigitValue(c), value) << static_cast<unsigned>(c);
+  }
+  const struct {
+    const char* what;
+    int value, expected;
+  } cases[] = {
+      {"a char", platform::HexDigitValue('F'), 15},
+      {"a negative char", platform::HexDigitValue('\xC6'), -1},
+      {"a negative char that ends in the bits of '0'", platform::HexDigitValue('\xB0'), -1},
+      {"a char16_t", platform::HexDigitValue(u'a'), 10},
+      {"a char16_t whose low byte is '0'", platform::HexDigitValue(u'\u0130'), -1},
+      {"a full-width digit", platform::HexDigitValue(u'\uFF10'), -1},
+      {"a code point whose low unit is 'A'", platform::HexDigitValue(U'\U00010041'), -1},
+      {"a byte", platform::HexDigitValue(static_cast<std::uint8_t>('9')), 9},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.value, c.expected) << c.what;
+}
+
+// A well-formed sequence gives its character and moves past it; a malformed one gives nothing
+// and leaves the position where it was.
+TEST(Text, NextUtf8ReadsOneWellFormedSequenceOrNothing) {
+  const struct {
+    const char* what;
+    std::string_view bytes;
+    std::size_t at;
+    std::optional<char32_t> c;
+    std::size_t next;
+  } cases[] = {
+      {"ascii", "A", 0, U'A', 1},
+      {"a NUL", std::string_view("", 1), 0, U'\0', 1},
+      {"the last of ascii", "\x7f", 0, 0x7F, 1},
+      {"the first of two bytes", "\xc2\x80", 0, 0x80, 2},
+      {"the last of two bytes", "\xdf\xbf", 0, 0x7FF, 2},
+      {"the first of three bytes", "\xe0\xa0\x80", 0, 0x800, 3},
+      {"just below the surrogates", "\xed\x9f\xbf", 0, 0xD7FF, 3},
+      {"just above the surrogates", "\xee\x80\x80", 0, 0xE000, 3},
+      {"the last of three bytes", "\xef\xbf\xbf", 0, 0xFFFF, 3},
+      {"the first of four bytes", "\xf0\x90\x80\x80", 0, 0x10000, 4},
+      {"the last code point", "\xf4\x8f\xbf\xbf", 0, 0x10FFFF, 4},
+      {"inside a text",
+       "a\xc3\xa9"
+       "b",
+       1, 0xE9, 3},
+      {"a continuation byte after the sequence", "\xc3\xa9\x80", 0, 0xE9, 2},
+      {"a stray continuation byte", "\x80", 0, std::nullopt, 0},
+      {"the last continuation byte", "\xbf", 0, std::nullopt, 0},
+      {"the lead that is always overlong", "\xc0\x80", 0, std::nullopt, 0},
+      {"overlong '/'", "\xc1\xbf", 0, std::nullopt, 0},
+      {"overlong in three bytes", "\xe0\x9f\xbf", 0, std::nullopt, 0},
+      {"overlong in four bytes", "\xf0\x8f\xbf\xbf", 0, std::nullopt, 0},
+      {"the first surrogate", "\xed\xa0\x80", 0, std::nullopt, 0},
+      {"the last surrogate", "\xed\xbf\xbf", 0, std::nullopt, 0},
+      {"just beyond U+10FFFF", "\xf4\x90\x80\x80", 0, std::nullopt, 0},
+      {"a lead beyond U+10FFFF", "\xf5\x80\x80\x80", 0, std::nullopt, 0},
+      {"the last four-byte lead", "\xf7\xbf\xbf\xbf", 0, std::nullopt, 0},
+      {"a five-byte form", "\xf8\x88\x80\x80\x80", 0, std::nullopt, 0},
+      {"a six-byte form", "\xfc\x84\x80\x80\x80\x80", 0, std::nullopt, 0},
+      {"0xFF", "\xff", 0, std::nullopt, 0},
+      {"two bytes cut at the end", "a\xc3", 1, std::nullopt, 1},
+      {"three bytes cut at the end", "\xe4\xb8", 0, std::nullopt, 0},
+      {"four bytes cut at the end", "\xf0\x9f\x98", 0, std::nullopt, 0},
+      {"two bytes cut by ascii",
+       "\xc3"
+       "A",
+       0, std::nullopt, 0},
+      {"three bytes cut by ascii",
+       "\xe4"
+       "A\x80",
+       0, std::nullopt, 0},
+      {"four bytes cut by a lead", "\xf0\x9f\xc3\xa9", 0, std::nullopt, 0},
+      {"cut where the text ends, not its storage", std::string_view("\xe4\xb8\xad", 2), 0,
+       std::nullopt, 0},
+  };
+  for (const auto& c : cases) {
+    std::size_t i = c.at;
+    EXPECT_EQ(platform::NextUtf8(c.bytes, i), c.c) << c.what;
+    EXPECT_EQ(i, c.next) << c.what;
+  }
+}
+
+// Over every sequence of up to three bytes, what NextUtf8 takes is the one UTF-8 form of the
+// character it gives (so never overlong), and no surrogate; every character's form is taken
+// (EveryCharacterSurvivesTheRoundTrip), so together nothing else is taken and nothing is lost.
+TEST(Text, NextUtf8TakesOnlyTheShortestFormOfACharacter) {
+  std::string bytes(3, '\0'), form;
+  for (int a = 0; a < 256; ++a) {
+    for (int b = 0; b < 256; ++b) {
+      for (int c = 0; c < 256; ++c) {
+        bytes[0] = static_cast<char>(a), bytes[1] = static_cast<char>(b);
+        bytes[2] = static_cast<char>(c);
+        std::size_t i = 0;
+        const std::optional<char32_t> got = platform::NextUtf8(bytes, i);
+        if (!got) {
+          ASSERT_EQ(i, 0u);
+          continue;
+        }
+        ASSERT_FALSE(*got >= 0xD800 && *got <= 0xDFFF) << a << " " << b << " " << c;
+        form.clear();
+        platform::AppendUtf8(*got, form);
+        ASSERT_EQ(bytes.substr(0, i), form) << a << " " << b << " " << c;
+      }
+    }
+  }
 }
 
 // Well-formed input decodes as UTF-8; each byte of anything else becomes U+DC00 + the byte.
@@ -99,6 +221,12 @@ TEST(Text, EveryCharacterSurvivesTheRoundTrip) {
     const std::size_t length = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
     ASSERT_EQ(bytes.size(), length) << Units(text);
     ASSERT_EQ(platform::FromUtf8(bytes), text) << Units(text);
+    std::size_t i = 0;
+    ASSERT_EQ(platform::NextUtf8(bytes, i), c) << Units(text);
+    ASSERT_EQ(i, length);
+    std::u16string units;
+    platform::AppendUtf16(c, units);
+    ASSERT_EQ(units, text);
     ASSERT_TRUE(platform::PathToUtf8(text, back)) << Units(text);
     ASSERT_EQ(back, bytes) << Units(text);
   }
@@ -167,6 +295,33 @@ TEST(Text, FileUrlPathBytesDecodesEachEscapeOrRefusesThePath) {
   for (const auto& c : cases)
     EXPECT_EQ(platform::FileUrlPathBytes(c.encoded), c.bytes) << c.encoded;
   EXPECT_EQ(platform::FileUrlPathBytes(std::string_view("/a\0b", 4)), std::nullopt);
+}
+
+// The separators are the bytes an escape may not spell, whatever they are; a NUL never; and
+// the path need not be absolute (that is the caller's to say).
+TEST(Text, DecodeFileUrlPathRefusesOnlyTheSeparatorsItIsGivenAndNul) {
+  const struct {
+    std::string_view encoded, separators;
+    std::optional<std::string> bytes;
+  } cases[] = {
+      {"/a%5Cb", "/", "/a\\b"},
+      {"/a%5Cb", "/\\", std::nullopt},
+      {"/a%5cb", "/\\", std::nullopt},
+      {"/a\\b/c", "/\\", "/a\\b/c"},  // written raw, a separator is the path's own
+      {"/a%2Fb", "\\", "/a/b"},
+      {"%2F", "", "/"},
+      {"a%20b", "/", "a b"},
+      {"", "/", ""},
+      {"%%41", "/", "%A"},              // the first '%' is no escape, the second is
+      {"/%4G%G4%4", "/", "/%4G%G4%4"},  // two hex digits or none
+      {"/%00", "", std::nullopt},
+      {std::string_view("/\0", 2), "", std::nullopt},
+      {"/%C3%A9%FF", "/", "/\xc3\xa9\xff"},  // the bytes, UTF-8 or not
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::DecodeFileUrlPath(c.encoded, c.separators), c.bytes)
+        << c.encoded << " " << c.separators;
+  }
 }
 
 }  // namespace
