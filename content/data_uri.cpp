@@ -8,6 +8,7 @@
 
 #include "convert/checks.h"
 #include "convert/messages.h"
+#include "platform/text.h"
 
 namespace content {
 namespace {
@@ -20,14 +21,7 @@ bool IsSpace(std::uint8_t c) {
   return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
 }
 
-// The value of a hex digit, or -1.
-int HexValue(std::uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
+// The byte in lower case when it is an ASCII letter, else as it is.
 std::uint8_t Lower(std::uint8_t c) {
   return c >= 'A' && c <= 'Z' ? static_cast<std::uint8_t>(c - 'A' + 'a') : c;
 }
@@ -187,12 +181,12 @@ void DataUriDecoder::Piece(const std::uint8_t* in, std::size_t n, convert::Sink&
       case Stage::Percent:
         // A URL parser drops tabs and line breaks before it decodes, even inside an escape.
         if (c == '\t' || c == '\n' || c == '\r') break;
-        if (percent_ != 0 && HexValue(c) >= 0) {
+        if (percent_ != 0 && platform::HexDigitValue(c) >= 0) {
           if (percent_ == 1) {
             percent_digit_ = c;
             percent_ = 2;
           } else {
-            *out++ = static_cast<std::uint8_t>(HexValue(percent_digit_) * 16 + HexValue(c));
+            *out++ = static_cast<std::uint8_t>(platform::HexDigitValue(percent_digit_) * 16 + platform::HexDigitValue(c));
             percent_ = 0;
           }
           break;

@@ -92,6 +92,8 @@ TEST(Svg, LeavesWhatIsNotXmlAsItIs) {
       "<svg>&#0;</svg>",
       "<svg>&#xD800;</svg>",
       "<svg>&#99999999999;</svg>",
+      "<svg>&#1a;</svg>",  // a hex digit in a decimal reference
+      "<svg>&#x1g;</svg>",
       "<svg>]]></svg>",
       "<svg><!-- a -- b --></svg>",
       "<svg><!-- a ---></svg>",
