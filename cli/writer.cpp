@@ -77,6 +77,8 @@ void Writer::Release(std::uint8_t* buffer) {
     spare_.push_back(buffer);
     ++free_slots_;
   }
+  // Return comes from any thread, and another may be waiting in Acquire for this place.
+  changed_.notify_all();
 }
 
 void Writer::Loop() {
