@@ -2,10 +2,10 @@
 
 #include <qpa/qwindowsysteminterface.h>
 
-namespace gui {
+namespace gui::qt {
 
 void FlushQueuedWindowSystemEvents() {
   QWindowSystemInterface::flushWindowSystemEvents();
 }
 
-}  // namespace gui
+}  // namespace gui::qt

@@ -2,10 +2,10 @@
 // to window_system.cpp, built as a target of its own, so that no other file sees them.
 #pragma once
 
-namespace gui {
+namespace gui::qt {
 
 // Handles the window-system events Qt has read and queued but not yet delivered: the clicks
 // and keys that came before the X event being handled now.
 void FlushQueuedWindowSystemEvents();
 
-}  // namespace gui
+}  // namespace gui::qt
