@@ -106,8 +106,9 @@ constexpr std::size_t DecodeRoom(std::size_t n) {
 // an unfinished group is carried to the next call. When Stopped, every whole group before the
 // stopping byte is written and the rest carried, and the state takes DecodeFinal (the stopping
 // byte closed the text) but no more Decode. After Bad the state is spent.
-// out does not overlap in, or is in itself (decoding in place, front to back) when nothing is
-// carried into the call, as in one call over the whole text.
+// out has room for DecodeRoom(n) bytes, of which those past the ones written may be written
+// over. out does not overlap in, or is in itself (decoding in place, front to back) when
+// nothing is carried into the call, as in one call over the whole text.
 DecodeResult Decode(DecodeState& s, const std::uint8_t* in, std::size_t n, std::uint8_t* out);
 
 // The input ended: the carried group's 0-2 bytes (Forgiving), or those of the padded last
