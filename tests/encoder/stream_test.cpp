@@ -155,7 +155,11 @@ Outcome DecodePieces(const Kernel& k, DecodeMode mode, std::string_view text,
     if (r.status == DecodeStatus::Ok) {
       EXPECT_EQ(r.read, in.size());
       start += piece.size();
+      EXPECT_EQ(s.offset, start);
       continue;
+    }
+    if (r.status == DecodeStatus::Stopped) {
+      EXPECT_EQ(s.offset, start + r.read);
     }
     o.status = r.status;
     o.at = r.at;
