@@ -15,6 +15,7 @@ namespace {
 // What a byte is to the decoder: its 6-bit value when it is in the alphabet, else one of these.
 enum : std::uint8_t { kPad = 64, kSpace = 65, kOther = 66 };
 
+// The class of every byte, looked up once per byte the kernels leave to the loop.
 struct Classes {
   std::array<std::uint8_t, 256> of{};
   constexpr Classes() {
@@ -36,7 +37,7 @@ inline std::uint64_t Word(const std::uint8_t* p) {
   return w;
 }
 
-// 0x80 in each byte of x that is zero, 0 in the others (exact: no borrow crosses bytes).
+// 0x80 in each byte of x that is zero, 0 in the others (exact: no carry crosses bytes).
 inline std::uint64_t ZeroBytes(std::uint64_t x) {
   constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
   return ~(((x & kLow7) + kLow7) | x | kLow7);
@@ -51,7 +52,7 @@ inline bool AllSpace(std::uint64_t w) {
 }
 
 // The index of the first byte at or after i that is not white space, or n; in[i] is white
-// space. A run is mostly one byte repeated (an indent, padding spaces, blank lines), which is
+// space. A longer run is mostly one byte repeated (an indent, padding spaces, blank lines),
 // compared 32 bytes a step; a mixed run goes a word at a time, its last few bytes one by one.
 std::size_t SkipSpace(const std::uint8_t* in, std::size_t i, std::size_t n) {
   // Most runs are a line break, one or two bytes, which a byte at a time finds soonest.
