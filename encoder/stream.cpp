@@ -59,7 +59,9 @@ std::size_t SkipSpace(const std::uint8_t* in, std::size_t i, std::size_t n) {
   for (const std::size_t stop = std::min(n, i + 4); i < stop; ++i) {
     if (kClasses.of[in[i]] != kSpace) return i;
   }
-  if (i == n) return n;
+  if (i == n || kClasses.of[in[i]] != kSpace) return i;
+  // The byte the words are compared with is white space, or the run would go on through any
+  // repeated byte.
   std::uint64_t same = kOnes * in[i];
   while (i + 8 <= n) {
     if (i + 32 <= n) {

@@ -534,13 +534,17 @@ TEST_P(KernelTest, StopsOrRefusesAtAByteOutsideBase64InEveryPlace) {
 
 // Runs of white space of every length to a few words, of one byte repeated, of mixed bytes,
 // and of one byte then another, at every place in a group and every alignment, followed by
-// the alphabet, by "=", by a byte that stops, by a near miss (vertical tab, 0xA0, 0x89, NUL)
-// or by the end: decoded whole and cut inside the run, as the rules say.
+// the alphabet, by "=", by a byte that stops, by a near miss (vertical tab, 0xA0, 0x89, NUL),
+// by a run of one other byte or by the end: decoded whole and cut inside the run, as the rules
+// say.
 TEST_P(KernelTest, SkipsRunsOfWhiteSpaceOfEveryLengthAndMix) {
   const std::string text = Reference("any carnal pleasure, and more of it");  // 48 characters
   const std::string kinds[] = {" ", "\n", "\t", "\r\n", "\t\n\f\r ", " "};
-  const std::string_view after[] = {"",   "Q",    "=",    "\"",
-                                    "\v", "\xA0", "\x89", std::string_view("\0", 1)};
+  // A run of one byte after the white space (zero bytes encode as "A"s) must not be taken
+  // for more of it.
+  const std::string as(40, 'A'), nuls(40, '\0');
+  const std::string_view after[] = {
+      "", "Q", "=", "\"", "\v", "\xA0", "\x89", std::string_view("\0", 1), as, nuls};
   for (std::size_t length = 1; length <= 90; ++length) {
     for (std::size_t k = 0; k < std::size(kinds); ++k) {
       std::string run;
