@@ -16,6 +16,7 @@
 #endif
 
 #include <array>
+#include <cstdint>
 
 namespace encoder {
 namespace {
@@ -93,40 +94,59 @@ inline __mmask64 First(std::size_t n) {
 std::size_t DecodeAvx512(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
   const Constants c{Load(kValues.low), Load(kValues.high), Load(kCompact),
                     _mm512_set1_epi32(0x01400140), _mm512_set1_epi32(0x00011000)};
-  const __mmask64 stored = First(48);
+  // Masked stores are slow on some CPUs (AMD's Zen 4 among them), and the store of a step with
+  // a bad character comes at the end of every line of wrapped text. So a step's groups go out
+  // in a whole 64-byte store wherever all 64 bytes may be written: within the output, and
+  // clear of the characters from "unread" on (in place, those not read yet; the caller's
+  // carried characters among them), else through a mask of exactly their bytes.
+  const auto address = [](const std::uint8_t* p) { return reinterpret_cast<std::uintptr_t>(p); };
+  const std::uintptr_t out_end = address(out) + n / 4 * 3, in_end = address(in + n);
+  const auto put = [&](std::uint8_t* o, __m512i bytes, std::size_t count,
+                       const std::uint8_t* unread) {
+    const std::uintptr_t at = address(o);
+    if (at + 64 <= out_end && (at + 64 <= address(unread) || at >= in_end)) {
+      _mm512_storeu_si512(o, bytes);
+    } else {
+      _mm512_mask_storeu_epi8(o, First(count), bytes);
+    }
+  };
+  // The groups before the first bad character of a step at in + i whose values are values,
+  // and that character's index.
+  const auto stop = [&](std::size_t i, std::uint8_t* o, __m512i values, __mmask64 bad) {
+    const std::size_t at = static_cast<std::size_t>(__builtin_ctzll(bad));
+    put(o, Bytes(values, c), at / 4 * 3, in + i + at / 4 * 4);
+    return i + at;
+  };
   std::size_t i = 0;
   // Two steps a round, their loads before their stores, each store ending at or before the
   // next round's characters, so decoding in place front to back is safe. A step stores 64
   // bytes and uses 48, so these rounds stop while the second one's 64 still fall within the
-  // output; a round with a bad character is left to the single steps below.
+  // output; a round with a bad character ends the decoding there.
   for (; i + 152 <= n; i += 128, out += 96) {
     const __m512i a = _mm512_loadu_si512(in + i), b = _mm512_loadu_si512(in + i + 64);
     const __m512i va = Lookup(a, c), vb = Lookup(b, c);
-    if ((Bad(a, va) | Bad(b, vb)) != 0) break;
+    const __mmask64 bad_a = Bad(a, va), bad_b = Bad(b, vb);
+    if ((bad_a | bad_b) != 0) {
+      if (bad_a != 0) return stop(i, out, va, bad_a);
+      _mm512_storeu_si512(out, Bytes(va, c));
+      return stop(i + 64, out + 48, vb, bad_b);
+    }
     _mm512_storeu_si512(out, Bytes(va, c));
     _mm512_storeu_si512(out + 48, Bytes(vb, c));
   }
-  // One step at a time, storing its 48 bytes through a mask.
   for (; i + 64 <= n; i += 64, out += 48) {
     const __m512i text = _mm512_loadu_si512(in + i);
     const __m512i values = Lookup(text, c);
     const __mmask64 bad = Bad(text, values);
-    if (bad != 0) {
-      // The groups before the first bad character, and its index.
-      const std::size_t at = static_cast<std::size_t>(__builtin_ctzll(bad));
-      _mm512_mask_storeu_epi8(out, First(at / 4 * 3), Bytes(values, c));
-      return i + at;
-    }
-    _mm512_mask_storeu_epi8(out, stored, Bytes(values, c));
+    if (bad != 0) return stop(i, out, values, bad);
+    put(out, Bytes(values, c), 48, in + i + 64);
   }
   if (i < n) {
     // The last 60 characters at most. The bytes past them load as 0, which is outside the
     // alphabet, so the first bad character found is at the latest the one just past the text.
     const __m512i text = _mm512_maskz_loadu_epi8(First(n - i), in + i);
     const __m512i values = Lookup(text, c);
-    const std::size_t at = static_cast<std::size_t>(__builtin_ctzll(Bad(text, values)));
-    _mm512_mask_storeu_epi8(out, First(at / 4 * 3), Bytes(values, c));
-    return i + at;
+    return stop(i, out, values, Bad(text, values));
   }
   return n;
 }

@@ -15,6 +15,7 @@ namespace {
 // What a byte is to the decoder: its 6-bit value when it is in the alphabet, else one of these.
 enum : std::uint8_t { kPad = 64, kSpace = 65, kOther = 66 };
 
+// The class of every byte, looked up once per byte the kernels leave to the loop.
 struct Classes {
   std::array<std::uint8_t, 256> of{};
   constexpr Classes() {
@@ -36,7 +37,7 @@ inline std::uint64_t Word(const std::uint8_t* p) {
   return w;
 }
 
-// 0x80 in each byte of x that is zero, 0 in the others (exact: no borrow crosses bytes).
+// 0x80 in each byte of x that is zero, 0 in the others (exact: no carry crosses bytes).
 inline std::uint64_t ZeroBytes(std::uint64_t x) {
   constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
   return ~(((x & kLow7) + kLow7) | x | kLow7);
@@ -51,9 +52,16 @@ inline bool AllSpace(std::uint64_t w) {
 }
 
 // The index of the first byte at or after i that is not white space, or n; in[i] is white
-// space. A run is mostly one byte repeated (an indent, padding spaces, blank lines), which is
+// space. A longer run is mostly one byte repeated (an indent, padding spaces, blank lines),
 // compared 32 bytes a step; a mixed run goes a word at a time, its last few bytes one by one.
 std::size_t SkipSpace(const std::uint8_t* in, std::size_t i, std::size_t n) {
+  // Most runs are a line break, one or two bytes, which a byte at a time finds soonest.
+  for (const std::size_t stop = std::min(n, i + 4); i < stop; ++i) {
+    if (kClasses.of[in[i]] != kSpace) return i;
+  }
+  if (i == n || kClasses.of[in[i]] != kSpace) return i;
+  // The byte the words are compared with is white space, or the run would go on through any
+  // repeated byte.
   std::uint64_t same = kOnes * in[i];
   while (i + 8 <= n) {
     if (i + 32 <= n) {
@@ -176,61 +184,75 @@ void DecodeInit(DecodeState& s, DecodeMode mode, const Kernel& k) {
 DecodeResult Decode(DecodeState& s, const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
   const DecodeFn decode = s.kernel->decode;
   const bool strict = s.mode == DecodeMode::Strict;
+  // The state lives in locals while the loop runs: stores through out may alias it, which
+  // would keep the compiler storing and reloading it at every byte.
+  std::uint8_t carry[4] = {s.carry[0], s.carry[1], s.carry[2], s.carry[3]};
+  std::size_t carried = s.carried, pads = s.pads;
+  std::uint64_t carry_at = s.carry_at;
+  const std::uint64_t offset = s.offset;
+  std::uint64_t pad_at = s.pad_at;
   std::uint8_t* o = out;
-  const auto written = [&] { return static_cast<std::size_t>(o - out); };
+  // Puts the locals back and makes the result.
+  const auto end = [&](DecodeStatus status, std::size_t read, std::uint64_t at) {
+    std::copy(carry, carry + 4, s.carry);
+    s.carried = static_cast<std::uint8_t>(carried);
+    s.pads = static_cast<std::uint8_t>(pads);
+    s.carry_at = carry_at;
+    s.pad_at = pad_at;
+    s.offset = offset + read;
+    return DecodeResult{status, read, static_cast<std::size_t>(o - out), at};
+  };
   std::size_t i = 0;
   while (i < n) {
-    if (s.carried == 0 && s.pads == 0 && n - i >= 4) {
+    if (carried == 0 && pads == 0 && n - i >= 4) {
       // Whole groups straight through the kernel, up to the first byte outside the alphabet;
       // the characters of its group before it are carried.
       const std::size_t good = decode(in + i, (n - i) & ~std::size_t{3}, o);
       o += good / 4 * 3;
-      const std::size_t part = good % 4;
-      std::copy(in + i + good - part, in + i + good, s.carry);
-      s.carried = static_cast<std::uint8_t>(part);
-      s.carry_at = s.offset + i + good - part;
+      carried = good % 4;
+      std::copy(in + i + good - carried, in + i + good, carry);
+      carry_at = offset + i + good - carried;
       i += good;
       if (i == n) break;
     }
     const std::uint8_t c = in[i];
     const std::uint8_t cls = kClasses.of[c];
-    const std::uint64_t at = s.offset + i;
+    const std::uint64_t at = offset + i;
     if (cls < 64) {
       // After the padding no character of the alphabet may come: Forgiving refuses the padding
       // itself, Strict the character.
-      if (s.pads != 0) return Fail(DecodeStatus::Bad, i, written(), strict ? at : s.pad_at);
-      if (s.carried == 0) s.carry_at = at;
-      s.carry[s.carried++] = c;
-      if (s.carried == 4) {
+      if (pads != 0) return end(DecodeStatus::Bad, i, strict ? at : pad_at);
+      if (carried == 0) carry_at = at;
+      carry[carried++] = c;
+      if (carried == 4) {
         // In place, these land on characters of this group or earlier ones, all read by now.
-        PutCarried(s, 3, o);
+        const std::uint32_t bits = GroupBits(carry);
+        o[0] = static_cast<std::uint8_t>(bits >> 16);
+        o[1] = static_cast<std::uint8_t>(bits >> 8);
+        o[2] = static_cast<std::uint8_t>(bits);
         o += 3;
-        s.carried = 0;
+        carried = 0;
       }
       ++i;
     } else if (cls == kSpace) {
-      if (strict) return Fail(DecodeStatus::Bad, i, written(), at);
+      if (strict) return end(DecodeStatus::Bad, i, at);
       i = SkipSpace(in, i, n);
     } else if (cls == kPad) {
       if (strict) {
         // "=" only in the third and fourth places of a group, and only until it is whole.
-        if (s.carried < 2 || s.carried + s.pads == 4) {
-          return Fail(DecodeStatus::Bad, i, written(), at);
-        }
-      } else if (s.pads == 2) {
-        return Fail(DecodeStatus::Bad, i, written(), s.pad_at);
+        if (carried < 2 || carried + pads == 4) return end(DecodeStatus::Bad, i, at);
+      } else if (pads == 2) {
+        return end(DecodeStatus::Bad, i, pad_at);
       }
-      if (s.pads == 0) s.pad_at = at;
-      ++s.pads;
+      if (pads == 0) pad_at = at;
+      ++pads;
       ++i;
     } else {
-      if (strict) return Fail(DecodeStatus::Bad, i, written(), at);
-      s.offset += i;
-      return {DecodeStatus::Stopped, i, written(), s.pads != 0 ? s.pad_at : at};
+      if (strict) return end(DecodeStatus::Bad, i, at);
+      return end(DecodeStatus::Stopped, i, pads != 0 ? pad_at : at);
     }
   }
-  s.offset += n;
-  return {DecodeStatus::Ok, n, written(), 0};
+  return end(DecodeStatus::Ok, n, 0);
 }
 
 DecodeResult DecodeFinal(DecodeState& s, std::uint8_t* out) {

@@ -105,16 +105,20 @@ constexpr std::size_t DecodeRoom(std::size_t n) {
 // Decodes the characters in[0..n) after those carried: every whole group's bytes go to out and
 // an unfinished group is carried to the next call. When Stopped, every whole group before the
 // stopping byte is written and the rest carried, and the state takes DecodeFinal (the stopping
-// byte closed the text) but no more Decode. After Bad the state is spent.
-// out does not overlap in, or is in itself (decoding in place, front to back) when nothing is
-// carried into the call, as in one call over the whole text.
+// byte closed the text) but no more Decode. Bad, Forgiving: a third "=", or a character of the
+// alphabet after the padding, at the first "="; Strict: at the character that does not belong.
+// After Bad the state is spent.
+// out has room for DecodeRoom(n) bytes, of which those past the ones written may be written
+// over. out does not overlap in, or is in itself (decoding in place, front to back) when
+// nothing is carried into the call, as in one call over the whole text.
 DecodeResult Decode(DecodeState& s, const std::uint8_t* in, std::size_t n, std::uint8_t* out);
 
 // The input ended: the carried group's 0-2 bytes (Forgiving), or those of the padded last
-// group (Strict), go to out; or Bad, Lone. Forgiving: padding that does not complete the group
-// ("=" after three characters, "==" after two) is Bad at the first "="; one character left
-// over is Lone at its offset. Strict: an unfinished group is Bad at its first character, stray
-// bits under the padding Bad at the character that holds them. read is 0.
+// group (Strict), go to out (room for 2); or Bad, Lone. Forgiving: padding that does not
+// complete the group ("=" after three characters, "==" after two) is Bad at the first "=";
+// one character left over is Lone at its offset. Strict: an unfinished group is Bad at its
+// first character, stray bits under the padding Bad at the character that holds them.
+// read is 0.
 DecodeResult DecodeFinal(DecodeState& s, std::uint8_t* out);
 
 }  // namespace encoder

@@ -1,6 +1,6 @@
-// The encoder: known vectors, every kernel against the plain one and the reference at every
-// length and offset and between pages it may not touch, the size limit, and Load on real files.
-// Run in both builds, once per kernel.
+// clsB64: known vectors, the size limit, Load on real files, and decoding its own text in
+// place; which kernel is active. The kernels themselves are in stream_test.cpp. Run in both
+// builds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,18 +17,8 @@
 #include <thread>
 #include <vector>
 
-#ifdef VELLUMIX_TEST_OPENSSL
-#include <openssl/evp.h>
-#endif
-#ifdef _WIN32
-#include "platform/win32_api.h"
-#else
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
 #include "encoder/clsB64.h"
-#include "encoder/kernels.h"
+#include "encoder/stream.h"
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "platform/memory.h"
@@ -65,17 +55,6 @@ std::vector<std::uint8_t> RandomBytes(std::size_t n, unsigned seed) {
   for (auto& b : bytes) b = static_cast<std::uint8_t>(rng());
   return bytes;
 }
-
-#ifdef VELLUMIX_TEST_OPENSSL
-// OpenSSL's encoder, a second independent opinion where the system has it.
-std::string OpenSsl(const std::uint8_t* in, std::size_t n) {
-  std::string out(4 * ((n + 2) / 3) + 1, '\0');
-  const int len =
-      EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), in, static_cast<int>(n));
-  out.resize(static_cast<std::size_t>(len));
-  return out;
-}
-#endif
 
 Fault FaultOf(const std::function<void()>& f) {
   try {
@@ -176,240 +155,10 @@ TEST(Encode, SizeLimitIsCheckedBeforeWriting) {
 
 }  // namespace
 
-namespace encoder {
-// Names a kernel in test output instead of dumping its bytes.
-void PrintTo(const Kernel& kernel, std::ostream* os) {
-  *os << kernel.name;
-}
-}  // namespace encoder
-
 namespace {
 
-class KernelTest : public ::testing::TestWithParam<encoder::Kernel> {
- protected:
-  void SetUp() override {
-    if (!GetParam().supported()) GTEST_SKIP() << GetParam().name << " not supported by this CPU";
-  }
-};
-
-TEST_P(KernelTest, MatchesThePlainKernelAndTheReferenceAtEveryLengthAndOffset) {
-  const std::vector<std::uint8_t> data = RandomBytes(1100 + 32, 1234);
-  std::vector<std::uint8_t> out(2000), plain(2000);
-  for (std::size_t offset = 0; offset < 32; ++offset) {
-    for (std::size_t n = 0; n <= 1000; n += 3) {
-      const std::uint8_t* in = data.data() + offset;
-      // Guard bytes after the output catch a kernel that writes past its end.
-      std::fill(out.begin(), out.end(), 0xAA);
-      GetParam().encode(in, n, out.data());
-      encoder::EncodePlain(in, n, plain.data());
-      const std::size_t len = n / 3 * 4;
-      const std::string got(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(len));
-      ASSERT_EQ(got, std::string(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(len)))
-          << "offset " << offset << " length " << n;
-      ASSERT_EQ(got, Str(reference::Encode(in, static_cast<std::int32_t>(n))))
-          << "offset " << offset << " length " << n;
-#ifdef VELLUMIX_TEST_OPENSSL
-      ASSERT_EQ(got, OpenSsl(in, n)) << "offset " << offset << " length " << n;
-#endif
-      ASSERT_EQ(out[len], 0xAA) << "wrote past the end at length " << n;
-    }
-  }
-}
-
-// Whole pages between two pages that may not be touched at all, so that a read or write just
-// outside them faults at once, in every build and not only under AddressSanitizer.
-class FencedPages {
- public:
-  explicit FencedPages(std::size_t n) {
-#ifdef _WIN32
-    SYSTEM_INFO info;
-    GetSystemInfo(&info);
-    page_ = info.dwPageSize;
-#else
-    page_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-#endif
-    size_ = (n + page_ - 1) / page_ * page_;
-    const std::size_t total = size_ + 2 * page_;
-#ifdef _WIN32
-    base_ = static_cast<std::uint8_t*>(
-        VirtualAlloc(nullptr, total, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
-    DWORD old = 0;
-    const bool fenced = base_ != nullptr && VirtualProtect(base_, page_, PAGE_NOACCESS, &old) &&
-                        VirtualProtect(base_ + page_ + size_, page_, PAGE_NOACCESS, &old);
-#else
-    void* p = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    base_ = p == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(p);
-    const bool fenced = base_ != nullptr && mprotect(base_, page_, PROT_NONE) == 0 &&
-                        mprotect(base_ + page_ + size_, page_, PROT_NONE) == 0;
-#endif
-    if (!fenced) throw std::runtime_error("no fenced pages");
-  }
-  ~FencedPages() {
-#ifdef _WIN32
-    VirtualFree(base_, 0, MEM_RELEASE);
-#else
-    munmap(base_, size_ + 2 * page_);
-#endif
-  }
-  FencedPages(const FencedPages&) = delete;
-  FencedPages& operator=(const FencedPages&) = delete;
-
-  std::uint8_t* begin() const {
-    return base_ + page_;
-  }
-  std::uint8_t* end() const {
-    return base_ + page_ + size_;
-  }
-
- private:
-  std::uint8_t* base_ = nullptr;
-  std::size_t page_ = 0, size_ = 0;
-};
-
-// A SIMD step loads more than it uses: the first may not look back before the input, and the
-// last may not read past it. The input starts right after a fence or ends right before one,
-// and the output ends right before another, at every length that reaches the SIMD steps.
-TEST_P(KernelTest, TouchesNothingOutsideItsInputAndOutput) {
-  FencedPages input(1), output(1);
-  const std::vector<std::uint8_t> data = RandomBytes(300, 55);
-  std::vector<std::uint8_t> plain(400);
-  for (std::size_t n = 0; n <= 300; n += 3) {
-    const std::size_t len = n / 3 * 4;
-    for (std::uint8_t* in : {input.begin(), input.end() - n}) {
-      std::copy(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(n), in);
-      GetParam().encode(in, n, output.end() - len);
-      encoder::EncodePlain(in, n, plain.data());
-      ASSERT_TRUE(std::equal(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(len),
-                             output.end() - len))
-          << "length " << n << (in == input.begin() ? " at the start" : " at the end");
-    }
-  }
-}
-
-TEST_P(KernelTest, LongInputMatchesThePlainKernelAndTheReference) {
-  const std::vector<std::uint8_t> data = RandomBytes((1 << 20) + 5, 99);
-  const std::size_t whole = data.size() - data.size() % 3;
-  std::vector<std::uint8_t> out(whole / 3 * 4), plain(whole / 3 * 4);
-  GetParam().encode(data.data(), whole, out.data());
-  encoder::EncodePlain(data.data(), whole, plain.data());
-  EXPECT_TRUE(out == plain);
-  EXPECT_TRUE(out == reference::Encode(data.data(), static_cast<std::int32_t>(whole)));
-}
-
-// The unpadded text of whole groups: what a decoding kernel takes.
-std::vector<std::uint8_t> WholeGroups(const std::vector<std::uint8_t>& bytes, std::size_t n) {
-  return reference::Encode(bytes.data(), static_cast<std::int32_t>(n / 3 * 3));
-}
-
-// Every byte outside the alphabet, padding and white space included.
-std::vector<std::uint8_t> OutsideTheAlphabet() {
-  const std::string_view alphabet =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::vector<std::uint8_t> outside;
-  for (int c = 0; c < 256; ++c) {
-    if (alphabet.find(static_cast<char>(c)) == std::string_view::npos) {
-      outside.push_back(static_cast<std::uint8_t>(c));
-    }
-  }
-  return outside;
-}
-
-TEST_P(KernelTest, DecodesEveryLengthAndOffsetToTheBytes) {
-  const std::vector<std::uint8_t> bytes = RandomBytes(800, 4321);
-  std::vector<std::uint8_t> data(1100 + 32), out(900);
-  for (std::size_t offset = 0; offset < 32; ++offset) {
-    for (std::size_t n = 0; n <= 1064; n += 4) {
-      const std::vector<std::uint8_t> text = WholeGroups(bytes, n / 4 * 3);
-      std::copy(text.begin(), text.end(), data.begin() + static_cast<std::ptrdiff_t>(offset));
-      // Guard bytes after the output catch a kernel that writes past its end.
-      std::fill(out.begin(), out.end(), 0xAA);
-      ASSERT_EQ(GetParam().decode(data.data() + offset, n, out.data()), n)
-          << "offset " << offset << " length " << n;
-      const std::size_t len = n / 4 * 3;
-      ASSERT_TRUE(
-          std::equal(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(len), bytes.begin()))
-          << "offset " << offset << " length " << n;
-      ASSERT_EQ(out[len], 0xAA) << "wrote past the end at length " << n;
-    }
-  }
-}
-
-// A byte outside the alphabet at every position of every length up to a few steps: the kernel
-// gives its index, and the groups before it decoded, both into another buffer and in place,
-// where the characters from the bad byte's group on are left as they were. The bad byte runs
-// through every value outside the alphabet.
-TEST_P(KernelTest, FindsABadByteAtEveryPosition) {
-  const std::vector<std::uint8_t> bytes = RandomBytes(300, 77);
-  const std::vector<std::uint8_t> outside = OutsideTheAlphabet();
-  std::size_t pick = 0;
-  std::vector<std::uint8_t> out(300);
-  for (std::size_t n = 4; n <= 320; n += 4) {
-    const std::vector<std::uint8_t> good = WholeGroups(bytes, n / 4 * 3);
-    for (std::size_t at = 0; at < n; ++at) {
-      std::vector<std::uint8_t> text = good;
-      text[at] = outside[pick++ % outside.size()];
-      const std::size_t groups = at / 4;
-      ASSERT_EQ(GetParam().decode(text.data(), n, out.data()), at)
-          << "length " << n << " byte " << int{text[at]} << " at " << at;
-      ASSERT_TRUE(std::equal(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(3 * groups),
-                             bytes.begin()))
-          << "length " << n << " at " << at;
-      const std::vector<std::uint8_t> before = text;
-      ASSERT_EQ(GetParam().decode(text.data(), n, text.data()), at) << "in place, at " << at;
-      ASSERT_TRUE(std::equal(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(3 * groups),
-                             bytes.begin()))
-          << "in place, length " << n << " at " << at;
-      ASSERT_TRUE(std::equal(text.begin() + static_cast<std::ptrdiff_t>(4 * groups), text.end(),
-                             before.begin() + static_cast<std::ptrdiff_t>(4 * groups)))
-          << "in place, length " << n << " at " << at << ": wrote over what it had not read";
-    }
-  }
-}
-
-TEST_P(KernelTest, DecodesInPlaceAtEveryLength) {
-  const std::vector<std::uint8_t> bytes = RandomBytes(800, 11);
-  for (std::size_t n = 0; n <= 1064; n += 4) {
-    std::vector<std::uint8_t> text = WholeGroups(bytes, n / 4 * 3);
-    ASSERT_EQ(GetParam().decode(text.data(), n, text.data()), n) << "length " << n;
-    ASSERT_TRUE(std::equal(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n / 4 * 3),
-                           bytes.begin()))
-        << "length " << n;
-  }
-}
-
-// The decoder's loads and stores at the edges: the text starts right after a fence or ends
-// right before one, and the bytes end right before another.
-TEST_P(KernelTest, DecodingTouchesNothingOutsideItsInputAndOutput) {
-  FencedPages input(1), output(1);
-  const std::vector<std::uint8_t> bytes = RandomBytes(300, 56);
-  for (std::size_t n = 0; n <= 400; n += 4) {
-    const std::vector<std::uint8_t> text = WholeGroups(bytes, n / 4 * 3);
-    const std::size_t len = n / 4 * 3;
-    for (std::uint8_t* in : {input.begin(), input.end() - n}) {
-      std::copy(text.begin(), text.end(), in);
-      ASSERT_EQ(GetParam().decode(in, n, output.end() - len), n) << "length " << n;
-      ASSERT_TRUE(std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(len),
-                             output.end() - len))
-          << "length " << n << (in == input.begin() ? " at the start" : " at the end");
-    }
-  }
-}
-
-TEST_P(KernelTest, LongTextDecodesToTheBytes) {
-  const std::vector<std::uint8_t> bytes = RandomBytes((1 << 20) + 5, 98);
-  const std::vector<std::uint8_t> text = WholeGroups(bytes, bytes.size());
-  std::vector<std::uint8_t> out(text.size() / 4 * 3);
-  ASSERT_EQ(GetParam().decode(text.data(), text.size(), out.data()), text.size());
-  EXPECT_TRUE(std::equal(out.begin(), out.end(), bytes.begin()));
-}
-
-INSTANTIATE_TEST_SUITE_P(All, KernelTest,
-                         ::testing::ValuesIn(encoder::Kernels().begin(), encoder::Kernels().end()),
-                         [](const auto& info) { return std::string(info.param.name); });
-
 TEST(Kernels, EncodeAtEveryLengthMatchesTheReference) {
-  // Whatever kernel is active (the test runs once per VELLUMIX_KERNEL), Encode adds the tail.
-  std::printf("kernel: %s\n", encoder::ActiveKernel().name);
+  std::printf("kernel: %s\n", std::string(encoder::KernelName(encoder::ActiveKernel())).c_str());
   std::mt19937 rng(7);
   clsB64 b64;
   for (std::int32_t n = 0; n <= 1000; ++n) {
@@ -423,18 +172,41 @@ TEST(Kernels, EncodeAtEveryLengthMatchesTheReference) {
   }
 }
 
-TEST(Kernels, TheOverrideChoosesTheKernel) {
-  EXPECT_STREQ(encoder::ChooseKernel("plain").name, "plain");
-  const encoder::Kernel& best = encoder::ChooseKernel("");
-  EXPECT_TRUE(best.supported());
-  EXPECT_STREQ(encoder::ChooseKernel("no-such-kernel").name, best.name);
-  if (const char* forced = std::getenv("VELLUMIX_KERNEL")) {
-    const encoder::Kernel& wanted = encoder::ChooseKernel(forced);
-    EXPECT_STREQ(encoder::ActiveKernel().name, wanted.name);
-    if (wanted.supported()) {
-      EXPECT_STREQ(encoder::ActiveKernel().name, forced);
-    }
+// The kernels this CPU runs, plain first, each found by its name and by no other.
+TEST(Kernels, EachIsFoundByItsName) {
+  const std::vector<const encoder::Kernel*> supported = encoder::SupportedKernels();
+  ASSERT_FALSE(supported.empty());
+  EXPECT_EQ(encoder::KernelName(*supported.front()), "plain");
+  const std::string_view names[] = {"plain", "ssse3", "avx2", "avx512"};
+  for (const encoder::Kernel* k : supported) {
+    EXPECT_NE(std::find(std::begin(names), std::end(names), encoder::KernelName(*k)),
+              std::end(names));
+    EXPECT_EQ(encoder::KernelNamed(encoder::KernelName(*k)), k);
   }
+  for (const std::string_view name : names) {
+    const encoder::Kernel* k = encoder::KernelNamed(name);
+    EXPECT_EQ(k != nullptr, std::find(supported.begin(), supported.end(), k) != supported.end())
+        << name;
+  }
+  EXPECT_EQ(encoder::KernelNamed("no-such-kernel"), nullptr);
+  EXPECT_EQ(encoder::KernelNamed(""), nullptr);
+  EXPECT_EQ(encoder::KernelNamed("AVX2"), nullptr);
+}
+
+// VELLUMIX_KERNEL picks the active kernel when this CPU runs it; without it (or naming none
+// this CPU runs) the build's forced kernel, else the fastest. Run once as it is and once with
+// VELLUMIX_KERNEL=plain.
+TEST(Kernels, TheEnvironmentPicksTheActiveKernel) {
+  const std::string_view fastest = encoder::KernelName(*encoder::SupportedKernels().back());
+  std::string_view want = fastest;
+  const char* env = std::getenv("VELLUMIX_KERNEL");
+#ifdef VELLUMIX_FORCE_KERNEL
+  const bool forced = env == nullptr || *env == '\0';
+  if (forced && encoder::KernelNamed(VELLUMIX_FORCE_KERNEL)) want = VELLUMIX_FORCE_KERNEL;
+#endif
+  if (env != nullptr && encoder::KernelNamed(env) != nullptr) want = env;
+  EXPECT_EQ(encoder::KernelName(encoder::ActiveKernel()), want)
+      << "VELLUMIX_KERNEL=" << (env != nullptr ? env : "(unset)");
 }
 
 TEST(Load, ReadsEveryByteOfTheFile) {
