@@ -5,8 +5,8 @@
 set -u
 cli=$1
 export LC_ALL=C LANGUAGE=
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+source "$(dirname "$0")/../support/scratch.sh"
+scratch tmp
 source "$(dirname "$0")/../support/harness.sh"
 
 head -c 5000 /dev/urandom >"$tmp/in.png"

@@ -4,13 +4,13 @@
 # a runtime folder made in the current folder (the build's) and removed after:
 #   with_a11y_bus.sh COMMAND [ARG...]
 set -euo pipefail
+source "$(dirname "$0")/../support/scratch.sh"
 if [ -z "${VELLUMIX_A11Y_RUNTIME:-}" ]; then
-  runtime=$(mktemp -d "$PWD/a11y-bus.XXXXXX")
+  scratch runtime "$PWD/a11y-bus.XXXXXX"
   chmod 700 "$runtime"
   rc=0
   XDG_RUNTIME_DIR=$runtime VELLUMIX_A11Y_RUNTIME=$runtime dbus-run-session -- bash "$0" "$@" ||
     rc=$?
-  rm -rf "$runtime"
   exit "$rc"
 fi
 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
