@@ -46,7 +46,7 @@ if [ "$(id -u)" = 0 ] && [ -d "$plugins/platforms" ] && unshare --mount true 2>/
   grep -qF "Wayland plugin is not installed (qt6-wayland)" "$work/err" ||
     fail_now "no Wayland plugin: stderr '$(cat "$work/err")'"
 else
-  echo "skipped: hiding Qt's platform plugins needs root and a mount namespace"
+  skip "no Wayland plugin: hiding Qt's platform plugins needs root and a mount namespace"
 fi
 output=$(timeout 20 xdotool search --sync --class '^Weston Compositor$') || fail_now "no Weston output"
 output=$(head -1 <<<"$output")
@@ -121,4 +121,4 @@ take_clipboard
 result_box
 until_pasted "Ctrl+A, Ctrl+C" "$want_second" xdotool key ctrl+a ctrl+c
 kill -0 "$program_pid" 2>/dev/null || fail_now "the program ended: $(cat "$work/program.log")"
-echo ok
+done_ok
