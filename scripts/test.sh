@@ -3,12 +3,10 @@
 # build's tests, the core under the sanitizers, the fuzz targets of the parsers of outside input,
 # and the 32-bit Windows build's tests under Wine.
 #
-# The four build trees share nothing, so after the format check the stages run side by side in
-# two lanes: the Windows build and its tests under Wine, the longest, in one; in the other the
-# Linux build, then its tests while the sanitizers' and the fuzz trees build, then their tests.
-# The builds run at a lower priority than the tests beside them, whose timing matters. Each
-# stage's output is printed whole when the stage ends, under its title and time, and kept in
-# build/logs/STAGE.log; a tree whose build failed does not run its tests, and the command
+# The four build trees share nothing, so after the format check their stages run side by side
+# (below), the builds at a lower priority than the tests beside them, whose timing matters.
+# Each stage's output is printed whole when the stage ends, under its title and time, and kept
+# in build/logs/STAGE.log; a tree whose build failed does not run its tests, and the command
 # fails when any stage failed, after the others have ended, with a table of the stages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -46,46 +44,44 @@ build() {  # build PRESET [CONFIGURE_ARG...]
 }
 run_tests() { ctest --preset "$1" -j "$jobs"; }
 
-# The Windows build and its tests under Wine. cmake/wine-run makes the Wine prefixes in
-# build/win32 on first use (no Mono or Gecko prompts, no network) and gives each window test a
-# prefix and a private Xvfb of its own. The preset itself leaves warnings as warnings for a
-# cross compiler of another version.
-(
-  stage win32-build "32-bit Windows build, every warning an error" \
-    build win32 -DVELLUMIX_WARNINGS_AS_ERRORS=ON &&
-    stage win32-tests "32-bit Windows build, its tests under Wine" run_tests win32
-) &
-wine_lane=$!
-
-# The Linux build and its tests; the core under AddressSanitizer and UndefinedBehaviorSanitizer;
-# the fuzz targets (libFuzzer, clang), 20 s each, under the sanitizers. The last two trees build
-# while the Linux build's tests run.
-(
-  failed=0
-  stage ci-build "Linux build, every warning an error" build ci || failed=1
-  stage asan-build "core and its tests under the sanitizers, build" build asan &
-  asan_build=$!
-  stage fuzz-build "fuzz targets, build" build fuzz &
-  fuzz_build=$!
-  if [ "$failed" = 0 ]; then stage ci-tests "Linux build, its tests" run_tests ci || failed=1; fi
-  if wait "$asan_build"; then
-    stage asan-tests "core under AddressSanitizer and UndefinedBehaviorSanitizer" run_tests asan ||
-      failed=1
-  else
-    failed=1
-  fi
-  if wait "$fuzz_build"; then
-    stage fuzz-tests "fuzz targets, 20 s each, under the sanitizers" run_tests fuzz || failed=1
-  else
-    failed=1
-  fi
-  exit "$failed"
-) &
-linux_lane=$!
-
+# The Linux build and the Windows one first, side by side; the sanitizers' and the fuzz targets'
+# trees build once the Linux one is done, while its tests run. Those tests, the window's among
+# them, have the machine to themselves but for the builds; then the tests under Wine, the
+# longest stage, run beside the core under the sanitizers and the fuzz targets.
+# cmake/wine-run makes the Wine prefixes in build/win32 on first use (no Mono or Gecko prompts,
+# no network) and gives each window test a prefix and a private Xvfb of its own. The win32
+# preset itself leaves warnings as warnings for a cross compiler of another version.
 status=0
-wait "$wine_lane" || status=1
-wait "$linux_lane" || status=1
+stage win32-build "32-bit Windows build, every warning an error" \
+  build win32 -DVELLUMIX_WARNINGS_AS_ERRORS=ON &
+win32_build=$!
+ci_built=0
+stage ci-build "Linux build, every warning an error" build ci && ci_built=1 || status=1
+stage asan-build "core and its tests under the sanitizers, build" build asan &
+asan_build=$!
+stage fuzz-build "fuzz targets, build" build fuzz &
+fuzz_build=$!
+if [ "$ci_built" = 1 ]; then stage ci-tests "Linux build, its tests" run_tests ci || status=1; fi
+
+win32_tests=
+if wait "$win32_build"; then
+  stage win32-tests "32-bit Windows build, its tests under Wine" run_tests win32 &
+  win32_tests=$!
+else
+  status=1
+fi
+if wait "$asan_build"; then
+  stage asan-tests "core under AddressSanitizer and UndefinedBehaviorSanitizer" run_tests asan ||
+    status=1
+else
+  status=1
+fi
+if wait "$fuzz_build"; then
+  stage fuzz-tests "fuzz targets, 20 s each, under the sanitizers" run_tests fuzz || status=1
+else
+  status=1
+fi
+if [ -n "$win32_tests" ]; then wait "$win32_tests" || status=1; fi
 
 # Each stage's time, then the test stages' counts added up (ctest counts a skipped test among
 # the passed ones, and lists it as one that did not run).
