@@ -10,6 +10,7 @@ program=$(realpath "$1")
 folder=${2:-${TMPDIR:-/tmp}}
 mib=${3:-30}
 source "$here/../../tests/support/xvfb.sh"
+source "$here/../../tests/support/weston.sh"
 
 work=$(mktemp -d "$folder/vellumix-wl-bench.XXXXXX")
 pids=()
@@ -23,10 +24,8 @@ mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY=wayland-0
 
 xvfb_start 1024x768x24 96
-weston --backend=x11-backend.so --use-pixman --shell=kiosk-shell.so --no-config --idle-time=0 \
-  --width=800 --height=600 --socket=wayland-0 >"$work/weston.log" 2>&1 &
-pids+=("$!")
-for _ in $(seq 200); do [ -S "$XDG_RUNTIME_DIR/wayland-0" ] && break; sleep 0.05; done
+weston_start "$work/weston.log"
+pids+=("$weston_pid")
 output=$(timeout 20 xdotool search --sync --class '^Weston Compositor$' | head -1)
 click() { xdotool mousemove --window "$output" "$1" "$2" mousedown 1 mouseup 1; }
 

@@ -10,8 +10,8 @@ wine=${VELLUMIX_CLI_UNDER_WINE:-0}
 # program reads these settings itself. (The launcher's bash would warn about a missing one.)
 export LANGUAGE=zh_CN
 [ "$wine" = 1 ] || export LC_ALL=zh_CN.UTF-8 2>/dev/null
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+source "$(dirname "$0")/../support/scratch.sh"
+scratch tmp
 source "$(dirname "$0")/../support/harness.sh"
 
 head -c 100003 /dev/urandom >"$tmp/photo.PNG"

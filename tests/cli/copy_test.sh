@@ -4,11 +4,11 @@
 # clipboard, and failures leave the clipboard as it was.
 set -u
 cli=$1
-tmp=$(mktemp -d)
+source "$(dirname "$0")/../support/scratch.sh"
+scratch tmp
 source "$(dirname "$0")/../support/harness.sh"
 source "$(dirname "$0")/../support/xvfb.sh"
 xvfb_start || fail_now "no X server"
-trap 'xvfb_stop; rm -rf "$tmp"' EXIT
 export LANGUAGE=en LC_ALL=C.UTF-8
 paste_clipboard() { timeout 20 xclip -selection clipboard -o; }
 

@@ -4,8 +4,8 @@
 # name with no file is refused. Names in messages are quoted as coreutils quotes them.
 set -u
 cli=$1
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+source "$(dirname "$0")/../support/scratch.sh"
+scratch tmp
 fail=0
 # Each name beside the others, so that a name turned into another one reads or replaces the
 # wrong file: \xef\xbf\xbd is U+FFFD, what a lossy decoding makes of \xff, \xe4\xb8 and

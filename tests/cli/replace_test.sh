@@ -5,8 +5,8 @@
 set -u
 cli=$1
 export LC_ALL=C LANGUAGE=
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+source "$(dirname "$0")/../support/scratch.sh"
+scratch tmp
 source "$(dirname "$0")/../support/harness.sh"
 
 head -c 5000 /dev/urandom >"$tmp/in.png"
@@ -57,10 +57,10 @@ if [ "$(id -u)" = 0 ]; then
         ln -s /proc/self/fd/1 /dev/stdout || { echo "FAIL: no private /dev"; exit 1; }
       devices /dev'
   else
-    echo "skipped: -o /dev/null as root: no private mount namespace here (unshare --mount)"
+    skip "-o /dev/null as root: no private mount namespace here (unshare --mount)"
   fi
 elif [ -w /dev ]; then
-  echo "skipped: -o /dev/null: /dev is writable without root here"
+  skip "-o /dev/null: /dev is writable without root here"
 else
   check "devices" devices /dev
 fi
@@ -118,9 +118,9 @@ done
 # The new file's bytes reach the disk before it takes the target's name, and the folder's
 # change after: seen in the system calls.
 if ! command -v strace >/dev/null; then
-  echo "skipped: fsync before and after the rename: strace is not installed"
+  skip "fsync before and after the rename: strace is not installed"
 elif ! strace -o /dev/null true 2>/dev/null; then
-  echo "skipped: fsync before and after the rename: strace cannot trace here"
+  skip "fsync before and after the rename: strace cannot trace here"
 else
   printf 'old\n' >"$tmp/s/target"
   # (LeakSanitizer cannot run under a tracer: a sanitized build is traced without it.)

@@ -6,8 +6,8 @@ set -u
 cli=$1
 wine=${VELLUMIX_CLI_UNDER_WINE:-0}
 export LANGUAGE=en LC_ALL=C.UTF-8
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+source "$(dirname "$0")/../support/scratch.sh"
+scratch tmp
 source "$(dirname "$0")/../support/harness.sh"
 cd "$tmp" || fail_now "no scratch folder"
 

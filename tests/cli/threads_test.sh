@@ -7,8 +7,8 @@ cli=$1
 wine=${VELLUMIX_CLI_UNDER_WINE:-0}
 export LANGUAGE=en
 [ "$wine" = 1 ] || export LC_ALL=C.UTF-8
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+source "$(dirname "$0")/../support/scratch.sh"
+scratch tmp
 source "$(dirname "$0")/../support/harness.sh"
 
 mib=$((1 << 20))

@@ -6,15 +6,15 @@
 #   accessibility_test.sh PROGRAM
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../support/scratch.sh"
 if [ -z "${VELLUMIX_A11Y_WORK:-}" ]; then
   # A D-Bus session of the test's own, so that tests running side by side never share one, and
   # a runtime folder in this build folder, where the accessibility bus puts its socket.
-  work=$(mktemp -d "$PWD/a11y.XXXXXX")
+  scratch work "$PWD/a11y.XXXXXX"
   mkdir -m 700 "$work/runtime"
   rc=0
   XDG_RUNTIME_DIR="$work/runtime" VELLUMIX_A11Y_WORK=$work dbus-run-session -- bash "$0" "$@" ||
     rc=$?
-  rm -rf "$work"
   exit "$rc"
 fi
 source "$here/../support/harness.sh"
@@ -22,13 +22,6 @@ source "$here/../support/xvfb.sh"
 export LC_ALL=C.UTF-8
 program=$1
 work=$VELLUMIX_A11Y_WORK
-
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  xvfb_stop
-}
-trap cleanup EXIT
 
 xvfb_start 800x600x24 96 || exit 1
 # The accessibility bus, started as a desktop session starts it, before the program looks for it.

@@ -3,9 +3,9 @@
 #   fonts_test.sh SNIPPET
 set -euo pipefail
 source "$(dirname "$0")/../support/harness.sh"
+source "$(dirname "$0")/../support/scratch.sh"
 snippet=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+scratch work
 cat >"$work/fonts.conf" <<CONF
 <?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">

@@ -8,17 +8,11 @@
 set -euo pipefail
 source "$(dirname "$0")/../support/harness.sh"
 source "$(dirname "$0")/../support/xvfb.sh"
+source "$(dirname "$0")/../support/scratch.sh"
 export LC_ALL=C.UTF-8
 program=$1
 
-work=$(mktemp -d)
-program_pid=
-cleanup() {
-  [ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null || true
-  xvfb_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+scratch work
 xvfb_start 800x600x24 96 || exit 1
 
 # Big enough that Generate keeps the window busy while the clicks and the paste queue up.
@@ -28,7 +22,7 @@ head -c 40000001 /dev/urandom >"$work/b.gif"
 { printf 'data:image/gif;base64,'; base64 -w0 "$work/b.gif"; } >"$work/b.uri"
 
 "$program" 2>"$work/program.log" &
-program_pid=$!
+pids+=("$!")
 wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vellumix$' | head -1) ||
   fail_now "no window titled Vellumix"
 at() { echo mousemove --window "$wid" "$1" "$2" mousedown 1 mouseup 1; }

@@ -8,18 +8,12 @@
 set -euo pipefail
 source "$(dirname "$0")/../support/harness.sh"
 source "$(dirname "$0")/../support/xvfb.sh"
+source "$(dirname "$0")/../support/scratch.sh"
 export LC_ALL=C.UTF-8
 program=$(realpath "$1")
 : "${VELLUMIX_VERSION:?the version the build gives the programs, set by ctest}"
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  xvfb_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+scratch work
 
 # No display of any kind, not even a Wayland socket in the runtime folder.
 mkdir -p "$work/runtime"

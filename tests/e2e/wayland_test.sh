@@ -8,18 +8,13 @@
 set -euo pipefail
 source "$(dirname "$0")/../support/harness.sh"
 source "$(dirname "$0")/../support/xvfb.sh"
+source "$(dirname "$0")/../support/weston.sh"
+source "$(dirname "$0")/../support/scratch.sh"
 export LC_ALL=C.UTF-8
 program=$(realpath "$1")
 
 # Everything in this build folder, the compositor's runtime folder (its socket) among it.
-work=$(mktemp -d "$PWD/wayland.XXXXXX")
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  xvfb_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+scratch work "$PWD/wayland.XXXXXX"
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 
@@ -34,13 +29,9 @@ for platform in wayland ""; do
 done
 
 xvfb_start 1024x768x24 96 || exit 1
-# Kiosk-shell puts the window, undecorated, at the output's top left, so a control is where
-# it is on X: the centres below are the controls' places in twips, / 15.
-weston --backend=x11-backend.so --use-pixman --shell=kiosk-shell.so --no-config --idle-time=0 \
-  --width=800 --height=600 --socket=wayland-0 >"$work/weston.log" 2>&1 &
-pids+=("$!")
-for _ in $(seq 200); do [ -S "$XDG_RUNTIME_DIR/wayland-0" ] && break; sleep 0.05; done
-[ -S "$XDG_RUNTIME_DIR/wayland-0" ] || fail_now "weston did not start: $(cat "$work/weston.log")"
+# The window at the output's top left, as on X: the centres below are the controls' places in
+# twips, / 15.
+weston_start "$work/weston.log" || exit 1
 
 # A compositor to reach, but neither an X display nor Qt's Wayland plugin (qt6-wayland is only
 # recommended): the window says why it cannot open instead of Qt aborting. The plugins are
@@ -55,7 +46,7 @@ if [ "$(id -u)" = 0 ] && [ -d "$plugins/platforms" ] && unshare --mount true 2>/
   grep -qF "Wayland plugin is not installed (qt6-wayland)" "$work/err" ||
     fail_now "no Wayland plugin: stderr '$(cat "$work/err")'"
 else
-  echo "skipped: hiding Qt's platform plugins needs root and a mount namespace"
+  skip "no Wayland plugin: hiding Qt's platform plugins needs root and a mount namespace"
 fi
 output=$(timeout 20 xdotool search --sync --class '^Weston Compositor$') || fail_now "no Weston output"
 output=$(head -1 <<<"$output")
@@ -130,4 +121,4 @@ take_clipboard
 result_box
 until_pasted "Ctrl+A, Ctrl+C" "$want_second" xdotool key ctrl+a ctrl+c
 kill -0 "$program_pid" 2>/dev/null || fail_now "the program ended: $(cat "$work/program.log")"
-echo ok
+done_ok

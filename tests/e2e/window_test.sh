@@ -6,18 +6,12 @@
 set -euo pipefail
 source "$(dirname "$0")/../support/harness.sh"
 source "$(dirname "$0")/../support/xvfb.sh"
+source "$(dirname "$0")/../support/scratch.sh"
 # xdotool matches window titles such as 提示 as UTF-8 only under a UTF-8 locale.
 export LC_ALL=C.UTF-8
 program=$1
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  xvfb_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+scratch work
 
 # A private server on the first free display, at 96 DPI: 15 twips to the pixel.
 xvfb_start 800x600x24 96 || exit 1

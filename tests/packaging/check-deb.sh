@@ -194,7 +194,7 @@ if [ "$gui" = 1 ]; then
     fi
     xvfb_stop
   else
-    echo "skip: no Xvfb/xdotool, window start not tried"
+    skip "no Xvfb/xdotool, window start not tried"
   fi
 fi
 

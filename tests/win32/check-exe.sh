@@ -5,8 +5,8 @@ set -u
 exe=$1
 # The versions the build gives the programs, set by ctest: the one they show and its numbers.
 : "${VELLUMIX_VERSION:?}" "${VELLUMIX_PROJECT_VERSION:?}"
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+source "$(dirname "$0")/../support/scratch.sh"
+scratch tmp
 source "$(dirname "$0")/../support/harness.sh"
 source "$(dirname "$0")/version_block.sh"
 

@@ -3,8 +3,8 @@
 # for lengths that end in each tail and one long enough for the vector loops.
 set -u
 cli=$1
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+source "$(dirname "$0")/../support/scratch.sh"
+scratch tmp
 source "$(dirname "$0")/../support/harness.sh"
 for n in 1 2 3 47 48 49 1000003; do
   head -c "$n" /dev/urandom >"$tmp/图片$n.png"

@@ -5,7 +5,7 @@
 #   dpi_window.sh WINE_RUN PREFIX DPI WINDOW_TESTS_EXE
 set -euo pipefail
 wine_run=$1 prefix=$2 dpi=$3 exe=$4
-"$wine_run" --prefix="$prefix" --display reg add 'HKCU\Control Panel\Desktop' /v LogPixels \
+"$wine_run" --prefix="$prefix" --xvfb reg add 'HKCU\Control Panel\Desktop' /v LogPixels \
   /t REG_DWORD /d "$dpi" /f >/dev/null
-VELLUMIX_EXPECT_DPI=$dpi exec "$wine_run" --prefix="$prefix" --display "$exe" \
+VELLUMIX_EXPECT_DPI=$dpi exec "$wine_run" --prefix="$prefix" --xvfb "$exe" \
   --gtest_filter='Win32Window.StartsAsLaidOut'

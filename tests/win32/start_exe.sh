@@ -10,8 +10,8 @@ set -euo pipefail
 source "$(dirname "$0")/../support/harness.sh"
 : "${VELLUMIX_VERSION:?the version the build gives the programs, set by ctest}"
 export LC_ALL=C.UTF-8
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/../support/scratch.sh"
+scratch work
 run_case() {
   local what=$1 status=$2 out=$3 err=$4
   shift 4
