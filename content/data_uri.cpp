@@ -186,7 +186,8 @@ void DataUriDecoder::Piece(const std::uint8_t* in, std::size_t n, convert::Sink&
             percent_digit_ = c;
             percent_ = 2;
           } else {
-            *out++ = static_cast<std::uint8_t>(platform::HexDigitValue(percent_digit_) * 16 + platform::HexDigitValue(c));
+            *out++ = static_cast<std::uint8_t>(platform::HexDigitValue(percent_digit_) * 16 +
+                                               platform::HexDigitValue(c));
             percent_ = 0;
           }
           break;
