@@ -897,7 +897,8 @@ void Form1Test::resultBoxSelectsScrollsAndStaysReadOnly() {
 
   // Typing changes nothing.
   QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(1, 1));
-  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box));
+  // On a real display the focus follows once the window manager has the window active again.
+  QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box));
   QTest::keyClicks(box, "abc");
   QTest::keyClick(box, Qt::Key_Backspace);
   QTest::keyClick(box, Qt::Key_Delete);
