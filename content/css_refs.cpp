@@ -1,0 +1,446 @@
+#include "content/css_refs.h"
+
+#include <optional>
+
+#include "platform/text.h"
+
+namespace content {
+namespace {
+
+using View = std::string_view;
+
+// Past the last byte: no character, and unequal to every one a test below looks for.
+constexpr char32_t kEof = 0xFFFFFFFF;
+constexpr char32_t kReplacement = 0xFFFD;
+
+// One character of the preprocessed input and the bytes it takes in the source.
+struct Char {
+  char32_t c;
+  std::size_t size;
+};
+
+// True for CSS white space (newlines are already one '\n' by then).
+bool IsSpace(char32_t c) {
+  return c == ' ' || c == '\t' || c == '\n';
+}
+
+// True for an ASCII hex digit.
+bool IsHex(char32_t c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// True for an ASCII digit.
+bool IsDigit(char32_t c) {
+  return c >= '0' && c <= '9';
+}
+
+// True for a character that can start a name: a letter, '_', or anything beyond ASCII.
+bool IsNameStart(char32_t c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || (c >= 0x80 && c != kEof);
+}
+
+// True for a character that can follow in a name.
+bool IsNameChar(char32_t c) {
+  return IsNameStart(c) || IsDigit(c) || c == '-';
+}
+
+// True for what ends an unquoted url at once as a bad url (a NUL is U+FFFD by then).
+bool IsNonPrintable(char32_t c) {
+  return c <= 0x08 || c == 0x0B || (c >= 0x0E && c <= 0x1F) || c == 0x7F;
+}
+
+// True when name is word (lower case ASCII) but for the case of its ASCII letters.
+bool IsNamed(View name, View word) {
+  if (name.size() != word.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] + 32) : name[i];
+    if (c != word[i]) return false;
+  }
+  return true;
+}
+
+// Appends a character to a value: U+FFFD for any that is not a Unicode scalar value.
+void Append(char32_t c, std::string& out) {
+  if (c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = kReplacement;
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else {
+    platform::AppendUtf8(c, out);
+  }
+}
+
+enum class Kind {
+  End,          // the input has ended
+  Space,        // white space
+  String,       // a quoted string, value its text
+  Url,          // an unquoted url(...) closed by its ')', value its URL
+  UrlFunction,  // url( with a string to follow
+  Import,       // the at-keyword @import
+  Close,        // ')'
+  Other,        // any other token, a bad string and a bad url among them
+};
+
+struct Token {
+  Kind kind = Kind::End;
+  std::size_t begin = 0, end = 0;
+  std::string value;
+};
+
+// The tokens of CSS Syntax Level 3, read from raw bytes: the preprocessing (newlines, NUL,
+// malformed UTF-8) is done a character at a time, so each token keeps its span in the source.
+// Only what tells url references apart is kept of a token; the rest is Other.
+class Tokenizer {
+ public:
+  explicit Tokenizer(View css) : s_(css) {}
+
+  Token Next();
+
+ private:
+  // The character at pos after preprocessing.
+  Char At(std::size_t pos) const;
+  // The position after the character at pos.
+  std::size_t Skip(std::size_t pos) const { return pos + At(pos).size; }
+  // True when the characters at pos are '\' and something other than a newline.
+  bool IsEscape(std::size_t pos) const { return At(pos).c == '\\' && At(pos + 1).c != '\n'; }
+  // True when a name starts at pos (an identifier, not the '#' or '@' before one).
+  bool StartsName(std::size_t pos) const;
+  // True when a number starts at pos.
+  bool StartsNumber(std::size_t pos) const;
+  // The position after the white space from pos on.
+  std::size_t SkipSpace(std::size_t pos) const;
+
+  // The escape whose '\' comes just before pos, appended to out; the position after it.
+  std::size_t Escape(std::size_t pos, std::string& out) const;
+  // The name from pos on, escapes undone, appended to out; the position after it.
+  std::size_t Name(std::size_t pos, std::string& out) const;
+  // A number, a percentage or a dimension from pos on: the position after it.
+  std::size_t Numeric(std::size_t pos) const;
+  // The rest of a bad url from pos on: the position after its ')' (or the end).
+  std::size_t BadUrlRest(std::size_t pos) const;
+
+  // The token that starts with a name at pos_: an ident, a function or a url.
+  void NameLike(Token& t);
+  // The unquoted url whose text starts at pos_ (just after "url(").
+  void Url(Token& t);
+  // The string whose opening quote is at pos_.
+  void String(Token& t);
+
+  View s_;
+  std::size_t pos_ = 0;
+};
+
+Char Tokenizer::At(std::size_t pos) const {
+  if (pos >= s_.size()) return {kEof, 0};
+  const auto b = static_cast<unsigned char>(s_[pos]);
+  if (b < 0x80) {
+    if (b == '\r') return {'\n', pos + 1 < s_.size() && s_[pos + 1] == '\n' ? 2u : 1u};
+    if (b == '\f') return {'\n', 1};
+    if (b == 0) return {kReplacement, 1};
+    return {b, 1};
+  }
+  std::size_t i = pos;
+  const std::optional<char32_t> c = platform::NextUtf8(s_, i);
+  return c ? Char{*c, i - pos} : Char{kReplacement, 1};
+}
+
+bool Tokenizer::StartsName(std::size_t pos) const {
+  const char32_t c = At(pos).c;
+  if (c == '-') {
+    const char32_t d = At(pos + 1).c;
+    return IsNameStart(d) || d == '-' || IsEscape(pos + 1);
+  }
+  return IsNameStart(c) || IsEscape(pos);
+}
+
+bool Tokenizer::StartsNumber(std::size_t pos) const {
+  char32_t c = At(pos).c;
+  if (c == '+' || c == '-') c = At(++pos).c;
+  if (IsDigit(c)) return true;
+  return c == '.' && IsDigit(At(pos + 1).c);
+}
+
+std::size_t Tokenizer::SkipSpace(std::size_t pos) const {
+  for (Char c = At(pos); IsSpace(c.c); c = At(pos)) pos += c.size;
+  return pos;
+}
+
+std::size_t Tokenizer::Escape(std::size_t pos, std::string& out) const {
+  const Char first = At(pos);
+  if (first.c == kEof) {
+    Append(kReplacement, out);
+    return pos;
+  }
+  if (!IsHex(first.c)) {
+    Append(first.c, out);
+    return pos + first.size;
+  }
+  char32_t value = 0;
+  for (int n = 0; n < 6 && IsHex(At(pos).c); ++n, ++pos) {
+    value = value * 16 + static_cast<char32_t>(platform::HexDigitValue(At(pos).c));
+  }
+  Append(value, out);
+  // One white space character after the digits belongs to the escape (CR LF is one).
+  const Char after = At(pos);
+  return IsSpace(after.c) ? pos + after.size : pos;
+}
+
+std::size_t Tokenizer::Name(std::size_t pos, std::string& out) const {
+  for (;;) {
+    const Char c = At(pos);
+    if (IsNameChar(c.c)) {
+      Append(c.c, out);
+      pos += c.size;
+    } else if (IsEscape(pos)) {
+      pos = Escape(pos + 1, out);
+    } else {
+      return pos;
+    }
+  }
+}
+
+std::size_t Tokenizer::Numeric(std::size_t pos) const {
+  if (const char32_t c = At(pos).c; c == '+' || c == '-') ++pos;
+  while (IsDigit(At(pos).c)) ++pos;
+  if (At(pos).c == '.' && IsDigit(At(pos + 1).c)) {
+    pos += 2;
+    while (IsDigit(At(pos).c)) ++pos;
+  }
+  if (const char32_t e = At(pos).c; e == 'e' || e == 'E') {
+    const char32_t d = At(pos + 1).c;
+    const std::size_t digits = d == '+' || d == '-' ? pos + 2 : pos + 1;
+    if (IsDigit(At(digits).c)) {
+      pos = digits;
+      while (IsDigit(At(pos).c)) ++pos;
+    }
+  }
+  if (StartsName(pos)) {
+    std::string unit;
+    return Name(pos, unit);
+  }
+  return At(pos).c == '%' ? pos + 1 : pos;
+}
+
+std::size_t Tokenizer::BadUrlRest(std::size_t pos) const {
+  std::string ignored;
+  for (;;) {
+    const Char c = At(pos);
+    if (c.c == kEof) return pos;
+    if (c.c == ')') return pos + 1;
+    if (IsEscape(pos)) {
+      pos = Escape(pos + 1, ignored);
+      ignored.clear();
+    } else {
+      pos += c.size;
+    }
+  }
+}
+
+void Tokenizer::NameLike(Token& t) {
+  std::string name;
+  pos_ = Name(pos_, name);
+  if (At(pos_).c != '(') {
+    t.kind = Kind::Other;
+    return;
+  }
+  ++pos_;
+  if (!IsNamed(name, "url")) {
+    t.kind = Kind::Other;
+    return;
+  }
+  // Of the white space before a quote, all but one character goes with the function token.
+  while (IsSpace(At(pos_).c) && IsSpace(At(Skip(pos_)).c)) pos_ = Skip(pos_);
+  Char c = At(pos_);
+  if (IsSpace(c.c)) c = At(pos_ + c.size);
+  if (c.c == '"' || c.c == '\'') {
+    t.kind = Kind::UrlFunction;
+    return;
+  }
+  Url(t);
+}
+
+void Tokenizer::Url(Token& t) {
+  t.kind = Kind::Other;
+  pos_ = SkipSpace(pos_);
+  for (;;) {
+    const Char c = At(pos_);
+    if (c.c == ')') {
+      ++pos_;
+      t.kind = Kind::Url;
+      return;
+    }
+    // The standard gives a url token here, but one cut short is no reference to replace.
+    if (c.c == kEof) return;
+    if (IsSpace(c.c)) {
+      pos_ = SkipSpace(pos_);
+      if (At(pos_).c == ')') {
+        ++pos_;
+        t.kind = Kind::Url;
+      } else {
+        pos_ = BadUrlRest(pos_);
+      }
+      return;
+    }
+    if (c.c == '"' || c.c == '\'' || c.c == '(' || IsNonPrintable(c.c)) {
+      pos_ = BadUrlRest(pos_);
+      return;
+    }
+    if (c.c == '\\') {
+      if (!IsEscape(pos_)) {
+        pos_ = BadUrlRest(pos_);
+        return;
+      }
+      pos_ = Escape(pos_ + 1, t.value);
+    } else {
+      Append(c.c, t.value);
+      pos_ += c.size;
+    }
+  }
+}
+
+void Tokenizer::String(Token& t) {
+  const char32_t quote = At(pos_).c;
+  ++pos_;
+  t.kind = Kind::String;
+  for (;;) {
+    const Char c = At(pos_);
+    if (c.c == quote) {
+      ++pos_;
+      return;
+    }
+    // Cut by the end: still a string, but no ')' can follow it.
+    if (c.c == kEof) return;
+    if (c.c == '\n') {
+      // A bad string; the newline is the next token's.
+      t.kind = Kind::Other;
+      return;
+    }
+    if (c.c == '\\') {
+      const Char next = At(pos_ + 1);
+      if (next.c == kEof) {
+        ++pos_;
+      } else if (next.c == '\n') {
+        pos_ += 1 + next.size;
+      } else {
+        pos_ = Escape(pos_ + 1, t.value);
+      }
+    } else {
+      Append(c.c, t.value);
+      pos_ += c.size;
+    }
+  }
+}
+
+Token Tokenizer::Next() {
+  // Comments are no tokens; one cut by the end runs to it.
+  while (At(pos_).c == '/' && At(pos_ + 1).c == '*') {
+    const std::size_t close = s_.find("*/", pos_ + 2);
+    pos_ = close == View::npos ? s_.size() : close + 2;
+  }
+  Token t;
+  t.begin = pos_;
+  const Char c = At(pos_);
+  t.kind = Kind::Other;
+  if (c.c == kEof) {
+    t.kind = Kind::End;
+  } else if (IsSpace(c.c)) {
+    t.kind = Kind::Space;
+    pos_ = SkipSpace(pos_);
+  } else if (c.c == '"' || c.c == '\'') {
+    String(t);
+  } else if (c.c == ')') {
+    t.kind = Kind::Close;
+    ++pos_;
+  } else if (IsDigit(c.c) || ((c.c == '+' || c.c == '-' || c.c == '.') && StartsNumber(pos_))) {
+    pos_ = Numeric(pos_);
+  } else if (c.c == '-' && At(pos_ + 1).c == '-' && At(pos_ + 2).c == '>') {
+    pos_ += 3;  // -->
+  } else if (StartsName(pos_)) {
+    NameLike(t);
+  } else if (c.c == '#' && (IsNameChar(At(pos_ + 1).c) || IsEscape(pos_ + 1))) {
+    std::string name;
+    pos_ = Name(pos_ + 1, name);
+  } else if (c.c == '@' && StartsName(pos_ + 1)) {
+    std::string name;
+    pos_ = Name(pos_ + 1, name);
+    if (IsNamed(name, "import")) t.kind = Kind::Import;
+  } else {
+    // A delimiter or punctuation, one character (<!-- as four of them reads the same here).
+    pos_ += c.size;
+  }
+  t.end = pos_;
+  return t;
+}
+
+}  // namespace
+
+std::vector<CssUrl> FindCssUrls(std::string_view css) {
+  std::vector<CssUrl> urls;
+  Tokenizer tokenizer(css);
+  // The token after @import and white space names a stylesheet, not a resource.
+  bool after_import = false;
+  // A url( function so far holds: nothing but white space (Open), then one string (Held).
+  enum class Function { None, Open, Held } function = Function::None;
+  CssUrl held;
+  bool held_skipped = false;
+  for (Token t = tokenizer.Next(); t.kind != Kind::End; t = tokenizer.Next()) {
+    if (t.kind == Kind::Space) continue;
+    const bool skipped = after_import;
+    after_import = false;
+    switch (t.kind) {
+      case Kind::Url:
+        if (!skipped) urls.push_back({t.begin, t.end, std::move(t.value)});
+        function = Function::None;
+        break;
+      case Kind::UrlFunction:
+        function = Function::Open;
+        held = {t.begin, 0, {}};
+        held_skipped = skipped;
+        break;
+      case Kind::String:
+        if (function == Function::Open) {
+          function = Function::Held;
+          held.value = std::move(t.value);
+        } else {
+          function = Function::None;
+        }
+        break;
+      case Kind::Close:
+        if (function == Function::Held && !held_skipped) {
+          held.end = t.end;
+          urls.push_back(std::move(held));
+        }
+        function = Function::None;
+        break;
+      case Kind::Import:
+        after_import = true;
+        function = Function::None;
+        break;
+      default:
+        function = Function::None;
+        break;
+    }
+  }
+  return urls;
+}
+
+std::string CssUrlText(std::string_view value) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out = "url(\"";
+  out.reserve(value.size() + 8);
+  for (const char ch : value) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b == '"' || b == '\\' || b < 0x20 || b == 0x7F) {
+      // The space ends the escape, so that a hex digit or a space after it stays itself.
+      out += '\\';
+      if (b >= 0x10) out += kHex[b >> 4];
+      out += kHex[b & 0xF];
+      out += ' ';
+    } else {
+      out += ch;
+    }
+  }
+  out += "\")";
+  return out;
+}
+
+}  // namespace content
