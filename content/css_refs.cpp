@@ -1,7 +1,5 @@
 #include "content/css_refs.h"
 
-#include <optional>
-
 #include "platform/text.h"
 
 namespace content {
@@ -67,6 +65,38 @@ void Append(char32_t c, std::string& out) {
   } else {
     platform::AppendUtf8(c, out);
   }
+}
+
+// The character of the UTF-8 sequence at s[pos] (a byte from 0x80 up) as the WHATWG decoder
+// reads it: a malformed sequence is one U+FFFD for each longest start that could have become a
+// character (a stray byte alone, "F0 9F 98" then ")" as one), so spans agree with a browser's.
+Char Utf8At(View s, std::size_t pos) {
+  const auto b = static_cast<unsigned char>(s[pos]);
+  std::size_t more = 0;
+  char32_t c = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the next byte
+  if (b >= 0xC2 && b <= 0xDF) {
+    more = 1, c = b & 0x1F;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    more = 2, c = b & 0x0F;
+    if (b == 0xE0) low = 0xA0;   // no overlong forms
+    if (b == 0xED) high = 0x9F;  // no surrogates
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    more = 3, c = b & 0x07;
+    if (b == 0xF0) low = 0x90;
+    if (b == 0xF4) high = 0x8F;  // nothing past U+10FFFF
+  } else {
+    return {kReplacement, 1};
+  }
+  std::size_t i = pos + 1;
+  for (; more > 0; --more, ++i) {
+    if (i >= s.size()) return {kReplacement, i - pos};
+    const auto next = static_cast<unsigned char>(s[i]);
+    if (next < low || next > high) return {kReplacement, i - pos};
+    low = 0x80, high = 0xBF;
+    c = c << 6 | (next & 0x3F);
+  }
+  return {c, i - pos};
 }
 
 enum class Kind {
@@ -138,9 +168,7 @@ Char Tokenizer::At(std::size_t pos) const {
     if (b == 0) return {kReplacement, 1};
     return {b, 1};
   }
-  std::size_t i = pos;
-  const std::optional<char32_t> c = platform::NextUtf8(s_, i);
-  return c ? Char{*c, i - pos} : Char{kReplacement, 1};
+  return Utf8At(s_, pos);
 }
 
 bool Tokenizer::StartsName(std::size_t pos) const {

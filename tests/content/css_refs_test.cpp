@@ -85,6 +85,11 @@ TEST(CssRefs, UndoesEscapesAndReadsBytesAsTheStandardDoes) {
       {"url(a\0b)"sv, {{"url(a\0b)"s, "a\uFFFDb"}}},
       {"url(\xFF\xC3)", {{"url(\xFF\xC3)", "\uFFFD\uFFFD"}}},
       {"url(\xED\xA0\x80)", {{"url(\xED\xA0\x80)", "\uFFFD\uFFFD\uFFFD"}}},
+      // a sequence cut short is one U+FFFD, as the WHATWG decoder reads it
+      {"url(\xF0\x9F\x98) url(\xE2\x82x)",
+       {{"url(\xF0\x9F\x98)", "\uFFFD"}, {"url(\xE2\x82x)", "\uFFFDx"}}},
+      {"url(\xC0\x80\xF4\x90\x80\x80)",
+       {{"url(\xC0\x80\xF4\x90\x80\x80)", "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"}}},
       {"url(b\u00FCcher/\U0001F600.png)",
        {{"url(b\u00FCcher/\U0001F600.png)", "b\u00FCcher/\U0001F600.png"}}},
       {"url(\fa\f)", {{"url(\fa\f)", "a"}}},  // FF is a newline
