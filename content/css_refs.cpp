@@ -391,9 +391,10 @@ Token Tokenizer::Next() {
     std::string name;
     pos_ = Name(pos_ + 1, name);
     if (IsNamed(name, "import")) t.kind = Kind::Import;
+  } else if (c.c == '<' && s_.substr(pos_ + 1, 3) == "!--") {
+    pos_ += 4;  // <!--, whose "--" would otherwise start a name
   } else {
-    // A delimiter or punctuation, one character (<!-- as four of them reads the same here).
-    pos_ += c.size;
+    pos_ += c.size;  // a delimiter or punctuation
   }
   t.end = pos_;
   return t;

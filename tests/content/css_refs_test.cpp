@@ -59,7 +59,8 @@ TEST(CssRefs, FindsEveryFormOfReference) {
       {"a{b:image-set(url(a.png) 1x, \"b.png\" 2x)}", {{"url(a.png)", "a.png"}}},
       {"@media print{a{b:c(url(x))}}", {{"url(x)", "x"}}},
       // what ends a token before it, so that url starts a name of its own
-      {"+url(a) -->url(b) a,url(c)", {{"url(a)", "a"}, {"url(b)", "b"}, {"url(c)", "c"}}},
+      {"+url(a) -->url(b) a,url(c) <!--url(d)",
+       {{"url(a)", "a"}, {"url(b)", "b"}, {"url(c)", "c"}, {"url(d)", "d"}}},
       // a bad url's rest runs to a ')' that is not escaped; what follows is read again
       {R"(url(a"\)url(b)) url(c))", {{"url(c)", "c"}}},
       // a url( function that is no reference leaves the tokens in it to be read
@@ -110,8 +111,11 @@ TEST(CssRefs, SkipsWhatIsNoReference) {
        "b) url(a\x7F) url(a b)",
        {}},
       {"url(a\\\n)", {}},
-      {"url(\"a\nb\")", {}},  // a bad string
-      {"url(\"a\rb')", {}},   // CR is a newline
+      // bad strings: the newline ends them, and the rest is read as it comes
+      {"url(\"a\nb\")", {}},
+      {"url('a\n) url(c)", {{"url(c)", "c"}}},
+      {"url(\"a\r\n)", {}},
+      {"url(\"a\rb')", {}},  // CR is a newline
       {"url(\"x\" y) url(\"x\" \"y\") url(\"x\",) url(x) y)", {{"url(x)", "x"}}},
       // cut by the end
       {"url(x", {}},
