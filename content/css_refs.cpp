@@ -99,6 +99,7 @@ Char Utf8At(View s, std::size_t pos) {
   return {c, i - pos};
 }
 
+// What a token is, as far as url references go.
 enum class Kind {
   End,          // the input has ended
   Space,        // white space
@@ -110,6 +111,7 @@ enum class Kind {
   Other,        // any other token, a bad string and a bad url among them
 };
 
+// A token and its span in the source, source[begin, end).
 struct Token {
   Kind kind = Kind::End;
   std::size_t begin = 0, end = 0;
@@ -123,6 +125,7 @@ class Tokenizer {
  public:
   explicit Tokenizer(View css) : s_(css) {}
 
+  // The next token (End once the input has ended; comments are skipped).
   Token Next();
 
  private:
