@@ -34,9 +34,9 @@ struct Options {
   // --class[=NAME] (which implies --css): one CSS rule per file, named NAME, or (when NAME is
   // empty) after the file's name.
   std::optional<platform::Path> rule_name;
-  bool size = false;  // --size: the image's width and height in the rule or the <img>
-  bool json = false;  // --json: one JSON object, each FILE mapped to its URI
-  bool raw = false;   // --raw: the Base64 text without the "data:...," prefix
+  bool size = false;        // --size: the image's width and height in the rule or the <img>
+  bool json = false;        // --json: one JSON object, each FILE mapped to its URI
+  bool raw = false;         // --raw: the Base64 text without the "data:...," prefix
   bool minify_svg = false;  // SVG minified before it is encoded
   bool base64 = false;      // --base64: SVG in Base64 too, not percent-encoded when shorter
 };

@@ -80,8 +80,7 @@ bool IsSfnt(std::span<const std::uint8_t> b) {
 bool IsEot(std::span<const std::uint8_t> b) {
   if (b.size() < 36 || Le16(b, 34) != 0x504C) return false;
   constexpr std::uint32_t kVersions[] = {0x00010000, 0x00020001, 0x00020002};
-  return std::ranges::find(kVersions, Le32(b, 8)) != std::end(kVersions) &&
-         Le32(b, 0) > Le32(b, 4);
+  return std::ranges::find(kVersions, Le32(b, 8)) != std::end(kVersions) && Le32(b, 0) > Le32(b, 4);
 }
 
 bool IsXmlSpace(char c) {
@@ -183,12 +182,12 @@ Content ContentOf(std::string_view extension) {
     std::string_view extension;
     Content content;
   } kRows[] = {
-      {"png", Content::Png},   {"gif", Content::Gif},   {"jpg", Content::Jpeg},
-      {"jpeg", Content::Jpeg}, {"jpe", Content::Jpeg},  {"bmp", Content::Bmp},
-      {"tif", Content::Tiff},  {"tiff", Content::Tiff}, {"webp", Content::Webp},
-      {"avif", Content::Avif}, {"ico", Content::Ico},   {"svg", Content::Svg},
+      {"png", Content::Png},     {"gif", Content::Gif},   {"jpg", Content::Jpeg},
+      {"jpeg", Content::Jpeg},   {"jpe", Content::Jpeg},  {"bmp", Content::Bmp},
+      {"tif", Content::Tiff},    {"tiff", Content::Tiff}, {"webp", Content::Webp},
+      {"avif", Content::Avif},   {"ico", Content::Ico},   {"svg", Content::Svg},
       {"woff2", Content::Woff2}, {"woff", Content::Woff}, {"ttf", Content::Ttf},
-      {"otf", Content::Otf}, {"eot", Content::Eot},
+      {"otf", Content::Otf},     {"eot", Content::Eot},
   };
   for (const auto& row : kRows) {
     if (row.extension == extension) return row.content;

@@ -1,6 +1,6 @@
 // What an input's first bytes say it is: the image and font formats the tables know, told by
-// their signatures, and SVG by its root element. Only the first kSniffBytes are looked at, and every
-// read stays within the bytes given.
+// their signatures, and SVG by its root element. Only the first kSniffBytes are looked at, and
+// every read stays within the bytes given.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +10,23 @@
 
 namespace content {
 
-enum class Content { Unknown, Png, Gif, Jpeg, Bmp, Tiff, Webp, Avif, Ico, Svg, Woff2, Woff, Ttf, Otf, Eot };
+enum class Content {
+  Unknown,
+  Png,
+  Gif,
+  Jpeg,
+  Bmp,
+  Tiff,
+  Webp,
+  Avif,
+  Ico,
+  Svg,
+  Woff2,
+  Woff,
+  Ttf,
+  Otf,
+  Eot
+};
 
 // The bytes Sniff looks at: enough for an SVG's XML declaration, comments and DOCTYPE (with an
 // internal subset of a few entities) before its root, and far less than the first piece read.
