@@ -8,8 +8,8 @@ namespace content {
 namespace {
 
 // True when a name saying `said` is no surprise for content found to be `found`: the same format,
-// or an .otf of TrueType outlines, which the OpenType specification names either way (CFF
-// outlines it names .otf only).
+// or an .otf of TrueType outlines, which OpenType lets a font take either name (one of CFF
+// outlines only .otf).
 bool Agree(Content said, Content found) {
   return said == found || (said == Content::Otf && found == Content::Ttf);
 }
