@@ -72,9 +72,11 @@ Outcome ConvertOne(const cli::Options& options, const platform::Path& input,
                                        {naming.named->extension, content::NameOf(found)}) +
                          "\n");
   };
+  // --raw has no prefix to say which form its text is in, so it is always Base64.
+  const content::SvgWriting svg{options.minify_svg, options.base64 || options.raw};
   try {
     if (standard_input) {
-      content::ContentPlan plan(naming, options.minify_svg, warn);
+      content::ContentPlan plan(naming, svg, warn);
       convert::UriEncoder encoding(plan);
       pipeline.ConvertStandardInput(encoding, output);
     } else {
@@ -85,7 +87,7 @@ Outcome ConvertOne(const cli::Options& options, const platform::Path& input,
         return Outcome::Refused;
       }
       if (!by_content) naming.named = checked.format;
-      content::ContentPlan plan(naming, options.minify_svg, warn);
+      content::ContentPlan plan(naming, svg, warn);
       convert::UriEncoder encoding(plan);
       pipeline.ConvertFile(checked.path, encoding, output);
     }

@@ -24,6 +24,7 @@ enum Id {
   kWindowTypes,
   kSniff,
   kCopy,
+  kBase64,
 };
 
 constexpr platform::OptionDef kOptions[] = {
@@ -45,6 +46,7 @@ constexpr platform::OptionDef kOptions[] = {
     {"window-types", 0, false, kWindowTypes},
     {"sniff", 0, false, kSniff},
     {"copy", 0, false, kCopy},
+    {"base64", 0, false, kBase64},
 };
 
 // Options with the usage error's message and the hint to --help.
@@ -195,6 +197,9 @@ Options ParseOptions(std::span<const platform::Path> args) {
       case kCopy:
         options.copy = true;
         break;
+      case kBase64:
+        options.base64 = true;
+        break;
     }
   }
 
@@ -210,6 +215,7 @@ Options ParseOptions(std::span<const platform::Path> args) {
                           : options.json       ? "--json"
                           : options.raw        ? "--raw"
                           : options.minify_svg ? "--minify-svg"
+                          : options.base64     ? "--base64"
                           : options.copy       ? "--copy"
                                                : nullptr;
     if (shaping) return UsageError(std::move(options), convert::Message::DecodeWith, shaping);

@@ -34,10 +34,11 @@ struct Options {
   // --class[=NAME] (which implies --css): one CSS rule per file, named NAME, or (when NAME is
   // empty) after the file's name.
   std::optional<platform::Path> rule_name;
-  bool size = false;  // --size: the image's width and height in the rule or the <img>
-  bool json = false;  // --json: one JSON object, each FILE mapped to its URI
-  bool raw = false;   // --raw: the Base64 or percent-encoded text without the "data:...," prefix
+  bool size = false;        // --size: the image's width and height in the rule or the <img>
+  bool json = false;        // --json: one JSON object, each FILE mapped to its URI
+  bool raw = false;         // --raw: the Base64 text without the "data:...," prefix
   bool minify_svg = false;  // SVG minified before it is encoded
+  bool base64 = false;      // --base64: SVG in Base64 too, not percent-encoded when shorter
 };
 
 // The Path "-", which names standard input or output.
@@ -58,18 +59,21 @@ std::string_view MediaType(const convert::Format& format);
 
 inline constexpr std::string_view kUsage =
     "Usage: vellumix-cli [OPTION]... [FILE]...\n"
-    "Print the Base64 data URI of each image FILE, one line per file.\n"
+    "Print the Base64 data URI of each image or font FILE, one line per file.\n"
     "With no FILE, or when FILE is -, read standard input.\n"
     "\n"
     "The format is chosen from the file name's extension: gif, jpg, jpeg, jpe, bmp,\n"
-    "png, tif, tiff, webp, avif, ico or svg (in any case), and named by its\n"
-    "registered media type (image/jpeg for jpg, jpeg and jpe; image/tiff for tif\n"
-    "and tiff; image/vnd.microsoft.icon for ico). SVG is written percent-encoded\n"
-    "when that is shorter than Base64 (decoding it gives the file's exact bytes).\n"
+    "png, tif, tiff, webp, avif, ico, svg, and the web fonts woff2, woff, ttf, otf\n"
+    "and eot (in any case), and named by its registered media type (image/jpeg for\n"
+    "jpg, jpeg and jpe; image/tiff for tif and tiff; image/vnd.microsoft.icon for\n"
+    "ico; font/woff2, font/woff, font/ttf, font/otf; application/vnd.ms-fontobject\n"
+    "for eot). SVG is written percent-encoded when that is shorter than Base64\n"
+    "(decoding it gives the file's exact bytes), unless --base64 or --raw.\n"
     "Standard input without --type, and every input with --sniff, goes by its\n"
-    "content: its first 4 KiB show PNG, GIF, JPEG, BMP, TIFF, WebP, AVIF, ICO or SVG\n"
-    "(XML whose root element is svg). A FILE whose extension and content are\n"
-    "different formats gets a warning on standard error.\n"
+    "content: its first 4 KiB show PNG, GIF, JPEG, BMP, TIFF, WebP, AVIF, ICO, SVG\n"
+    "(XML whose root element is svg), WOFF2, WOFF, TrueType, OpenType or EOT. A\n"
+    "FILE whose extension and content are different formats gets a warning on\n"
+    "standard error.\n"
     "\n"
     "  -t, --type=TYPE        take every input as TYPE, whatever its name: an\n"
     "                           extension (png, .png) or a media type of the table\n"
@@ -93,8 +97,10 @@ inline constexpr std::string_view kUsage =
     "      --json             write one JSON object mapping each FILE to its URI\n"
     "                           (a name's bytes that are not UTF-8 as \\udc80-\\udcff);\n"
     "                           a refused FILE is left out\n"
-    "      --raw              write the Base64 (or percent-encoded) text alone,\n"
-    "                           without the data:..., prefix\n"
+    "      --raw              write the Base64 text alone, without the data:...,\n"
+    "                           prefix (SVG too is in Base64, as with --base64)\n"
+    "      --base64           write every SVG in Base64, not percent-encoded when\n"
+    "                           that is shorter (after --minify-svg's rewrite)\n"
     "      --window-types     use the window's own table: the media type repeats\n"
     "                           the extension (image/jpg, image/tif), only gif, jpg,\n"
     "                           jpeg, jpe, bmp, png, tif and tiff are taken, and\n"

@@ -38,24 +38,33 @@ struct Choice {
 // content is to decide and is no known format, UnknownFormat when its format is not in the table.
 Choice ChooseFormat(const Naming& naming, std::span<const std::uint8_t> head);
 
+// How the plan writes an SVG read whole.
+struct SvgWriting {
+  bool minify = false;  // minified first (--minify-svg)
+  // In Base64 always (--base64, --raw), not the shorter of percent-encoding and Base64.
+  bool base64 = false;
+};
+
 // The plan the command line encodes an input with: the format by ChooseFormat, and an SVG read
-// whole minified first when `minify`. `mismatched` hears of a content that did not match the
-// name as soon as it is known, before the sink begins.
+// whole written as `svg` says. `mismatched` hears of a content that did not match the name as
+// soon as it is known, before the sink begins.
 class ContentPlan final : public convert::Plan {
  public:
-  ContentPlan(Naming naming, bool minify, std::function<void(Content)> mismatched = {})
-      : naming_(std::move(naming)), minify_(minify), mismatched_(std::move(mismatched)) {}
+  ContentPlan(Naming naming, SvgWriting svg, std::function<void(Content)> mismatched = {})
+      : naming_(std::move(naming)), svg_(svg), mismatched_(std::move(mismatched)) {}
 
   convert::Format Choose(std::span<const std::uint8_t> head) override;
   std::optional<std::size_t> Rewrite(const std::uint8_t* in, std::size_t n,
                                      std::uint8_t* out) override;
+  convert::Format Form(const convert::Format& format, const std::uint8_t* in,
+                       std::size_t n) override;
 
   // After Choose: the content that did not match the name.
   std::optional<Content> mismatch() const { return mismatch_; }
 
  private:
   const Naming naming_;
-  const bool minify_;
+  const SvgWriting svg_;
   const std::function<void(Content)> mismatched_;
   std::optional<Content> mismatch_;
 };

@@ -63,6 +63,26 @@ bool IsIco(std::span<const std::uint8_t> b) {
          Le32(b, 18) >= 6 + 16 * count;
 }
 
+// An sfnt font's header (the offset table) of 1 to 256 tables (a font has a few dozen: about
+// 50 tags are registered), whose first table record starts with a tag of four printable ASCII
+// bytes. Other files that begin 00 01 00 00 (an Access database: "Standard Jet DB") or with
+// "true" text go no further than that.
+bool IsSfnt(std::span<const std::uint8_t> b) {
+  if (b.size() < 16) return false;
+  const std::uint32_t tables = std::uint32_t{b[4]} << 8 | b[5];
+  if (tables == 0 || tables > 256) return false;
+  return std::all_of(b.begin() + 12, b.begin() + 16,
+                     [](std::uint8_t c) { return c >= 0x20 && c <= 0x7E; });
+}
+
+// An Embedded OpenType header: a known version, the magic number, and a size for the whole that
+// leaves room for the header before the font data.
+bool IsEot(std::span<const std::uint8_t> b) {
+  if (b.size() < 36 || Le16(b, 34) != 0x504C) return false;
+  constexpr std::uint32_t kVersions[] = {0x00010000, 0x00020001, 0x00020002};
+  return std::ranges::find(kVersions, Le32(b, 8)) != std::end(kVersions) && Le32(b, 0) > Le32(b, 4);
+}
+
 bool IsXmlSpace(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
@@ -146,6 +166,13 @@ Content Sniff(std::span<const std::uint8_t> head) {
   if (IsWebp(b)) return Content::Webp;
   if (IsAvif(b)) return Content::Avif;
   if (IsIco(b)) return Content::Ico;
+  if (StartsWith(b, 0, "wOF2")) return Content::Woff2;
+  if (StartsWith(b, 0, "wOFF")) return Content::Woff;
+  if ((StartsWith(b, 0, "\0\1\0\0"sv) || StartsWith(b, 0, "true")) && IsSfnt(b)) {
+    return Content::Ttf;
+  }
+  if (StartsWith(b, 0, "OTTO") && IsSfnt(b)) return Content::Otf;
+  if (IsEot(b)) return Content::Eot;
   if (IsSvg(b)) return Content::Svg;
   return Content::Unknown;
 }
@@ -155,10 +182,12 @@ Content ContentOf(std::string_view extension) {
     std::string_view extension;
     Content content;
   } kRows[] = {
-      {"png", Content::Png},   {"gif", Content::Gif},   {"jpg", Content::Jpeg},
-      {"jpeg", Content::Jpeg}, {"jpe", Content::Jpeg},  {"bmp", Content::Bmp},
-      {"tif", Content::Tiff},  {"tiff", Content::Tiff}, {"webp", Content::Webp},
-      {"avif", Content::Avif}, {"ico", Content::Ico},   {"svg", Content::Svg},
+      {"png", Content::Png},     {"gif", Content::Gif},   {"jpg", Content::Jpeg},
+      {"jpeg", Content::Jpeg},   {"jpe", Content::Jpeg},  {"bmp", Content::Bmp},
+      {"tif", Content::Tiff},    {"tiff", Content::Tiff}, {"webp", Content::Webp},
+      {"avif", Content::Avif},   {"ico", Content::Ico},   {"svg", Content::Svg},
+      {"woff2", Content::Woff2}, {"woff", Content::Woff}, {"ttf", Content::Ttf},
+      {"otf", Content::Otf},     {"eot", Content::Eot},
   };
   for (const auto& row : kRows) {
     if (row.extension == extension) return row.content;
@@ -186,6 +215,16 @@ std::string_view ExtensionFor(Content content) {
       return "ico";
     case Content::Svg:
       return "svg";
+    case Content::Woff2:
+      return "woff2";
+    case Content::Woff:
+      return "woff";
+    case Content::Ttf:
+      return "ttf";
+    case Content::Otf:
+      return "otf";
+    case Content::Eot:
+      return "eot";
     case Content::Unknown:
       break;
   }
@@ -212,6 +251,16 @@ std::string_view NameOf(Content content) {
       return "ICO";
     case Content::Svg:
       return "SVG";
+    case Content::Woff2:
+      return "WOFF2";
+    case Content::Woff:
+      return "WOFF";
+    case Content::Ttf:
+      return "TrueType";
+    case Content::Otf:
+      return "OpenType";
+    case Content::Eot:
+      return "EOT";
     case Content::Unknown:
       break;
   }

@@ -1,6 +1,6 @@
-// What an input's first bytes say it is: the image formats the tables know, told by their
-// signatures, and SVG by its root element. Only the first kSniffBytes are looked at, and every
-// read stays within the bytes given.
+// What an input's first bytes say it is: the image and font formats the tables know, told by
+// their signatures, and SVG by its root element. Only the first kSniffBytes are looked at, and
+// every read stays within the bytes given.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +10,23 @@
 
 namespace content {
 
-enum class Content { Unknown, Png, Gif, Jpeg, Bmp, Tiff, Webp, Avif, Ico, Svg };
+enum class Content {
+  Unknown,
+  Png,
+  Gif,
+  Jpeg,
+  Bmp,
+  Tiff,
+  Webp,
+  Avif,
+  Ico,
+  Svg,
+  Woff2,
+  Woff,
+  Ttf,
+  Otf,
+  Eot
+};
 
 // The bytes Sniff looks at: enough for an SVG's XML declaration, comments and DOCTYPE (with an
 // internal subset of a few entities) before its root, and far less than the first piece read.
@@ -30,6 +46,11 @@ inline constexpr std::size_t kSniffBytes = 4096;
 //   SVG   UTF-8 (or ASCII) XML whose root element is svg (or prefix:svg): a BOM, the XML
 //         declaration, processing instructions, comments, a DOCTYPE and white space may come
 //         before it
+//   WOFF2 wOF2, and WOFF wOFF
+//   TTF   an sfnt header of TrueType outlines, 00 01 00 00 (or Apple's "true"), and OTF one of
+//         CFF outlines, OTTO: at least one table, the first table's tag 4 printable ASCII bytes
+//   EOT   a header of version 1.0, 2.1 or 2.2, its magic number 0x504C at offset 34, and a
+//         size at 0 larger than the font data's at 4 (both little-endian)
 Content Sniff(std::span<const std::uint8_t> head);
 
 // The content a table's extension names (jpg, jpeg and jpe are one, as are tif and tiff);
@@ -37,10 +58,11 @@ Content Sniff(std::span<const std::uint8_t> head);
 Content ContentOf(std::string_view extension);
 
 // The extension the content is converted as when the content decides: png, gif, jpg, bmp, tif,
-// webp, avif, ico, svg; empty for Unknown.
+// webp, avif, ico, svg, woff2, woff, ttf, otf, eot; empty for Unknown.
 std::string_view ExtensionFor(Content content);
 
-// The format's usual name, for messages: PNG, GIF, JPEG, BMP, TIFF, WebP, AVIF, ICO, SVG.
+// The format's usual name, for messages: PNG, GIF, JPEG, BMP, TIFF, WebP, AVIF, ICO, SVG, WOFF2,
+// WOFF, TrueType, OpenType, EOT.
 std::string_view NameOf(Content content);
 
 }  // namespace content

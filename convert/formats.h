@@ -32,9 +32,9 @@ inline constexpr Format kWindowFormats[] = {
     {"tiff", "data:image/tiff;base64,"}, {"tif", "data:image/tif;base64,"},
 };
 
-// Each extension's registered media type, and the formats the window does not take. SVG is
-// text, so it goes percent-encoded when that is shorter than Base64 (as it is for most icons),
-// and readable.
+// Each extension's registered media type, and the formats the window does not take: more
+// images, and the web fonts a style sheet loads with @font-face. SVG is text, so it goes
+// percent-encoded when that is shorter than Base64 (as it is for most icons), and readable.
 inline constexpr Format kStandardFormats[] = {
     {"gif", "data:image/gif;base64,"},
     {"jpg", "data:image/jpeg;base64,"},
@@ -48,6 +48,11 @@ inline constexpr Format kStandardFormats[] = {
     {"avif", "data:image/avif;base64,"},
     {"ico", "data:image/vnd.microsoft.icon;base64,"},
     {"svg", "data:image/svg+xml,", Encoding::Percent, "data:image/svg+xml;base64,"},
+    {"woff2", "data:font/woff2;base64,"},
+    {"woff", "data:font/woff;base64,"},
+    {"ttf", "data:font/ttf;base64,"},
+    {"otf", "data:font/otf;base64,"},
+    {"eot", "data:application/vnd.ms-fontobject;base64,"},
 };
 
 enum class Table { Window, Standard };

@@ -63,7 +63,7 @@ void UriEncoder::Whole(const std::uint8_t* in, std::size_t n, std::optional<std:
       n = *rewritten;
     }
   }
-  const Format form = ShorterForm(format, in, n);
+  const Format form = plan_.Form(format, in, n);
   if (form.encoding == Encoding::Base64) {
     BeginBase64(form, length, sink);
     Feed(in, n, sink);

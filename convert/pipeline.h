@@ -93,7 +93,7 @@ class Transform {
 
 // What encoding needs decided about one input, by whoever knows what the input is: its format,
 // from its first bytes, and for an input of a percent-encoded format read whole, a rewrite of it
-// (the SVG minifier's) that changes no image.
+// (the SVG minifier's) that changes no image and the form it is written in.
 class Plan {
  public:
   virtual ~Plan() = default;
@@ -104,6 +104,10 @@ class Plan {
   virtual std::optional<std::size_t> Rewrite(const std::uint8_t* /*in*/, std::size_t /*n*/,
                                              std::uint8_t* /*out*/) {
     return std::nullopt;
+  }
+  // The form in[0..n), after the rewrite, is written in: by default the shorter one.
+  virtual Format Form(const Format& format, const std::uint8_t* in, std::size_t n) {
+    return ShorterForm(format, in, n);
   }
 };
 
@@ -118,8 +122,9 @@ class FixedPlan final : public Plan {
 };
 
 // Bytes to the data URI's text after its prefix. A percent-encoded format (SVG) read whole is
-// written percent-encoded or in Base64, whichever is shorter, after the plan's rewrite; a longer
-// input, which streams, goes in Base64 as it is: its text never takes more than 4/3 of it.
+// rewritten by the plan, then written in the plan's form (by default the shorter of
+// percent-encoding and Base64); a longer input, which streams, goes in Base64 as it is: its text
+// never takes more than 4/3 of it.
 class UriEncoder final : public Transform {
  public:
   explicit UriEncoder(Plan& plan) : plan_(plan) {}

@@ -190,6 +190,11 @@ tiff image/tiff image/tiff
 webp -          image/webp
 avif -          image/avif
 ico  -          image/vnd.microsoft.icon
+woff2 -         font/woff2
+WOFF -          font/woff
+ttf  -          font/ttf
+otf  -          font/otf
+eot  -          application/vnd.ms-fontobject
 TABLE
 cp "$tmp/图 片.gif" "$tmp/t.svg"
 "$cli" --window-types "$tmp/t.svg" >/dev/null 2>"$tmp/err"
@@ -238,6 +243,12 @@ printf '\0\0\0\x14ftypavif\0\0\0\0mif1' >"$tmp/k/avif"
 printf '\0\0\1\0\1\0\x10\x10\0\0\1\0\x20\0\x28\0\0\0\x16\0\0\0' >"$tmp/k/ico"
 printf '<?xml version="1.0"?>\n<!-- <html> -->\n<!DOCTYPE svg PUBLIC "-//W3C//DTD SVG 1.1//EN" "svg11.dtd">\n<svg/>\n' >"$tmp/k/svg"
 printf '<?xml version="1.0"?>\n<!-- <svg> -->\n<html/>\n' >"$tmp/k/xml"
+printf 'wOF2\0\1\0\0\0\0\x04\0' >"$tmp/k/woff2"
+printf 'wOFF\0\1\0\0\0\0\x04\0' >"$tmp/k/woff"
+printf '\0\1\0\0\0\1\0\x10\0\0\0\0OS/2' >"$tmp/k/ttf"
+printf 'OTTO\0\1\0\x10\0\0\0\0CFF ' >"$tmp/k/otf"
+# EOT: 5000 bytes in all, 4000 of font data, version 2.1, then the magic number at 34.
+{ printf '\x88\x13\0\0\xa0\x0f\0\0\1\0\2\0'; head -c 22 /dev/zero; printf 'LP'; } >"$tmp/k/eot"
 unknown="内容不是已知的图像格式（PNG、GIF、JPEG、BMP、TIFF、WebP、AVIF、ICO、SVG）"
 # The line an input gives as this media type: Base64, or the percent-encoding of SVG.
 line_as() {
@@ -276,6 +287,11 @@ avif    image/avif               -
 ico     image/vnd.microsoft.icon -
 svg     image/svg+xml            -
 xml     -                        -
+woff2   font/woff2               -
+woff    font/woff                -
+ttf     font/ttf                 -
+otf     font/otf                 -
+eot     application/vnd.ms-fontobject -
 TABLE
 check "svg by content is percent-encoded" bash -c "'$cli' <'$tmp/k/svg' | grep -qF 'data:image/svg+xml,%3C?xml'"
 
@@ -306,6 +322,14 @@ tiff scan.tif   -
 tiff scan.TIFF  -
 svg  icon.svg   -
 xml  feed.svg   -
+woff2 body.woff  WOFF2
+png  logo.woff2 PNG
+otf  body.ttf   OpenType
+ttf  body.otf   -
+ttf  body.TTF   -
+woff body.woff  -
+eot  old.eot    -
+eot  old.ttf    EOT
 TABLE
 check "warning in English" bash -c "env LC_ALL=C LANGUAGE=en '$cli' '$tmp/k/shot.jpg' 2>&1 >/dev/null | grep -qxF \"vellumix-cli: $tmp/k/shot.jpg: warning: the extension is .jpg but the content is PNG (--sniff goes by the content)\""
 # --type is the user's word, --window-types the window's way: neither warns. --sniff goes by the

@@ -92,7 +92,7 @@ check "over --max-size told" grep -qF "文件超过 --max-size 限制（6 字节
 check "at --max-size" test "$("$cli" -d --max-size=7 "$tmp/a.uri")" = a
 
 # What shapes a URI does not go with --decode.
-for option in --css --html -tpng --standard-types --window-types --sniff --class --size --json --raw --minify-svg --copy; do
+for option in --css --html -tpng --standard-types --window-types --sniff --class --size --json --raw --minify-svg --base64 --copy; do
   "$cli" -d $option "$tmp/a.uri" >"$tmp/out" 2>"$tmp/err"
   check "usage error: -d $option" test $? -eq 2 -a ! -s "$tmp/out"
   check "usage error told: -d $option" grep -qF -- "--decode 不能与 --" "$tmp/err"

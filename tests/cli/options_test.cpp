@@ -71,6 +71,8 @@ TEST(Options, WhatEachOptionSets) {
   const cli::Options json = Parse({"--json", "--raw", "a.png"});
   EXPECT_TRUE(json.json && json.raw);
   EXPECT_EQ(json.wrapping, cli::Wrapping::None);
+  EXPECT_FALSE(plain.base64);
+  EXPECT_TRUE(Parse({"--base64", "--minify-svg", "--html", "a.svg"}).base64);
 
   // Of the two tables, the last one named counts.
   const cli::Options window = Parse({"--sniff", "--window-types"});
@@ -99,6 +101,12 @@ TEST(Options, TypeFormsInEachTable) {
       {"", "image/svg+xml", "data:image/svg+xml,", nullptr},
       {"", "image/vnd.microsoft.icon", "data:image/vnd.microsoft.icon;base64,", nullptr},
       {"", "webp", "data:image/webp;base64,", nullptr},
+      {"", "woff2", "data:font/woff2;base64,", nullptr},
+      {"", "FONT/WOFF", "data:font/woff;base64,", nullptr},
+      {"", ".ttf", "data:font/ttf;base64,", nullptr},
+      {"", "font/otf", "data:font/otf;base64,", nullptr},
+      {"", "application/vnd.ms-fontobject", "data:application/vnd.ms-fontobject;base64,", nullptr},
+      {"", "font/sfnt", nullptr, "'font/sfnt': unknown image format!"},
       {"", "image/jpg", nullptr, "'image/jpg' is not a registered media type: use image/jpeg"},
       {"", "image/tif", nullptr, "'image/tif' is not a registered media type: use image/tiff"},
       {"", "image/jpe", nullptr, "'image/jpe' is not a registered media type: use image/jpeg"},
@@ -113,6 +121,7 @@ TEST(Options, TypeFormsInEachTable) {
       {"--window-types", "image/jpeg", "data:image/jpeg;base64,", nullptr},
       {"--window-types", "webp", nullptr, "'webp': unknown image format!"},
       {"--window-types", "image/svg+xml", nullptr, "'image/svg+xml': unknown image format!"},
+      {"--window-types", "woff2", nullptr, "'woff2': unknown image format!"},
       {"--standard-types", "image/jpg", nullptr,
        "'image/jpg' is not a registered media type: use image/jpeg"},
   };
@@ -160,6 +169,10 @@ TEST(Options, UsageErrorsAndWhatWins) {
        Action::UsageError,
        "--copy and --output cannot be used together"},
       {{"--copy", "a.png"}, Action::Convert, ""},
+      // --base64 goes with every shape and table; only decoding has no URI for it.
+      {{"--base64", "--raw", "--json", "--window-types", "a.png"}, Action::Convert, ""},
+      {{"--base64", "--class", "--size", "--minify-svg", "a.svg"}, Action::Convert, ""},
+      {{"-d", "--base64", "a.uri"}, Action::UsageError, "--decode cannot be used with --base64"},
       {{"--max-size=1X", "a.png"}, Action::UsageError, "invalid size '1X'"},
       {{"a.png", "-"}, Action::Convert, ""},  // standard input goes by its content
       {{}, Action::Convert, ""},

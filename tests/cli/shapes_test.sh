@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # vellumix-cli's output shapes from outside: CSS rules named after their files (--class), image
 # sizes from hand-built headers (--size), one JSON object read back by python3's json module
-# (--json), and the bare encoded text (--raw).
+# (--json), the bare encoded text (--raw), and SVG in Base64 (--base64).
 set -u
 cli=$1
 wine=${VELLUMIX_CLI_UNDER_WINE:-0}
@@ -164,15 +164,45 @@ check "--json -o refused: kept" test "$(cat kept.json)" = old
 "$cli" --json -o kept.json s.png 1logo.gif
 check "--json -o written" json_check kept.json uri s.png 1logo.gif
 
-# --raw: the encoded text alone, Base64 or percent-encoded.
+# --raw: the encoded text alone, always Base64 (without its prefix the text could not say it is
+# percent-encoded), so base64 -d gives the file back, an SVG's too.
 check "--raw Base64" test "$("$cli" --raw s.png)" = "$(base64 -w0 s.png)"
-svg=$("$cli" --standard-types s.svg)
-check "--raw percent" test "$("$cli" --standard-types --raw s.svg)" = "${svg#data:image/svg+xml,}"
+check "--raw svg" test "$("$cli" --raw s.svg)" = "$(base64 -w0 s.svg)"
+check "--raw svg decodes" bash -c "'$cli' --raw s.svg | base64 -d | cmp -s - s.svg"
+check "--raw svg from standard input" bash -c "'$cli' --raw <s.svg | base64 -d | cmp -s - s.svg"
 check "--raw long" bash -c "'$cli' --raw long2.png | cmp -s - <(base64 -w0 long2.png; echo)"
 check "--raw standard input" test "$("$cli" --raw -t png <s.png)" = "$(base64 -w0 s.png)"
 for wrapper in --css --html --class; do
   "$cli" --raw $wrapper s.png >out 2>err
   check "--raw $wrapper exit 2" test $? -eq 2 -a ! -s out
+done
+
+# --base64: an SVG in Base64 in every shape, where it would be percent-encoded; with
+# --minify-svg the minified SVG, the same bytes the percent-encoded form holds.
+svg_body=$(base64 -w0 s.svg)
+while read -r args want; do
+  [ "$args" = - ] && args=
+  out=$("$cli" --base64 $args s.svg </dev/null)
+  check "--base64 $args" test "$out" = "${want//BODY/$svg_body}"
+done <<'TABLE'
+-               data:image/svg+xml;base64,BODY
+--css           url("data:image/svg+xml;base64,BODY")
+--html          <img src="data:image/svg+xml;base64,BODY" alt="">
+--class=i       .i { background-image: url("data:image/svg+xml;base64,BODY"); }
+--raw           BODY
+--sniff         data:image/svg+xml;base64,BODY
+TABLE
+check "--base64 --json" test "$("$cli" --base64 --json s.svg | tr -d '\r\n')" = "{  \"s.svg\": \"data:image/svg+xml;base64,$svg_body\"}"
+check "without --base64: percent-encoded" bash -c "'$cli' s.svg | grep -q '^data:image/svg+xml,%3Csvg'"
+check "--base64 standard input" test "$("$cli" --base64 <s.svg)" = "data:image/svg+xml;base64,$svg_body"
+check "--base64 png unchanged" test "$("$cli" --base64 s.png)" = "$("$cli" s.png)"
+unquote() { python3 -c 'import sys, urllib.parse; sys.stdout.buffer.write(urllib.parse.unquote_to_bytes(sys.stdin.read().strip()))'; }
+printf '<svg xmlns="http://www.w3.org/2000/svg">\n  <!-- a note -->\n  <rect width="1" height="1"/>\n</svg>\n' >m.svg
+"$cli" --minify-svg m.svg | sed 's/^data:image\/svg+xml,//' | unquote >minified.svg
+check "--minify-svg shortens" test "$(wc -c <minified.svg)" -lt "$(wc -c <m.svg)"
+for args in "--base64 --minify-svg" "--raw --minify-svg"; do
+  "$cli" $args m.svg | sed 's/^data:image\/svg+xml;base64,//' | base64 -d >out.svg
+  check "$args: the minified svg" cmp -s out.svg minified.svg
 done
 
 finish "cli.shapes"

@@ -29,6 +29,26 @@ std::string Ftyp(const std::string& major, const std::string& compatible) {
 // An icon directory of one image: 16x16, one plane, 32 bits, 40 bytes at offset 22.
 const std::string kIco = "\0\0\1\0\1\0"s + "\x10\x10\0\0\1\0\x20\0"s + "\x28\0\0\0\x16\0\0\0"s;
 
+// An sfnt offset table of this version, of one table, and the first table record's tag.
+std::string Sfnt(const std::string& version, const std::string& tag) {
+  return version + "\0\1\0\x10\0\0\0\0"s + tag;
+}
+
+// The fixed start of an EOT header: its size and the font data's, the version, and the magic
+// number at 34 (0x504C, little-endian).
+std::string Eot(std::uint32_t size, std::uint32_t data_size, std::uint32_t version,
+                std::uint16_t magic = 0x504C) {
+  std::string b(36, '\0');
+  const auto le = [&](std::size_t at, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
+  };
+  le(0, size, 4);
+  le(4, data_size, 4);
+  le(8, version, 4);
+  le(34, magic, 2);
+  return b;
+}
+
 TEST(Sniff, EachFormatByItsSmallestSignature) {
   const struct {
     const char* what;
@@ -71,6 +91,28 @@ TEST(Sniff, EachFormatByItsSmallestSignature) {
       {"ico of no images", "\0\0\1\0\0\0"s + kIco.substr(6), Content::Unknown},
       {"cursor is not ico", "\0\0\2\0"s + kIco.substr(4), Content::Unknown},
       {"ico image inside its directory", kIco.substr(0, 18) + "\x10\0\0\0"s, Content::Unknown},
+      {"woff2", "wOF2", Content::Woff2},
+      {"woff2 cut short", "wOF", Content::Unknown},
+      {"woff", "wOFF", Content::Woff},
+      {"woff in upper case", "WOFF", Content::Unknown},
+      {"truetype", Sfnt("\0\1\0\0"s, "OS/2"), Content::Ttf},
+      {"apple truetype", Sfnt("true", "cmap"), Content::Ttf},
+      {"opentype of cff outlines", Sfnt("OTTO", "CFF "), Content::Otf},
+      {"truetype cut short", Sfnt("\0\1\0\0"s, "OS/"), Content::Unknown},
+      {"opentype cut short", Sfnt("OTTO", "CFF"), Content::Unknown},
+      {"sfnt of no tables", "\0\1\0\0\0\0\0\x10\0\0\0\0OS/2"s, Content::Unknown},
+      {"access database", "\0\1\0\0Standard Jet DB\0"s, Content::Unknown},
+      {"true as text", "true\n", Content::Unknown},
+      {"sfnt tag not text", Sfnt("OTTO", "\0\0\0\0"s), Content::Unknown},
+      {"sfnt of 256 tables", "OTTO\1\0\1\0\0\x08\0\0CFF "s, Content::Otf},
+      {"sfnt of 257 tables", "OTTO\1\1\1\0\0\x08\0\x10"s + "CFF ", Content::Unknown},
+      {"eot 2.1", Eot(5000, 4000, 0x00020001), Content::Eot},
+      {"eot 1.0", Eot(5000, 4000, 0x00010000), Content::Eot},
+      {"eot 2.2", Eot(5000, 4000, 0x00020002), Content::Eot},
+      {"eot cut short", Eot(5000, 4000, 0x00020001).substr(0, 35), Content::Unknown},
+      {"eot of another magic number", Eot(5000, 4000, 0x00020001, 0x4C50), Content::Unknown},
+      {"eot of no known version", Eot(5000, 4000, 0x00020003), Content::Unknown},
+      {"eot no larger than its font", Eot(4000, 4000, 0x00020001), Content::Unknown},
       {"empty", "", Content::Unknown},
       {"text", "hello\n", Content::Unknown},
   };
@@ -143,11 +185,13 @@ TEST(Sniff, ExtensionsAndNames) {
       {"jpeg", Content::Jpeg},   {"jpe", Content::Jpeg},  {"bmp", Content::Bmp},
       {"tif", Content::Tiff},    {"tiff", Content::Tiff}, {"webp", Content::Webp},
       {"avif", Content::Avif},   {"ico", Content::Ico},   {"svg", Content::Svg},
+      {"woff2", Content::Woff2}, {"woff", Content::Woff}, {"ttf", Content::Ttf},
+      {"otf", Content::Otf},     {"eot", Content::Eot},   {"ttc", Content::Unknown},
       {"txt", Content::Unknown}, {"", Content::Unknown},  {"PNG", Content::Unknown},
   };
   for (const auto& c : cases) EXPECT_EQ(content::ContentOf(c.extension), c.content) << c.extension;
   // The extension the content is converted as names that content again.
-  for (int i = 1; i <= static_cast<int>(Content::Svg); ++i) {
+  for (int i = 1; i <= static_cast<int>(Content::Eot); ++i) {
     const auto content = static_cast<Content>(i);
     EXPECT_EQ(content::ContentOf(content::ExtensionFor(content)), content) << i;
     EXPECT_FALSE(content::NameOf(content).empty()) << i;
@@ -155,6 +199,8 @@ TEST(Sniff, ExtensionsAndNames) {
   EXPECT_EQ(content::ExtensionFor(Content::Jpeg), "jpg");
   EXPECT_EQ(content::ExtensionFor(Content::Tiff), "tif");
   EXPECT_EQ(content::NameOf(Content::Webp), "WebP");
+  EXPECT_EQ(content::NameOf(Content::Ttf), "TrueType");
+  EXPECT_EQ(content::NameOf(Content::Otf), "OpenType");
 }
 
 }  // namespace

@@ -30,6 +30,13 @@ TEST(Formats, EachTableGivesItsOwnPrefixes) {
       {u"avif", nullptr, "data:image/avif;base64,", Encoding::Base64},
       {u"ico", nullptr, "data:image/vnd.microsoft.icon;base64,", Encoding::Base64},
       {u"svg", nullptr, "data:image/svg+xml,", Encoding::Percent},
+      {u"woff2", nullptr, "data:font/woff2;base64,", Encoding::Base64},
+      {u"woff", nullptr, "data:font/woff;base64,", Encoding::Base64},
+      {u"ttf", nullptr, "data:font/ttf;base64,", Encoding::Base64},
+      {u"otf", nullptr, "data:font/otf;base64,", Encoding::Base64},
+      {u"eot", nullptr, "data:application/vnd.ms-fontobject;base64,", Encoding::Base64},
+      {u"woff3", nullptr, nullptr, Encoding::Base64},
+      {u"ttc", nullptr, nullptr, Encoding::Base64},
       {u"PNG", nullptr, nullptr, Encoding::Base64},  // the lookup itself is exact
       {u"jfif", nullptr, nullptr, Encoding::Base64},
       {u"", nullptr, nullptr, Encoding::Base64},

@@ -47,6 +47,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(root != std::string_view::npos && root > 0);
       break;
     }
+    case content::Content::Woff2:
+      FUZZ_CHECK(starts("wOF2"));
+      break;
+    case content::Content::Woff:
+      FUZZ_CHECK(starts("wOFF"));
+      break;
+    case content::Content::Ttf:
+      FUZZ_CHECK(size >= 16 && (starts("\0\1\0\0"sv) || starts("true")));
+      break;
+    case content::Content::Otf:
+      FUZZ_CHECK(size >= 16 && starts("OTTO"));
+      break;
+    case content::Content::Eot:
+      FUZZ_CHECK(size >= 36 && bytes.substr(34, 2) == "LP");
+      break;
     case content::Content::Unknown:
       break;
   }
