@@ -207,10 +207,12 @@ bool RelNamesIcon(std::string_view rel) {
   return false;
 }
 
+// The tokenizer over one page, with the open svg and math elements that decide how it reads.
 class Reader {
  public:
   explicit Reader(std::string_view html) : s_(html) {}
 
+  // The page's places, from the data state at its start to its end.
   std::vector<HtmlRef> Run() {
     std::size_t p = 0;
     const std::size_t n = s_.size();

@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::size_t last = 0;
       for (const auto& c : content::SrcsetUrls(ref.value)) {
         FUZZ_CHECK(last <= c.begin && c.begin < c.end && c.end <= c.descriptors_begin &&
-                   c.descriptors_begin <= c.descriptors_end && c.descriptors_end <= ref.value.size());
+                   c.descriptors_begin <= c.descriptors_end &&
+                   c.descriptors_end <= ref.value.size());
         last = c.descriptors_end;
       }
     }
