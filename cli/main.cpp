@@ -11,6 +11,7 @@
 
 #include "cli/copy.h"
 #include "cli/decode.h"
+#include "cli/inline.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "cli/report.h"
@@ -188,6 +189,7 @@ int Main(const std::vector<platform::Path>& args) {
       break;
   }
   if (options.decode) return cli::RunDecode(options);
+  if (options.inline_document) return cli::RunInline(options);
   return RunCli(options);
 }
 

@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include "convert/messages.h"
+#include "convert/quote.h"
 #include "platform/command_line.h"
 #include "platform/text.h"
 
@@ -25,6 +26,8 @@ enum Id {
   kSniff,
   kCopy,
   kBase64,
+  kInline,
+  kRoot,
 };
 
 constexpr platform::OptionDef kOptions[] = {
@@ -47,6 +50,8 @@ constexpr platform::OptionDef kOptions[] = {
     {"sniff", 0, false, kSniff},
     {"copy", 0, false, kCopy},
     {"base64", 0, false, kBase64},
+    {"inline", 0, true, kInline, true},
+    {"root", 0, true, kRoot},
 };
 
 // Options with the usage error's message and the hint to --help.
@@ -91,6 +96,16 @@ std::string_view MediaType(const convert::Format& format) {
   return type.substr(0, type.find_first_of(";,"));
 }
 
+std::optional<DocumentKind> KindOf(const platform::Path& document) {
+  std::u16string name = document.FileName().DisplayText();
+  for (char16_t& c : name) {
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  }
+  if (name.ends_with(u".css")) return DocumentKind::Css;
+  if (name.ends_with(u".html") || name.ends_with(u".htm")) return DocumentKind::Html;
+  return std::nullopt;
+}
+
 bool IsDash(const platform::Path& path) {
   return path.native().size() == 1 && path.native()[0] == '-';
 }
@@ -131,7 +146,7 @@ Options ParseOptions(std::span<const platform::Path> args) {
   Options options;
   bool css = false, html = false;
   const char* table_option = nullptr;  // the last of --standard-types and --window-types given
-  std::optional<std::string> type_text, size_text, threads_text;
+  std::optional<std::string> type_text, size_text, threads_text, inline_text;
   for (const platform::ParsedArgument& arg : platform::ParseArguments(args, kOptions)) {
     if (arg.kind == platform::ParsedArgument::Kind::Error) {
       return UsageError(std::move(options), convert::MessageFor(arg.error), arg.shown);
@@ -200,7 +215,49 @@ Options ParseOptions(std::span<const platform::Path> args) {
       case kBase64:
         options.base64 = true;
         break;
+      case kInline:
+        options.inline_document = true;
+        inline_text = arg.value.DisplayUtf8();
+        break;
+      case kRoot:
+        options.root = arg.value;
+        break;
     }
+  }
+
+  if (options.inline_document) {
+    // The document is rewritten where it stands: nothing shapes a line of its own.
+    const char* shaping = css                 ? "--css"
+                          : html              ? "--html"
+                          : options.rule_name ? "--class"
+                          : options.size      ? "--size"
+                          : options.json      ? "--json"
+                          : options.raw       ? "--raw"
+                          : options.decode    ? "--decode"
+                                              : nullptr;
+    if (shaping) return UsageError(std::move(options), convert::Message::InlineWith, shaping);
+    if (options.files.size() > 1) {
+      return UsageError(std::move(options), convert::Message::InlineOneDocument);
+    }
+    if (options.files.empty()) options.files.push_back(platform::Path::FromNative({'-'}));
+    std::optional<DocumentKind> kind;
+    if (*inline_text == "css") {
+      kind = DocumentKind::Css;
+    } else if (*inline_text == "html") {
+      kind = DocumentKind::Html;
+    } else if (inline_text->empty()) {
+      kind = KindOf(options.files.front());
+    } else {
+      return UsageError(std::move(options), convert::Message::InlineBadKind,
+                        platform::Printable(*inline_text));
+    }
+    if (!kind) {
+      return UsageError(std::move(options), convert::Message::InlineKind,
+                        convert::QuoteName(options.files.front(), convert::Quoting::Always));
+    }
+    options.inline_kind = *kind;
+  } else if (options.root) {
+    return UsageError(std::move(options), convert::Message::RootNeedsInline);
   }
 
   if (options.decode) {

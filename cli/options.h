@@ -16,6 +16,9 @@ namespace cli {
 
 enum class Wrapping { None, Css, Html };
 
+// What --inline reads: a stylesheet or a page.
+enum class DocumentKind { Css, Html };
+
 struct Options {
   enum class Action { Convert, Help, Version, UsageError } action = Action::Convert;
   std::string error;  // UsageError: the message and the hint to --help, each line ending in '\n'
@@ -39,7 +42,16 @@ struct Options {
   bool raw = false;         // --raw: the Base64 text without the "data:...," prefix
   bool minify_svg = false;  // SVG minified before it is encoded
   bool base64 = false;      // --base64: SVG in Base64 too, not percent-encoded when shorter
+
+  // --inline[=css|html]: files holds one document, written out with its references inlined;
+  // its kind as given, else as its name says.
+  bool inline_document = false;
+  DocumentKind inline_kind = DocumentKind::Css;
+  std::optional<platform::Path> root;  // --root=DIR: the one folder references may read from
 };
+
+// The kind a document's name says: .css, or .html and .htm (in any case); nothing for another.
+std::optional<DocumentKind> KindOf(const platform::Path& document);
 
 // The Path "-", which names standard input or output.
 bool IsDash(const platform::Path& path);
@@ -118,6 +130,13 @@ inline constexpr std::string_view kUsage =
     "                           K, M or G (powers of 1024)\n"
     "  -d, --decode           write the bytes of the data URI in each input instead\n"
     "                           (not with the options that shape a URI)\n"
+    "      --inline[=KIND]    write FILE, one stylesheet (.css) or page (.html,\n"
+    "                           .htm; KIND css or html says which, as standard\n"
+    "                           input needs), with each image or font it refers to\n"
+    "                           inside the root replaced by its data URI; every\n"
+    "                           other byte is kept (see INLINING below)\n"
+    "      --root=DIR         with --inline, the one folder references may read\n"
+    "                           from (by default the current one); /path starts there\n"
     "      --threads=N        read and encode each file of 64 MiB or more on N\n"
     "                           threads at once (1 to 16; by default as many as\n"
     "                           the machine has cores, at most 4); the output is\n"
@@ -132,6 +151,15 @@ inline constexpr std::string_view kUsage =
     "without its newline, the reason goes to standard error, and no further FILE is read.\n"
     "An SVG streamed so goes in Base64, as it is, even with --minify-svg.\n"
     "Messages are in Chinese under a zh locale, in English otherwise.\n"
+    "\n"
+    "With --inline, the references are CSS url() (declarations, @font-face,\n"
+    "image-set(), style attributes and elements), and in HTML img src and srcset,\n"
+    "source srcset, input type=image src, video poster, link href with rel icon,\n"
+    "and SVG image href. A relative or /root-relative path to a readable file of a\n"
+    "known type is inlined (its ?query dropped; an SVG keeps its #fragment). Other\n"
+    "sites' URLs, data: URIs, fragments and files over --max-size stay as they are;\n"
+    "a missing file, one of no known type, or one outside the root (links\n"
+    "followed) stays too, with a warning and exit status 1.\n"
     "\n"
     "With --decode, an input holds one data URI, data:[TYPE][;base64],DATA, alone or\n"
     "as url(...), url(\"...\"), src=\"...\" or <img src=\"...\" ...>, with white space\n"

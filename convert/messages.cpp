@@ -76,6 +76,17 @@ constexpr Translation kTable[] = {
      "no X display for the clipboard (DISPLAY is unset or cannot be reached)"},
     {NoClipboard, u"无法使用剪贴板：%s", "cannot use the clipboard: %s"},
     {ClipboardNotTaken, u"无法取得剪贴板", "could not take the clipboard"},
+    {OutsideRoot, u"警告：在根文件夹 %s 之外，保留原样（--root 指定可读取的文件夹）",
+     "warning: outside the root folder %s, left as it is (--root names the folder read from)"},
+    {InlineWith, u"--inline 不能与 %s 同时使用", "--inline cannot be used with %s"},
+    {InlineOneDocument, u"--inline 只接受一个文档", "--inline takes one document"},
+    {InlineKind,
+     u"“%s”不是样式表（.css）或网页（.html、.htm）：请用 --inline=css 或 --inline=html 指明",
+     "%s is no stylesheet (.css) or page (.html, .htm): say which with --inline=css or "
+     "--inline=html"},
+    {InlineBadKind, u"--inline 的参数应为 css 或 html，而不是“%s”",
+     "--inline takes css or html, not '%s'"},
+    {RootNeedsInline, u"--root 需要与 --inline 一起使用", "--root needs --inline"},
 };
 
 // The table is indexed by the enum: a row out of place would give another message's text.
@@ -83,7 +94,7 @@ constexpr bool InEnumOrder() {
   for (std::size_t i = 0; i < std::size(kTable); ++i) {
     if (static_cast<std::size_t>(kTable[i].message) != i) return false;
   }
-  return std::size(kTable) == static_cast<std::size_t>(ClipboardNotTaken) + 1;
+  return std::size(kTable) == static_cast<std::size_t>(RootNeedsInline) + 1;
 }
 static_assert(InEnumOrder(), "one row per Message, in the enum's order");
 

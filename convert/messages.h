@@ -65,6 +65,12 @@ enum class Message {
   NoDisplay,          // --copy with no X display to reach
   NoClipboard,        // %s: the system's reason
   ClipboardNotTaken,  // another program kept the X selection
+  OutsideRoot,        // a warning, --inline: %s: the root folder
+  InlineWith,         // %s: an option --inline does not take
+  InlineOneDocument,  // --inline with more than one document
+  InlineKind,         // %s: the document; its name says no stylesheet or page
+  InlineBadKind,      // %s: the kind --inline= was given
+  RootNeedsInline,
 };
 
 struct Translation {

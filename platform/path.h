@@ -56,4 +56,17 @@ class Path {
 // that fails.
 Path Absolute(const Path& path);
 
+// The one absolute name of what the path names once every symbolic link (and, on Windows,
+// junction) on the way is followed and every "." and ".." taken out; nothing when it does not
+// exist or cannot be reached.
+std::optional<Path> RealPath(const Path& path);
+
+// True when real (a RealPath) is folder (another RealPath) or lies somewhere under it.
+bool IsWithin(const Path& real, const Path& folder);
+
+// The path that a URL's path names from folder: its parts ('/'-separated bytes, UTF-8 on Windows)
+// after folder's own, joined by the system's separator. Nothing when a part cannot be spelt as a
+// name here (on Windows, bytes that are not UTF-8). ".." parts are left for RealPath.
+std::optional<Path> Joined(const Path& folder, std::string_view url_path);
+
 }  // namespace platform

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <string>
 
 #include "platform/failure.h"
@@ -138,6 +140,14 @@ Path Absolute(const Path& path) {
   folder.resize(folder.find('\0'));
   if (folder.back() != '/') folder += '/';
   return Path::FromNative(folder + path.native());
+}
+
+std::optional<Path> RealPath(const Path& path) {
+  char* real = ::realpath(path.native().c_str(), nullptr);
+  if (real == nullptr) return std::nullopt;
+  std::string out(real);
+  std::free(real);
+  return Path::FromNative(std::move(out));
 }
 
 }  // namespace platform

@@ -26,6 +26,9 @@ test_packages=(
   # vellumix-cli --json's output read back by a JSON parser, SVG data URIs by real XML and HTML
   # parsers, and the shell tests' fixtures
   python3
+  # the stylesheets and pages --inline writes, read back by parsers of their own and loaded by a
+  # real browser
+  python3-tinycss2 python3-html5lib chromium
   # driving the real window in an X server
   xvfb xauth xdotool xclip x11-utils imagemagick
   # the window on a Wayland compositor, and read through AT-SPI as a screen reader reads it

@@ -1,0 +1,110 @@
+#!/usr/bin/python3
+"""A page and its stylesheet inlined by vellumix-cli --inline, then loaded by headless Chromium
+with the asset folder gone: every image must load at its natural size and every font must load,
+from the data URIs alone.
+
+usage: inline_browser_test.py VELLUMIX-CLI SCRATCH-FOLDER
+"""
+import json
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import zlib
+
+CLI, SCRATCH = sys.argv[1], sys.argv[2]
+browser = shutil.which("chromium") or shutil.which("chromium-browser")
+font = "/usr/share/fonts/truetype/liberation/LiberationMono-Regular.ttf"
+if browser is None or not os.path.exists(font):
+    print("skipped: needs chromium and fonts-liberation")
+    sys.exit(77)
+
+
+def png(width, height):
+    """A real PNG of that size, one grey pixel repeated."""
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+    rows = b"".join(b"\x00" + b"\x80\x80\x80" * width for _ in range(height))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+shutil.rmtree(SCRATCH, ignore_errors=True)
+site = os.path.join(SCRATCH, "site")
+os.makedirs(os.path.join(site, "assets"))
+with open(os.path.join(site, "assets", "a.png"), "wb") as f:
+    f.write(png(3, 2))
+with open(os.path.join(site, "assets", "i.svg"), "w") as f:
+    f.write("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='20'>"
+            "<rect width='10' height='20' fill='red'/></svg>")
+shutil.copy(font, os.path.join(site, "assets", "f.ttf"))
+with open(os.path.join(site, "site.css"), "w") as f:
+    f.write("@font-face { font-family: T; src: url(assets/f.ttf) format('truetype'); }\n"
+            "#b { width: 10px; height: 20px; background-image: url('assets/i.svg'); }\n")
+with open(os.path.join(site, "page.html"), "w") as f:
+    f.write("""<!DOCTYPE html><html><head><title>t</title>
+<style>@font-face { font-family: U; src: url("assets/f.ttf"); }</style></head><body>
+<img id=a src=assets/a.png><img id=s srcset="assets/i.svg 1x"><div id=b></div>
+<p style="font-family: T">T</p><p style="font-family: U">U</p>
+<pre id=result></pre>
+<script>
+async function probe() {
+  const css = document.createElement("style");
+  css.textContent = STYLESHEET;
+  document.head.appendChild(css);
+  await document.fonts.ready;
+  const loaded = await Promise.all(["T", "U"].map(f => document.fonts.load("12px " + f)));
+  const url = getComputedStyle(document.getElementById("b")).backgroundImage.slice(5, -2);
+  const bg = new Image();
+  await new Promise(done => { bg.onload = bg.onerror = done; bg.src = url; });
+  const a = document.getElementById("a"), s = document.getElementById("s");
+  document.getElementById("result").textContent = JSON.stringify({
+    a: [a.naturalWidth, a.naturalHeight], s: [s.naturalWidth, s.naturalHeight],
+    bg: [bg.naturalWidth, bg.naturalHeight], bgData: url.startsWith("data:"),
+    fonts: loaded.map(l => l.length), fontsData: [...document.fonts].map(f => f.status)});
+}
+window.onload = probe;
+</script></body></html>
+""")
+out = os.path.join(SCRATCH, "out")
+os.makedirs(out)
+for doc in ("site.css", "page.html"):
+    p = subprocess.run([CLI, "--inline", "-o", os.path.join(out, doc), os.path.join(site, doc)],
+                       cwd=site, capture_output=True, timeout=60)
+    if p.returncode != 0:
+        print("FAIL: --inline", doc, p.returncode, p.stderr.decode())
+        sys.exit(1)
+shutil.rmtree(site)  # the page has only what it holds itself
+
+# The stylesheet goes into the page as a script's string, as a page would have it from a link.
+with open(os.path.join(out, "site.css")) as f:
+    stylesheet = f.read()
+page = os.path.join(out, "page.html")
+with open(page) as f:
+    html = f.read().replace("STYLESHEET", json.dumps(stylesheet).replace("</", "<\\/"))
+with open(page, "w") as f:
+    f.write(html)
+
+flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+         "--disable-background-networking", "--disable-component-update", "--disable-sync",
+         "--user-data-dir=" + os.path.join(SCRATCH, "profile"), "--virtual-time-budget=10000",
+         "--dump-dom"]
+if hasattr(os, "geteuid") and os.geteuid() == 0:
+    flags.append("--no-sandbox")  # Chromium refuses root otherwise
+dom = subprocess.run([browser, *flags, "file://" + page], capture_output=True, timeout=120).stdout
+text = dom.decode("utf-8", "replace")
+start = text.find('<pre id="result">')
+result = text[start + len('<pre id="result">'):text.find("</pre>", start)] if start >= 0 else ""
+try:
+    got = json.loads(result.replace("&quot;", '"'))
+except ValueError:
+    print("FAIL: the page gave no result:", text[-500:])
+    sys.exit(1)
+want = {"a": [3, 2], "s": [10, 20], "bg": [10, 20], "bgData": True, "fonts": [1, 1]}
+failed = [k for k, v in want.items() if got.get(k) != v]
+if failed or any(s != "loaded" for s in got.get("fontsData", [])):
+    print("FAIL:", got)
+    sys.exit(1)
+print("ok", got)

@@ -1,0 +1,236 @@
+#!/usr/bin/python3
+"""vellumix-cli --inline on stylesheets and pages, judged by parsers of their own: tinycss2 reads
+the stylesheets and html5lib the pages, before and after, and the two must agree but for the
+values replaced, each of which must decode to its file's bytes. References that lead out of the
+root, however they are spelt, stay as written beside a decoy that must never reach the output.
+
+usage: inline_test.py VELLUMIX-CLI SCRATCH-FOLDER
+"""
+import base64
+import os
+import shutil
+import subprocess
+import sys
+import urllib.parse
+
+try:
+    import html5lib
+    import tinycss2
+except ImportError as missing:
+    print(f"skipped: {missing} (python3-tinycss2 and python3-html5lib)")
+    sys.exit(77)
+
+CLI, SCRATCH = sys.argv[1], sys.argv[2]
+failures = 0
+
+
+def check(ok, what):
+    global failures
+    if not ok:
+        failures += 1
+        print("FAIL:", what)
+
+
+def run(*args, stdin=None, cwd=None):
+    """vellumix-cli's exit status, output and messages."""
+    p = subprocess.run([CLI, *args], input=stdin, capture_output=True, cwd=cwd, timeout=60)
+    return p.returncode, p.stdout, p.stderr.decode("utf-8", "replace")
+
+
+def data_bytes(uri):
+    """The bytes a data: URI holds (Base64 or percent-encoded), its fragment left off."""
+    uri = uri.split("#", 1)[0]
+    header, _, data = uri.partition(",")
+    if header.endswith(";base64"):
+        return base64.b64decode(data)
+    return urllib.parse.unquote_to_bytes(data)
+
+
+# The site: images and a font in a root, and outside it the decoy that nothing may read.
+root = os.path.join(SCRATCH, "site")
+shutil.rmtree(SCRATCH, ignore_errors=True)
+os.makedirs(os.path.join(root, "img"))
+os.makedirs(os.path.join(root, "css"))
+PNG = b"\x89PNG\r\n\x1a\n" + bytes(range(256)) * 3
+GIF = b"GIF89a\x01\x00\x01\x00" + b"\x00" * 40
+SVG = b"<svg xmlns='http://www.w3.org/2000/svg'><g id='icon'/></svg>"
+SECRET = b"\x89PNG\r\n\x1a\n" + b"the private file " * 20
+files = {"img/a.png": PNG, "img/b b.gif": GIF, "img/i.svg": SVG, "img/big.png": PNG * 50}
+for name, data in files.items():
+    with open(os.path.join(root, name), "wb") as f:
+        f.write(data)
+with open(os.path.join(SCRATCH, "secret.png"), "wb") as f:
+    f.write(SECRET)
+os.symlink(os.path.join(SCRATCH, "secret.png"), os.path.join(root, "img", "out.png"))
+os.symlink(SCRATCH, os.path.join(root, "img", "up"))
+os.mkfifo(os.path.join(root, "img", "fifo.png"))
+
+
+def urls_of(css, declarations=False):
+    """The url values of a stylesheet (or a style attribute's declarations) as tinycss2 reads
+    them, and its tokens without them."""
+    urls, shape = [], []
+
+    def walk(tokens):
+        for t in tokens:
+            if t.type == "url":
+                urls.append(t.value)
+                shape.append("URL")
+            elif t.type == "function" and t.lower_name == "url":
+                args = [a for a in t.arguments if a.type != "whitespace"]
+                urls.append(args[0].value if args and args[0].type == "string" else None)
+                shape.append("URL")
+            elif hasattr(t, "content") and t.content is not None and t.type != "comment":
+                shape.append(t.type)
+                walk(t.content)
+            elif hasattr(t, "arguments"):
+                shape.append(t.type + ":" + t.lower_name)
+                walk(t.arguments)
+            elif t.type == "error":
+                shape.append("error:" + t.kind)
+            else:
+                shape.append(t.serialize())
+
+    if declarations:
+        walk(tinycss2.parse_component_value_list(css, skip_comments=False))
+    else:
+        walk(tinycss2.parse_stylesheet(css, skip_comments=False, skip_whitespace=False))
+    return urls, shape
+
+
+# A stylesheet: every kind of reference, and what must stay.
+CSS = """@charset "utf-8";
+/* url(img/a.png) in a comment stays */
+@import url(print.css);
+.a { background: url(../img/a.png) no-repeat; }
+.b { background-image: url( "../img/b%20b.gif" ); }
+.c { mask: url('../img/i.svg#icon'); content: "url(../img/a.png)"; }
+.d { background: image-set(url(../img/a.png?v=4.7) 1x, url("/img/b b.gif") 2x); }
+@font-face { font-family: x; src: url(../img/missing.woff2) format("woff2"); }
+.e { background: url(http://example.com/a.png), url(data:,x), url(#frag); }
+.f { background: url(../img/big.png); }
+"""
+css_path = os.path.join(root, "css", "site.css")
+with open(css_path, "w", newline="") as f:
+    f.write(CSS.replace("\n", "\r\n"))  # line ends as the file has them
+status, out, err = run("--inline", "--root=" + root, "--max-size=8K", css_path)
+check(status == 1, f"a missing file gives status 1 (got {status}: {err})")
+check("missing.woff2" in err and err.count("vellumix-cli:") == 1, f"one warning, the missing font: {err}")
+before, after = urls_of(CSS.replace("\n", "\r\n")), urls_of(out.decode("utf-8"))
+check(before[1] == after[1], "the stylesheet parses the same but for its url values")
+want = {"../img/a.png": PNG, "../img/b%20b.gif": GIF, "../img/i.svg#icon": SVG,
+        "../img/a.png?v=4.7": PNG, "/img/b b.gif": GIF}
+for old, new in zip(before[0], after[0]):
+    if old in want:
+        check(new.startswith("data:") and data_bytes(new) == want[old], f"{old} inlined as its bytes")
+        if old.endswith("#icon"):
+            check(new.endswith("#icon") and new.startswith("data:image/svg+xml"), "an SVG keeps its fragment")
+    else:
+        check(new == old, f"{old} kept as written")
+check(b"\r\n" in out and b"\n" not in out.replace(b"\r\n", b""), "line ends kept")
+check(b"/* url(img/a.png) in a comment stays */" in out, "a comment kept")
+check(b"@import url(print.css);" in out, "@import kept")
+
+# Standard input needs its kind; references then start from the root.
+status, out, err = run("--inline=css", "--root=" + root, "-", stdin=b".x{background:url(img/a.png)}")
+check(status == 0 and data_bytes(urls_of(out.decode())[0][0]) == PNG, f"standard input inlined: {err}")
+status, _, err = run("--inline", "-", stdin=b"x")
+check(status == 2, "standard input without its kind is a usage error")
+for bad in (["--inline", "--css", css_path], ["--inline", css_path, css_path], ["--root=/", css_path]):
+    check(run(*bad)[0] == 2, f"usage error: {bad}")
+
+# Every way out of the root stays as written, with a warning, and the decoy is never read.
+secret64 = base64.b64encode(SECRET).decode()
+for ref in ["../secret.png", "../../secret.png", "/../secret.png", "%2e%2e/secret.png",
+            "img/out.png", "img/up/secret.png", "file://" + os.path.join(SCRATCH, "secret.png"),
+            "..%2fsecret.png", "img/..%5c..%5csecret.png", "\\..\\secret.png"]:
+    css = f".x {{ background: url('{ref}'); }}"
+    status, out, err = run("--inline=css", "--root=" + root, "-", stdin=css.encode())
+    check(status == 1 and out == css.encode() and secret64 not in out.decode(),
+          f"{ref!r} stays as written (status {status}, {out!r}, {err!r})")
+    check("vellumix-cli:" in err, f"{ref!r} gets a warning")
+
+# What may not be read whole: a FIFO, a device, the document itself; no hang, the rest whole.
+for ref in ["img/fifo.png", "/dev/zero", "css/site.css", "img"]:
+    css = f".x {{ background: url({ref}); }} .y {{ background: url(img/a.png); }}"
+    status, out, err = run("--inline=css", "--root=" + root, "-", stdin=css.encode())
+    got = urls_of(out.decode("utf-8"))[0]
+    check(status == 1 and got[0] == ref and data_bytes(got[1]) == PNG, f"{ref} kept, the rest inlined")
+
+# Hostile stylesheets end without a hang, a crash or a byte changed.
+for css in [b".x { background: url(img/a.png", b"'unbalanced", b"url(", b"a\0b url(img/a.png)",
+            b"/*" + b" " * 10_000_000 + b"*/", b".x{background:url(img/a.png)}" * 100_000]:
+    status, out, err = run("--inline=css", "--root=" + root, "-", stdin=css)
+    check(status in (0, 1) and (len(out) >= len(css) or out == css), f"hostile {css[:20]!r}: {status} {err[:200]}")
+
+
+# A page: attributes with references, srcset, style, and what must stay.
+HTML = """<!DOCTYPE html>
+<HTML><head><link rel="stylesheet" href="img/a.png"><LINK REL="shortcut icon" HREF=img/a.png>
+<style>.s { background: url(img/b%20b.gif) }</style>
+<script>var s = "<img src='img/a.png'>";</script></head>
+<body><img src="img/a.png" srcset="img/a.png 1x, img/b%20b.gif 2x" alt="a &amp; b">
+<!-- <img src="img/a.png"> -->
+<textarea><img src="img/a.png"></textarea>
+<div style="background: url('img/i.svg#icon')"></div>
+<video poster='img/a.png'></video><input type=image src=img/a.png>
+<svg><image href="img/a.png"/><image xlink:href="img/i.svg"/></svg>
+<img src="https://example.com/a.png"><img src="img/nothere.png">
+</body></HTML>
+"""
+html_path = os.path.join(root, "index.html")
+with open(html_path, "w") as f:
+    f.write(HTML)
+status, out, err = run("--inline", "--root=" + root, html_path)
+check(status == 1 and err.count("vellumix-cli:") == 1 and "nothere" in err, f"one warning: {err}")
+
+
+def tokens(html):
+    """The page's tokens as html5lib's tokenizer gives them: attributes and text."""
+    walker = html5lib.getTreeWalker("etree")
+    tree = html5lib.parse(html, namespaceHTMLElements=False)
+    return list(walker(tree))
+
+
+def values(page):
+    """Every attribute value and text of the page, in order."""
+    out = []
+    for t in tokens(page):
+        if "data" in t and isinstance(t["data"], dict):
+            out.extend((t["name"], k[1], v) for k, v in t["data"].items())
+        elif t["type"] in ("Characters", "SpaceCharacters", "Comment"):
+            out.append((t["type"], t["data"]))
+    return out
+
+
+old, new = values(HTML), values(out.decode("utf-8"))
+check(len(old) == len(new), "the page parses to as many attributes and texts")
+inlined = 0
+for o, n in zip(old, new):
+    if o == n:
+        continue
+    if len(o) == 3 and o[1] in ("src", "href", "poster"):
+        check(data_bytes(n[2]) == files[o[2].replace("%20", " ")], f"{o} inlined as its bytes")
+        inlined += 1
+    elif len(o) == 3 and o[1] == "srcset":
+        parts = [p.strip().split(" ") for p in n[2].split(", ")]
+        check(data_bytes(parts[0][0]) == PNG and parts[0][1] == "1x" and parts[1][1] == "2x",
+              "srcset candidates inlined, descriptors kept")
+        inlined += 1
+    elif len(o) == 3 and o[1] == "style":
+        url = urls_of(n[2], declarations=True)[0][0]
+        check(data_bytes(url) == SVG and url.endswith("#icon"), "a style attribute's url inlined")
+        inlined += 1
+    elif o[0] == "Characters" and "url(" in o[1]:
+        check(data_bytes(urls_of(n[1], declarations=True)[0][0]) == GIF,
+              "a style element's url inlined")
+        inlined += 1
+    else:
+        check(False, f"{o} changed to {n}")
+check(inlined == 9, f"every reference of the page inlined ({inlined} of 9)")
+check(b'<link rel="stylesheet" href="img/a.png">' in out, "a stylesheet link kept")
+check(b"<!-- <img src=\"img/a.png\"> -->" in out and b"var s = \"<img src='img/a.png'>\";" in out,
+      "comments and scripts kept")
+
+print(f"{failures} failed" if failures else "ok")
+sys.exit(1 if failures else 0)
