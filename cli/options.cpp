@@ -252,8 +252,8 @@ Options ParseOptions(std::span<const platform::Path> args) {
                         platform::Printable(*inline_text));
     }
     if (!kind) {
-      return UsageError(std::move(options), convert::Message::InlineKind,
-                        convert::QuoteName(options.files.front(), convert::Quoting::Always));
+      const std::string name = convert::QuoteName(options.files.front(), convert::Quoting::Always);
+      return UsageError(std::move(options), convert::Message::InlineKind, name);
     }
     options.inline_kind = *kind;
   } else if (options.root) {

@@ -142,12 +142,4 @@ Path Absolute(const Path& path) {
   return Path::FromNative(folder + path.native());
 }
 
-std::optional<Path> RealPath(const Path& path) {
-  char* real = ::realpath(path.native().c_str(), nullptr);
-  if (real == nullptr) return std::nullopt;
-  std::string out(real);
-  std::free(real);
-  return Path::FromNative(std::move(out));
-}
-
 }  // namespace platform

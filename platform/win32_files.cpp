@@ -203,28 +203,4 @@ Path Absolute(const Path& path) {
   return Path::FromNative(std::move(full));
 }
 
-std::optional<Path> RealPath(const Path& path) {
-  // The name of the file itself, as the system reaches it through every link and junction.
-  const HANDLE h =
-      CreateFileW(path.native().c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
-  std::wstring name(MAX_PATH, L'\0');
-  DWORD n = GetFinalPathNameByHandleW(h, name.data(), static_cast<DWORD>(name.size()), 0);
-  if (n >= name.size()) {
-    name.resize(n + 1);
-    n = GetFinalPathNameByHandleW(h, name.data(), static_cast<DWORD>(name.size()), 0);
-  }
-  CloseHandle(h);
-  if (n == 0 || n >= name.size()) return std::nullopt;
-  name.resize(n);
-  // \\?\C:\... and \\?\UNC\server\... back to the names the other calls take.
-  if (name.starts_with(L"\\\\?\\UNC\\")) {
-    name = L"\\\\" + name.substr(8);
-  } else if (name.starts_with(L"\\\\?\\")) {
-    name = name.substr(4);
-  }
-  return Path::FromNative(std::move(name));
-}
-
 }  // namespace platform

@@ -29,6 +29,8 @@ test_packages=(
   # the stylesheets and pages --inline writes, read back by parsers of their own and loaded by a
   # real browser
   python3-tinycss2 python3-html5lib chromium
+  # and a real stylesheet that nobody here wrote, with its images
+  libjs-jquery-ui-theme-smoothness
   # driving the real window in an X server
   xvfb xauth xdotool xclip x11-utils imagemagick
   # the window on a Wayland compositor, and read through AT-SPI as a screen reader reads it

@@ -232,5 +232,32 @@ check(b'<link rel="stylesheet" href="img/a.png">' in out, "a stylesheet link kep
 check(b"<!-- <img src=\"img/a.png\"> -->" in out and b"var s = \"<img src='img/a.png'>\";" in out,
       "comments and scripts kept")
 
+
+# A real stylesheet that nobody here wrote, a jQuery UI theme with its images/: every local
+# reference under the limit inlined, every other byte kept.
+LIMIT = 200 * 1024
+for sheet in ["/usr/share/javascript/jquery-ui-themes/smoothness/jquery-ui.css"]:
+    if not os.path.exists(sheet):
+        print("FAIL: missing", sheet, "(libjs-jquery-ui-theme-smoothness)")
+        failures += 1
+        continue
+    with open(sheet, "rb") as f:
+        original = f.read()
+    status, out, err = run("--inline", "--root=/usr/share", f"--max-size={LIMIT}", sheet)
+    check(status == 0, f"{sheet}: status {status}: {err}")
+    before, after = urls_of(original.decode("utf-8")), urls_of(out.decode("utf-8"))
+    check(before[1] == after[1], f"{sheet} parses the same but for its url values")
+    inlined = 0
+    for old, new in zip(before[0], after[0]):
+        target = os.path.normpath(os.path.join(os.path.dirname(sheet), old.split("?")[0].split("#")[0]))
+        fits = os.path.isfile(target) and os.path.getsize(target) <= LIMIT
+        if fits:
+            with open(target, "rb") as f:
+                check(new.startswith("data:") and data_bytes(new) == f.read(), f"{sheet}: {old} inlined")
+            inlined += 1
+        else:
+            check(new == old, f"{sheet}: {old} over the limit, kept")
+    check(inlined > 0, f"{sheet}: something inlined")
+
 print(f"{failures} failed" if failures else "ok")
 sys.exit(1 if failures else 0)

@@ -1,0 +1,100 @@
+// Where a site's URL leads on this machine: a path joined from a URL's parts, its real name once
+// every link is followed, and whether that lies inside a folder. Apart from the other path
+// services so that only the command line's --inline links it.
+#include <string>
+
+#include "platform/path.h"
+#include "platform/text.h"
+
+#ifdef _WIN32
+#include "platform/win32_api.h"
+#else
+#include <climits>
+#include <cstdlib>
+#endif
+
+namespace platform {
+namespace {
+
+#ifdef _WIN32
+constexpr std::wstring_view kSeparators = L"/\\";
+#else
+constexpr std::string_view kSeparators = "/";
+#endif
+
+}  // namespace
+
+bool IsWithin(const Path& real, const Path& folder) {
+  const Path::Native& r = real.native();
+  Path::Native f = folder.native();
+  if (r == f) return true;
+  if (f.empty()) return false;
+  if (kSeparators.find(f.back()) == Path::Native::npos) f += kSeparators.back();
+  // Both come from the system's own resolution, which spells a folder the same way each time.
+  return r.starts_with(f);
+}
+
+std::optional<Path> Joined(const Path& folder, std::string_view url_path) {
+  Path::Native out = folder.native();
+  if (!out.empty() && kSeparators.find(out.back()) == Path::Native::npos) out += kSeparators.back();
+  bool first = true;
+  while (!url_path.empty()) {
+    const std::size_t slash = url_path.find('/');
+    const std::string_view part = url_path.substr(0, slash);
+    url_path = slash == std::string_view::npos ? std::string_view() : url_path.substr(slash + 1);
+    if (part.empty()) continue;
+    if (!first) out += kSeparators.back();
+    first = false;
+#ifdef _WIN32
+    std::size_t i = 0;
+    std::u16string units;
+    while (i < part.size()) {
+      const std::optional<char32_t> c = NextUtf8(part, i);
+      if (!c) return std::nullopt;
+      AppendUtf16(*c, units);
+    }
+    out.append(units.begin(), units.end());
+#else
+    out += part;
+#endif
+  }
+  return Path::FromNative(std::move(out));
+}
+
+#ifdef _WIN32
+std::optional<Path> RealPath(const Path& path) {
+  // The name of the file itself, as the system reaches it through every link and junction.
+  const HANDLE h =
+      CreateFileW(path.native().c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::wstring name(MAX_PATH, L'\0');
+  DWORD n = GetFinalPathNameByHandleW(h, name.data(), static_cast<DWORD>(name.size()), 0);
+  if (n >= name.size()) {
+    name.resize(n + 1);
+    n = GetFinalPathNameByHandleW(h, name.data(), static_cast<DWORD>(name.size()), 0);
+  }
+  CloseHandle(h);
+  if (n == 0 || n >= name.size()) return std::nullopt;
+  name.resize(n);
+  // \\?\C:\... and \\?\UNC\server\... back to the names the other calls take.
+  if (name.starts_with(L"\\\\?\\UNC\\")) {
+    name = L"\\\\" + name.substr(8);
+  } else if (name.starts_with(L"\\\\?\\")) {
+    name = name.substr(4);
+  }
+  return Path::FromNative(std::move(name));
+}
+
+#else
+std::optional<Path> RealPath(const Path& path) {
+  char* real = ::realpath(path.native().c_str(), nullptr);
+  if (real == nullptr) return std::nullopt;
+  std::string out(real);
+  std::free(real);
+  return Path::FromNative(std::move(out));
+}
+
+#endif
+
+}  // namespace platform
