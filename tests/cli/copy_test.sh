@@ -28,6 +28,7 @@ timeout 20 bash -c "'$cli' --copy '$big' '$tmp/small.gif' | cat >'$tmp/out'; exi
   2>"$tmp/err"
 check "copy exit 0" test $? -eq 0
 check "copy prints nothing" test ! -s "$tmp/out" -a ! -s "$tmp/err"
+[ -s "$tmp/err" ] && sed 's/^/  it said: /' "$tmp/err"
 paste_clipboard >"$tmp/pasted"
 check "pasted = standard output" cmp -s "$tmp/pasted" "$tmp/want"
 paste_clipboard >"$tmp/pasted"
