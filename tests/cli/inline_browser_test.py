@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """A page and its stylesheet inlined by vellumix-cli --inline, then loaded by headless Chromium
 with the asset folder gone: every image must load at its natural size and every font must load,
-from the data URIs alone.
+from the data URIs alone. The page also holds what --html --size and --css --class --size write,
+which must draw at the size they say.
 
 usage: inline_browser_test.py VELLUMIX-CLI SCRATCH-FOLDER
 """
@@ -43,10 +44,23 @@ shutil.copy(font, os.path.join(site, "assets", "f.ttf"))
 with open(os.path.join(site, "site.css"), "w") as f:
     f.write("@font-face { font-family: T; src: url(assets/f.ttf) format('truetype'); }\n"
             "#b { width: 10px; height: 20px; background-image: url('assets/i.svg'); }\n")
+
+def shape(*args):
+    """What vellumix-cli writes for one file in a shape of its own."""
+    p = subprocess.run([CLI, *args], cwd=site, capture_output=True, timeout=60)
+    if p.returncode != 0:
+        print("FAIL:", args, p.returncode, p.stderr.decode())
+        sys.exit(1)
+    return p.stdout.decode()
+
+
+img_tag = shape("--html", "--size", "assets/a.png")
+rule = shape("--css", "--class=c", "--size", "assets/i.svg")
 with open(os.path.join(site, "page.html"), "w") as f:
-    f.write("""<!DOCTYPE html><html><head><title>t</title>
+    f.write("""<!DOCTYPE html><html><head><title>t</title><style>RULE</style>
 <style>@font-face { font-family: U; src: url("assets/f.ttf"); }</style></head><body>
 <img id=a src=assets/a.png><img id=s srcset="assets/i.svg 1x"><div id=b></div>
+<div id=h>IMGTAG</div><div id=c class=c></div>
 <p style="font-family: T">T</p><p style="font-family: U">U</p>
 <pre id=result></pre>
 <script>
@@ -60,14 +74,20 @@ async function probe() {
   const bg = new Image();
   await new Promise(done => { bg.onload = bg.onerror = done; bg.src = url; });
   const a = document.getElementById("a"), s = document.getElementById("s");
+  const h = document.querySelector("#h img"), c = document.getElementById("c");
+  const curl = getComputedStyle(c).backgroundImage.slice(5, -2);
+  const cbg = new Image();
+  await new Promise(done => { cbg.onload = cbg.onerror = done; cbg.src = curl; });
   document.getElementById("result").textContent = JSON.stringify({
     a: [a.naturalWidth, a.naturalHeight], s: [s.naturalWidth, s.naturalHeight],
     bg: [bg.naturalWidth, bg.naturalHeight], bgData: url.startsWith("data:"),
+    html: [h.naturalWidth, h.naturalHeight, h.width, h.height],
+    rule: [cbg.naturalWidth, cbg.naturalHeight, c.offsetWidth, c.offsetHeight],
     fonts: loaded.map(l => l.length), fontsData: [...document.fonts].map(f => f.status)});
 }
 window.onload = probe;
 </script></body></html>
-""")
+""".replace("RULE", rule).replace("IMGTAG", img_tag))
 out = os.path.join(SCRATCH, "out")
 os.makedirs(out)
 for doc in ("site.css", "page.html"):
@@ -102,7 +122,8 @@ try:
 except ValueError:
     print("FAIL: the page gave no result:", text[-500:])
     sys.exit(1)
-want = {"a": [3, 2], "s": [10, 20], "bg": [10, 20], "bgData": True, "fonts": [1, 1]}
+want = {"a": [3, 2], "s": [10, 20], "bg": [10, 20], "bgData": True, "fonts": [1, 1],
+        "html": [3, 2, 3, 2], "rule": [10, 20, 10, 20]}
 failed = [k for k, v in want.items() if got.get(k) != v]
 if failed or any(s != "loaded" for s in got.get("fontsData", [])):
     print("FAIL:", got)
