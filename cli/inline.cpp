@@ -50,17 +50,6 @@ class TextSink final : public convert::Sink {
   std::size_t at_ = 0;
 };
 
-// True for a file: URL, which names a file of this machine by its absolute path.
-bool IsFileUrl(std::string_view url) {
-  while (!url.empty() && static_cast<unsigned char>(url.front()) <= 0x20) url.remove_prefix(1);
-  if (url.size() < 5) return false;
-  std::string scheme(url.substr(0, 5));
-  for (char& c : scheme) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return scheme == "file:";
-}
-
 // A byte span of the document and what is written in its place.
 struct Replacement {
   std::size_t begin, end;
@@ -106,7 +95,7 @@ void Inliner::Warn(std::string_view url, convert::Message message, std::string_v
 }
 
 std::optional<std::string> Inliner::Inline(std::string_view url, bool in_srcset) {
-  if (IsFileUrl(url)) {
+  if (content::IsFileUrl(url)) {
     // An absolute path of this machine is never the site's: it may name anything at all.
     Warn(url, convert::Message::OutsideRoot, root_.DisplayUtf8());
     return std::nullopt;
@@ -163,14 +152,10 @@ std::optional<std::string> Inliner::Convert(std::string_view url, const platform
     Warn(url, *checked.refusal);
     return std::nullopt;
   }
-  content::Naming naming{options_.sniff ? std::nullopt : std::optional(checked.format),
-                         options_.type.has_value() || options_.table != convert::Table::Standard,
-                         options_.table};
+  const content::Naming naming =
+      NamingFor(options_, options_.sniff ? std::nullopt : std::optional(checked.format));
   const auto mismatched = [&](content::Content found) {
-    platform::WriteError("vellumix-cli: " + convert::QuoteName(url) + ": " +
-                         convert::Text(convert::Message::ContentMismatch,
-                                       {naming.named->extension, content::NameOf(found)}) +
-                         "\n");
+    WarnMismatch(convert::QuoteName(url), naming.named->extension, content::NameOf(found));
   };
   content::ContentPlan plan(naming, {options_.minify_svg, options_.base64 || base64}, mismatched);
   convert::UriEncoder encoding(plan);

@@ -62,16 +62,11 @@ Outcome ConvertOne(const cli::Options& options, const platform::Path& input,
   const std::string name = standard_input ? "-" : convert::QuoteName(input);
   output.NewLine(std::move(line_name));
   const bool by_content = options.sniff || (standard_input && !options.type);
-  content::Naming naming{options.type,
-                         options.type.has_value() || options.table != convert::Table::Standard,
-                         options.table};
+  content::Naming naming = cli::NamingFor(options, options.type);
   // A name whose extension and content are different known formats gets a warning as soon as
   // the content is known.
   const auto warn = [&](content::Content found) {
-    platform::WriteError("vellumix-cli: " + name + ": " +
-                         convert::Text(convert::Message::ContentMismatch,
-                                       {naming.named->extension, content::NameOf(found)}) +
-                         "\n");
+    cli::WarnMismatch(name, naming.named->extension, content::NameOf(found));
   };
   // --raw has no prefix to say which form its text is in, so it is always Base64.
   const content::SvgWriting svg{options.minify_svg, options.base64 || options.raw};

@@ -106,6 +106,11 @@ std::optional<DocumentKind> KindOf(const platform::Path& document) {
   return std::nullopt;
 }
 
+content::Naming NamingFor(const Options& options, std::optional<convert::Format> named) {
+  return {std::move(named), options.type.has_value() || options.table != convert::Table::Standard,
+          options.table};
+}
+
 bool IsDash(const platform::Path& path) {
   return path.native().size() == 1 && path.native()[0] == '-';
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/choose.h"
 #include "convert/formats.h"
 #include "platform/path.h"
 
@@ -49,6 +50,11 @@ struct Options {
   DocumentKind inline_kind = DocumentKind::Css;
   std::optional<platform::Path> root;  // --root=DIR: the one folder references may read from
 };
+
+// How the format of an input is decided, for these options: `named` (the name's, or --type's)
+// stands without a look at the content for --type and the window's table; nothing named lets
+// the content decide.
+content::Naming NamingFor(const Options& options, std::optional<convert::Format> named);
 
 // The kind a document's name says: .css, or .html and .htm (in any case); nothing for another.
 std::optional<DocumentKind> KindOf(const platform::Path& document);

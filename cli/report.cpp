@@ -9,6 +9,12 @@ void Say(convert::Message message, std::initializer_list<std::string_view> args)
   platform::WriteError("vellumix-cli: " + convert::Text(message, args) + "\n");
 }
 
+void WarnMismatch(std::string_view name, std::string_view extension, std::string_view content) {
+  platform::WriteError("vellumix-cli: " + std::string(name) + ": " +
+                       convert::Text(convert::Message::ContentMismatch, {extension, content}) +
+                       "\n");
+}
+
 void Complain(std::string_view name, convert::Message message, std::string_view argument) {
   platform::WriteError("vellumix-cli: " + std::string(name) + ": " +
                        convert::Text(message, {argument}) + "\n");

@@ -21,6 +21,10 @@ void Say(convert::Message message, std::initializer_list<std::string_view> args 
 // quoted (convert::QuoteName).
 void Complain(std::string_view name, convert::Message message, std::string_view argument = {});
 
+// Warns that a file named with one extension holds another known format's content:
+// "vellumix-cli: NAME: warning: the extension is .EXT but the content is FORMAT ...".
+void WarnMismatch(std::string_view name, std::string_view extension, std::string_view content);
+
 // -o FILE: everything goes to a new file beside FILE, which takes FILE's place at the end only
 // when every input went through and was written. A device or pipe is written as it is.
 class OutputTarget {

@@ -27,6 +27,16 @@ bool HasScheme(std::string_view url) {
 
 }  // namespace
 
+bool IsFileUrl(std::string_view url) {
+  while (!url.empty() && IsUrlSpace(url.front())) url.remove_prefix(1);
+  if (url.size() < 5 || url[4] != ':') return false;
+  std::string scheme(url.substr(0, 4));
+  for (char& c : scheme) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return scheme == "file";
+}
+
 std::optional<LocalUrl> ParseLocalUrl(std::string_view url) {
   while (!url.empty() && IsUrlSpace(url.front())) url.remove_prefix(1);
   while (!url.empty() && IsUrlSpace(url.back())) url.remove_suffix(1);

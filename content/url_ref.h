@@ -24,4 +24,8 @@ struct LocalUrl {
 // first, as a URL parser does.
 std::optional<LocalUrl> ParseLocalUrl(std::string_view url);
 
+// True for a file: URL (in any case, after white space), which names a file of this machine by
+// its absolute path.
+bool IsFileUrl(std::string_view url);
+
 }  // namespace content

@@ -5,15 +5,9 @@
 namespace platform {
 namespace {
 
-#ifdef _WIN32
-constexpr std::wstring_view kSeparators = L"/\\";
-#else
-constexpr std::string_view kSeparators = "/";
-#endif
-
 // Where the last component starts.
 std::size_t FileNameAt(const Path::Native& native) {
-  const auto slash = native.find_last_of(kSeparators);
+  const auto slash = native.find_last_of(kPathSeparators);
   return slash == Path::Native::npos ? 0 : slash + 1;
 }
 

@@ -11,6 +11,13 @@
 
 namespace platform {
 
+// The bytes (code units) that end a name in a path; the last is the one the system writes.
+#ifdef _WIN32
+inline constexpr std::wstring_view kPathSeparators = L"/\\";
+#else
+inline constexpr std::string_view kPathSeparators = "/";
+#endif
+
 class Path {
  public:
 #ifdef _WIN32

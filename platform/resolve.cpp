@@ -14,36 +14,28 @@
 #endif
 
 namespace platform {
-namespace {
-
-#ifdef _WIN32
-constexpr std::wstring_view kSeparators = L"/\\";
-#else
-constexpr std::string_view kSeparators = "/";
-#endif
-
-}  // namespace
 
 bool IsWithin(const Path& real, const Path& folder) {
   const Path::Native& r = real.native();
   Path::Native f = folder.native();
   if (r == f) return true;
   if (f.empty()) return false;
-  if (kSeparators.find(f.back()) == Path::Native::npos) f += kSeparators.back();
+  if (kPathSeparators.find(f.back()) == Path::Native::npos) f += kPathSeparators.back();
   // Both come from the system's own resolution, which spells a folder the same way each time.
   return r.starts_with(f);
 }
 
 std::optional<Path> Joined(const Path& folder, std::string_view url_path) {
   Path::Native out = folder.native();
-  if (!out.empty() && kSeparators.find(out.back()) == Path::Native::npos) out += kSeparators.back();
+  if (!out.empty() && kPathSeparators.find(out.back()) == Path::Native::npos)
+    out += kPathSeparators.back();
   bool first = true;
   while (!url_path.empty()) {
     const std::size_t slash = url_path.find('/');
     const std::string_view part = url_path.substr(0, slash);
     url_path = slash == std::string_view::npos ? std::string_view() : url_path.substr(slash + 1);
     if (part.empty()) continue;
-    if (!first) out += kSeparators.back();
+    if (!first) out += kPathSeparators.back();
     first = false;
 #ifdef _WIN32
     std::size_t i = 0;

@@ -58,4 +58,14 @@ TEST(ParseLocalUrl, TellsTheSitesFilesFromTheRest) {
   }
 }
 
+TEST(IsFileUrl, KnowsTheSchemeInAnyCase) {
+  for (const std::string_view url :
+       {"file:///etc/passwd", "FILE:/etc", " \tFile://host/x", "file:"}) {
+    EXPECT_TRUE(content::IsFileUrl(url)) << url;
+  }
+  for (const std::string_view url : {"files:/x", "fil:", "file", "img/file:x", "#file:", ""}) {
+    EXPECT_FALSE(content::IsFileUrl(url)) << url;
+  }
+}
+
 }  // namespace
