@@ -139,6 +139,18 @@ check(status == 2, "standard input without its kind is a usage error")
 for bad in (["--inline", "--css", css_path], ["--inline", css_path, css_path], ["--root=/", css_path]):
     check(run(*bad)[0] == 2, f"usage error: {bad}")
 
+# Names that are not UTF-8 reach their files: the document, -o, and a reference's %XX bytes.
+odd = os.path.join(root, b"img/\xff.png".decode("utf-8", "surrogateescape"))
+shutil.copy(os.path.join(root, "img/a.png"), odd)
+doc = os.path.join(root, b"doc\xfe.css".decode("utf-8", "surrogateescape"))
+with open(doc, "wb") as f:
+    f.write(b".a { background: url(img/%FF.png) }")
+out_name = os.path.join(SCRATCH, b"out\xfd.css".decode("utf-8", "surrogateescape"))
+status, _, err = run("--inline", "--root=" + root, "-o", out_name, doc)
+with open(out_name, "rb") as f:
+    check(status == 0 and data_bytes(urls_of(f.read().decode())[0][0]) == PNG,
+          f"names that are not UTF-8 inlined: {status} {err}")
+
 # Every way out of the root stays as written, with a warning, and the decoy is never read.
 secret64 = base64.b64encode(SECRET).decode()
 for ref in ["../secret.png", "../../secret.png", "/../secret.png", "%2e%2e/secret.png",
