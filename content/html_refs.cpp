@@ -12,9 +12,15 @@ namespace {
 // One entry of the standard's table of named character references: the name as written after
 // "&" (with its ";", or without it for the legacy names a page may end without one), and the
 // one or two code points it stands for.
+// The longest name in kNamed, ";" included.
+constexpr std::size_t kLongestName = 32;
+
+// The name is held in the entry itself, not pointed to: a table of pointers would have each of its
+// thousands of entries relocated, and its pages written, at every start of the program.
 struct NamedReference {
-  std::string_view name;
+  char text[kLongestName + 1];
   char32_t first, second;
+  constexpr std::string_view name() const { return text; }
 };
 
 // The table's entry named exactly `name`, or null (the table is at the end of this file).
@@ -26,9 +32,6 @@ constexpr char16_t kC1[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x
                               0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
                               0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                               0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-// The longest name in kNamed, ";" included.
-constexpr std::size_t kLongestName = 32;
 
 // Whether the byte is ASCII white space as the tokenizer sees it once CR has become LF.
 bool IsSpace(char c) {
@@ -98,7 +101,7 @@ std::size_t AppendReference(std::string_view raw, std::size_t at, std::string& o
     const std::size_t next = p + length;
     // The legacy rule of attribute values: "&amp=" and "&ampx" stay as written, as URLs' query
     // strings need.
-    if (named->name.back() != ';' && next < raw.size() &&
+    if (named->name().back() != ';' && next < raw.size() &&
         (raw[next] == '=' || IsAlnum(raw[next]))) {
       out.append(raw.substr(at, next - at));
       return next;
@@ -1349,8 +1352,8 @@ constexpr NamedReference kNamed[] = {
 const NamedReference* FindNamed(std::string_view name) {
   const auto* it =
       std::lower_bound(std::begin(kNamed), std::end(kNamed), name,
-                       [](const NamedReference& e, std::string_view n) { return e.name < n; });
-  return it != std::end(kNamed) && it->name == name ? it : nullptr;
+                       [](const NamedReference& e, std::string_view n) { return e.name() < n; });
+  return it != std::end(kNamed) && it->name() == name ? it : nullptr;
 }
 
 }  // namespace
