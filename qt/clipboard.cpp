@@ -359,12 +359,25 @@ const SharedBytes::BlockMaker& QtBlocks() {
   return maker;
 }
 
+namespace {
+// Copy empties the clipboard and then puts its text there. Emptied at once, the selection would
+// have no owner for a moment, and a paste that reached the X server (or the compositor) then
+// would find nothing to paste; so the emptying waits for the event loop, and a text put there
+// first replaces the old one without a gap.
+bool clear_pending = false;
+}  // namespace
+
 bool ClearClipboard() {
-  QGuiApplication::clipboard()->clear();
+  if (!std::exchange(clear_pending, true)) {
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+      if (std::exchange(clear_pending, false)) QGuiApplication::clipboard()->clear();
+    });
+  }
   return true;
 }
 
 void PutTextOnClipboard(std::u16string_view text) {
+  clear_pending = false;
   QGuiApplication::clipboard()->setText(
       QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size())));
 }
@@ -377,6 +390,7 @@ CopyOutcome PutOnClipboard(const ResultModel& model, bool selection_only) {
       const SharedBytes& text = model.bytes();
       const bool all = text.whole() && begin == 0 && end == text.size();
       auto* mime = new ResultMime(all ? text : CopyOf(text, begin, end));
+      clear_pending = false;
       QGuiApplication::clipboard()->setMimeData(mime);
 #ifdef __linux__
       mime->since = XClock::Get().now();
@@ -386,6 +400,7 @@ CopyOutcome PutOnClipboard(const ResultModel& model, bool selection_only) {
       auto mime = std::make_unique<QMimeData>();
       mime->setText(QString(reinterpret_cast<const QChar*>(text.data()),
                             static_cast<qsizetype>(text.size())));
+      clear_pending = false;
       QGuiApplication::clipboard()->setMimeData(mime.release());
     }
   } catch (const std::bad_alloc&) {

@@ -19,7 +19,8 @@ namespace gui::qt {
 // result box's text as it is: what the window's results are made in.
 const SharedBytes::BlockMaker& QtBlocks();
 
-// Empties the clipboard; true, as Qt's clipboard is never held by another program.
+// Empties the clipboard once the event loop runs again, unless a text is put there before then;
+// true, as Qt's clipboard is never held by another program.
 bool ClearClipboard();
 // Puts a plain text on the clipboard.
 void PutTextOnClipboard(std::u16string_view text);

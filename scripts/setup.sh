@@ -33,6 +33,8 @@ test_packages=(
   libjs-jquery-ui-theme-smoothness
   # driving the real window in an X server
   xvfb xauth xdotool xclip x11-utils imagemagick
+  # and a clipboard manager's view of who owns the clipboard (XFixes)
+  libx11-dev libxfixes-dev
   # the window on a Wayland compositor, and read through AT-SPI as a screen reader reads it
   weston wl-clipboard qt6-wayland dbus at-spi2-core python3-pyatspi
   # the 32-bit Windows program, its installer and its tests under Wine

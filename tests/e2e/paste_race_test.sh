@@ -3,14 +3,17 @@
 # the paste must get the URI just copied, never the one before it, and TIMESTAMP the time of
 # that copy; and the targets offered are those of the window's own selection server. The real
 # window in its own X server; xdotool clicks Generate and Copy code back to back, xclip pastes
-# right after, round after round between two files.
-#   paste_race_test.sh PROGRAM
+# right after, round after round between two files. Nor is the clipboard ever without an owner
+# from one copy to the next, as a clipboard manager watching it would see: a paste that came
+# in such a moment would find nothing to paste.
+#   paste_race_test.sh PROGRAM OWNER_WATCH
 set -euo pipefail
 source "$(dirname "$0")/../support/harness.sh"
 source "$(dirname "$0")/../support/xvfb.sh"
 source "$(dirname "$0")/../support/scratch.sh"
 export LC_ALL=C.UTF-8
 program=$1
+owner_watch=$2
 
 scratch work
 xvfb_start 800x600x24 96 || exit 1
@@ -40,8 +43,14 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 
+coproc watch { exec "$owner_watch"; }
+pids+=("$watch_PID")
+read -r -t 20 line <&"${watch[0]}" && [ "$line" = watching ] || fail_now "the owner watch did not start"
+
 # Each copy takes the clipboard at the X server's time of the click that made it, and TIMESTAMP
 # says so: later with every round.
+# cmp, and what the window said when the texts differ.
+same() { cmp -s "$1" "$2" || { sed 's/^/  the window said: /' "$work/program.log" >&2; false; }; }
 timestamp() { timeout 20 xclip -o -selection clipboard -t TIMESTAMP 2>/dev/null || echo 0; }
 last_time=$(timestamp)
 check "TIMESTAMP is a time" test "$last_time" -gt 0
@@ -53,11 +62,16 @@ for round in 1 2 3 4 5 6 7 8; do
   # Generate, Copy code, and the paste at once.
   xdotool $(at 156 353) $(at 276 353)
   timeout 60 xclip -o -selection clipboard >"$work/pasted" || true
-  check "round $round pastes ${name%.*}'s URI" cmp -s "$work/pasted" "$work/${name%.*}.uri"
+  check "round $round pastes ${name%.*}'s URI" same "$work/pasted" "$work/${name%.*}.uri"
   copied_at=$(timestamp)
   check "round $round's TIMESTAMP is later" test "$copied_at" -gt "$last_time"
   last_time=$copied_at
 done
+# Every change the watch saw handed the clipboard from the window to the window.
+owners=()
+while read -r -t 1 line <&"${watch[0]}"; do owners+=("$line"); done
+check "the watch saw the copies" test "${#owners[@]}" -ge 8
+check "the clipboard always had an owner" test -z "$(printf '%s\n' "${owners[@]}" | grep -x 'owner 0x0')"
 # The window's own server answers, not Qt's clipboard: it offers the text formats, and not
 # MULTIPLE or SAVE_TARGETS, which it does not serve.
 targets=$(timeout 20 xclip -o -selection clipboard -t TARGETS | sort | tr '\n' ' ')
