@@ -21,8 +21,8 @@ head -c 3 /dev/urandom >"pictures/x.jpeg"
 # No window: without a file run.sh converts the bundled sample instead.
 # Under a Chinese interface language, so that the messages are the window's own.
 run() {
-  env -u DISPLAY -u WAYLAND_DISPLAY LC_ALL=C.UTF-8 LANGUAGE=zh_CN VELLUMIX_BUILD_DIR="$build" \
-    bash "$repo/scripts/run.sh" "$@"
+  env -u DISPLAY -u WAYLAND_DISPLAY LC_ALL=C.UTF-8 LANGUAGE=zh_CN \
+    VELLUMIX_BUILD_DIR="${build_dir:-$build}" bash "$repo/scripts/run.sh" "$@"
 }
 
 # The case's name, the argument (none for the sample), the type and the file the URI is of.
@@ -48,5 +48,25 @@ rc=$?
 check "repository-relative name refused" test $rc -ne 0
 check "refused: nothing on stdout" test ! -s out
 check "refused: the message names the file" grep -qF "resources/sample.png: 请选择图像文件" err
+
+# VELLUMIX_BUILD_DIR is taken from the caller's folder too; one that is no build folder is named
+# in a message, before anything is built, and nothing goes to standard output.
+ln -s "$build" "my build"
+build_dir="my build" run logo.png >out 2>err
+rc=$?
+uri png logo.png >want
+check "relative VELLUMIX_BUILD_DIR: exit 0" test $rc -eq 0
+check "relative VELLUMIX_BUILD_DIR: the URI" cmp -s out want
+check "relative VELLUMIX_BUILD_DIR: quiet" test ! -s err
+mkdir empty
+for dir in empty no-such-folder; do
+  build_dir=$dir run logo.png >out 2>err
+  rc=$?
+  check "VELLUMIX_BUILD_DIR=$dir: exit 1" test $rc -eq 1
+  check "VELLUMIX_BUILD_DIR=$dir: nothing on stdout" test ! -s out
+  check "VELLUMIX_BUILD_DIR=$dir: says what is wrong" \
+    grep -qF "VELLUMIX_BUILD_DIR is $dir, but $tmp/$dir is not a configured build folder" err
+  check "VELLUMIX_BUILD_DIR=$dir: no log left there" test ! -e "$dir/build.log"
+done
 
 finish "run.sh"
