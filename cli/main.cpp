@@ -46,8 +46,15 @@ enum class Outcome {
   Cut,      // part of the line is out and the input turned out to be wrong: stop here
 };
 
-// Writes text to standard output; the exit status, 1 (with a message) when it did not all go.
+// Writes text to standard output (to a Windows console as characters, so that the Chinese help
+// reads whatever its code page); the exit status, 1 (with a message) when it did not all go.
 int Print(std::string_view text) {
+  std::string reason;
+  if (const std::optional<bool> shown = platform::WriteConsoleOutput(text, reason)) {
+    if (*shown) return 0;
+    Say(convert::Message::WriteError, {reason});
+    return 1;
+  }
   platform::StdOut out;
   if (out.Write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())) return 0;
   Say(convert::Message::WriteError, {out.ErrorText()});
@@ -174,7 +181,7 @@ int Main(const std::vector<platform::Path>& args) {
   const cli::Options options = cli::ParseOptions(args);
   switch (options.action) {
     case cli::Options::Action::Help:
-      return Print(cli::kUsage);
+      return Print(convert::Text(convert::Message::CliHelp));
     case cli::Options::Action::Version:
       return Print("vellumix-cli " VELLUMIX_DISPLAY_VERSION "\n");
     case cli::Options::Action::UsageError:

@@ -90,6 +90,10 @@ std::string_view RegisteredFor(std::string_view text) {
 
 }  // namespace
 
+std::span<const platform::OptionDef> OptionTable() {
+  return kOptions;
+}
+
 std::string_view MediaType(const convert::Format& format) {
   std::string_view type = format.prefix;
   if (type.starts_with("data:")) type.remove_prefix(5);

@@ -87,6 +87,54 @@ constexpr Translation kTable[] = {
     {InlineBadKind, u"--inline 的参数应为 css 或 html，而不是“%s”",
      "--inline takes css or html, not '%s'"},
     {RootNeedsInline, u"--root 需要与 --inline 一起使用", "--root needs --inline"},
+    // vellumix-cli --help: one screen of 80 columns (a Chinese character takes two); the manual
+    // page has the rest.
+    {CliHelp,
+     u"用法：vellumix-cli [选项]... [文件]...\n"
+     u"输出每个图像或网页字体文件的 data URI，每个文件一行（文件为 - 或未给出时\n"
+     u"读取标准输入），使用注册的媒体类型：jpg 得到 data:image/jpeg。\n"
+     u"\n"
+     u"形式：  --css  url(\"...\")   --html  <img src=\"...\">   --class[=NAME]  CSS 规则\n"
+     u"        --size  宽度和高度   --json  一个 JSON 对象   --raw  只有 Base64 文本\n"
+     u"类型：  -t, --type=TYPE  所有输入的类型   --sniff  按内容而不按文件名\n"
+     u"        --window-types  窗口的类型表（jpg：image/jpg）   --standard-types\n"
+     u"SVG：   --base64  不用百分号编码   --minify-svg  先去掉不影响图像的内容\n"
+     u"写入：  -o, --output=FILE  全部转换成功后才替换   --copy  放到剪贴板上\n"
+     u"模式：  -d, --decode  把 data URI 还原为字节\n"
+     u"        --inline[=css|html]  把样式表或网页引用的图像和字体换成 data URI，\n"
+     u"          只读取 --root=DIR 之内的文件（默认为当前文件夹）\n"
+     u"限制：  --max-size=SIZE  拒绝更大的输入（K、M、G）   --threads=N  1 到 16\n"
+     u"其他：  -h, --help   -V, --version   --  其后的参数都是文件\n"
+     u"\n"
+     u"  vellumix-cli --class --size icons/*.png > icons.css\n"
+     u"  vellumix-cli --inline --max-size=8K -o dist/site.css site.css\n"
+     u"  vellumix-cli --decode -o logo.png logo.uri\n"
+     u"\n"
+     u"退出状态：每个文件都已转换时为 0，有文件未能转换时为 1，用法错误时为 2。\n"
+     u"其余内容请参阅 vellumix-cli(1)。\n",
+     "Usage: vellumix-cli [OPTION]... [FILE]...\n"
+     "Print the data URI of each image or web font FILE, one line each (standard\n"
+     "input when FILE is - or none is given), with its registered media type: jpg\n"
+     "gives data:image/jpeg. Messages are in Chinese under a zh locale.\n"
+     "\n"
+     "Shape:  --css  url(\"...\")   --html  <img src=\"...\">   --class[=NAME]  CSS rules\n"
+     "        --size  width and height   --json  one object   --raw  Base64 alone\n"
+     "Type:   -t, --type=TYPE  of every input   --sniff  by content, not by name\n"
+     "        --window-types  the window's (jpg: image/jpg)   --standard-types\n"
+     "SVG:    --base64  never percent-encoded   --minify-svg  drop what draws nothing\n"
+     "Write:  -o, --output=FILE  replaced once all went well   --copy  to clipboard\n"
+     "Modes:  -d, --decode  data URIs back into bytes\n"
+     "        --inline[=css|html]  a stylesheet or page with its images and fonts\n"
+     "          inlined, read only from --root=DIR (by default the current folder)\n"
+     "Limits: --max-size=SIZE  refuse larger ones (K, M, G)   --threads=N  1 to 16\n"
+     "Other:  -h, --help   -V, --version   --  only FILEs follow\n"
+     "\n"
+     "  vellumix-cli --class --size icons/*.png > icons.css\n"
+     "  vellumix-cli --inline --max-size=8K -o dist/site.css site.css\n"
+     "  vellumix-cli --decode -o logo.png logo.uri\n"
+     "\n"
+     "Exit status: 0 if every FILE was converted, 1 if any was not, 2 for a usage\n"
+     "error. See vellumix-cli(1) for the rest.\n"},
 };
 
 // The table is indexed by the enum: a row out of place would give another message's text.
@@ -94,7 +142,7 @@ constexpr bool InEnumOrder() {
   for (std::size_t i = 0; i < std::size(kTable); ++i) {
     if (static_cast<std::size_t>(kTable[i].message) != i) return false;
   }
-  return std::size(kTable) == static_cast<std::size_t>(RootNeedsInline) + 1;
+  return std::size(kTable) == static_cast<std::size_t>(CliHelp) + 1;
 }
 static_assert(InEnumOrder(), "one row per Message, in the enum's order");
 

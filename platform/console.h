@@ -1,5 +1,6 @@
 // What the command-line tool needs of its process besides files: the environment, the system's
-// interface language, and standard error as the user's terminal shows it.
+// interface language, and standard error (and, for a text, standard output) as the user's
+// terminal shows it.
 #pragma once
 
 #include <optional>
@@ -19,5 +20,11 @@ std::string SystemLocale();
 // Writes UTF-8 text to standard error: as UTF-16 characters to a Windows console, whose code
 // page could not show them otherwise, and as the bytes themselves everywhere else.
 void WriteError(std::string_view text);
+
+// Writes UTF-8 text to standard output when that is a Windows console, as UTF-16 characters
+// for the same reason: true when the console took it all, false (with the system's reason in
+// `error`) when it refused it. Nothing when standard output is no console, or on POSIX systems,
+// where the caller writes the bytes themselves.
+std::optional<bool> WriteConsoleOutput(std::string_view text, std::string& error);
 
 }  // namespace platform

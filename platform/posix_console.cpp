@@ -27,4 +27,8 @@ void WriteError(std::string_view text) {
   }
 }
 
+std::optional<bool> WriteConsoleOutput(std::string_view, std::string&) {
+  return std::nullopt;
+}
+
 }  // namespace platform

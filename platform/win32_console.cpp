@@ -28,19 +28,34 @@ std::string SystemLocale() {
   return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE ? "zh_CN" : "en";
 }
 
+namespace {
+
+// Writes the text to a console handle as UTF-16; false when the console refused some of it.
+bool WriteWide(HANDLE console, std::string_view text) {
+  const std::u16string wide = FromUtf8(text);
+  const auto* w = reinterpret_cast<const wchar_t*>(wide.data());
+  for (std::size_t at = 0; at < wide.size();) {
+    DWORD put = 0;
+    const auto want = static_cast<DWORD>(std::min<std::size_t>(wide.size() - at, 8192));
+    if (!WriteConsoleW(console, w + at, want, &put, nullptr) || put == 0) return false;
+    at += put;
+  }
+  return true;
+}
+
+// Whether the handle is a console's.
+bool IsConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
+}
+
+}  // namespace
+
 void WriteError(std::string_view text) {
   const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
   if (err == nullptr || err == INVALID_HANDLE_VALUE) return;
-  DWORD mode = 0;
-  if (GetConsoleMode(err, &mode)) {
-    const std::u16string wide = FromUtf8(text);
-    const auto* w = reinterpret_cast<const wchar_t*>(wide.data());
-    for (std::size_t at = 0; at < wide.size();) {
-      DWORD put = 0;
-      const auto want = static_cast<DWORD>(std::min<std::size_t>(wide.size() - at, 8192));
-      if (!WriteConsoleW(err, w + at, want, &put, nullptr) || put == 0) return;
-      at += put;
-    }
+  if (IsConsole(err)) {
+    WriteWide(err, text);
     return;
   }
   while (!text.empty()) {
@@ -49,6 +64,14 @@ void WriteError(std::string_view text) {
     if (!WriteFile(err, text.data(), want, &put, nullptr) || put == 0) return;
     text.remove_prefix(put);
   }
+}
+
+std::optional<bool> WriteConsoleOutput(std::string_view text, std::string& error) {
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (!IsConsole(out)) return std::nullopt;
+  if (WriteWide(out, text)) return true;
+  error = SystemErrorText(GetLastError());
+  return false;
 }
 
 }  // namespace platform

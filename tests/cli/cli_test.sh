@@ -107,7 +107,24 @@ check "no file reads standard input" test $? -eq 1 -a "$(cat "$tmp/err")" = "vel
 "$cli" --bogus "$tmp/photo.PNG" >/dev/null 2>&1
 check "bad option exit 2" test $? -eq 2
 check "version" test "$("$cli" --version)" = "vellumix-cli $VELLUMIX_VERSION"
-check "help" bash -c "'$cli' --help | grep -q '^Usage: vellumix-cli'"
+# --help is one screen, at most 24 lines of at most 80 columns (a Chinese character takes two),
+# in the messages' language, and sends the reader to the manual page for the rest.
+size='import sys, unicodedata as u
+lines = sys.stdin.read().split("\n")
+width = lambda line: sum(2 if u.east_asian_width(c) in "WF" else 1 for c in line)
+print(len(lines) - 1 if lines[-1] == "" else 999, max(map(width, lines)))'
+while read -r language first; do
+  env LC_ALL=C.UTF-8 LANGUAGE=$language "$cli" --help >"$tmp/help" 2>"$tmp/err"
+  check "help $language: exit 0" test $? -eq 0 -a ! -s "$tmp/err"
+  check "help $language: its language" test "$(head -n 1 "$tmp/help")" = "$first"
+  read -r lines columns < <(python3 -c "$size" <"$tmp/help")
+  check "help $language: $lines lines, one screen" test "$lines" -le 24
+  check "help $language: $columns columns at most" test "$columns" -le 80
+  check "help $language: the manual for the rest" grep -qF 'vellumix-cli(1)' "$tmp/help"
+done <<'TABLE'
+zh_CN 用法：vellumix-cli [选项]... [文件]...
+en Usage: vellumix-cli [OPTION]... [FILE]...
+TABLE
 cp "$tmp/图 片.gif" "$tmp/-dash.gif"
 check "-- ends options" bash -c "cd '$tmp' && '$cli' -- -dash.gif | grep -q R0lGODlh"
 

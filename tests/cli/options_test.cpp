@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "convert/messages.h"
@@ -20,6 +25,80 @@ cli::Options Parse(std::initializer_list<const char*> args) {
     paths.push_back(platform::Path::FromNative(platform::Path::Native(s.begin(), s.end())));
   }
   return cli::ParseOptions(paths);
+}
+
+// The options a text names: each "-x" or "--name" that stands alone, not within a word
+// (vellumix-cli) or a longer option (--size in --max-size).
+std::set<std::string> OptionsNamed(std::string_view text) {
+  auto in_word = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_';
+  };
+  std::set<std::string> named;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] != '-' || (at > 0 && in_word(text[at - 1]))) continue;
+    std::size_t end = at + 1;
+    while (end < text.size() && in_word(text[end])) ++end;
+    if (end - at > 1) named.insert(std::string(text.substr(at, end - at)));
+    at = end;
+  }
+  return named;
+}
+
+// The options the manual page lists: the heads of the entries (the line after each .TP) of its
+// OPTIONS section, with roff's "\-" read as '-'.
+std::set<std::string> OptionsInManual(const std::string& page) {
+  std::ifstream in(page);
+  std::set<std::string> listed;
+  bool options = false, head = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with(".SH ")) {
+      options = line == ".SH OPTIONS";
+      continue;
+    }
+    if (!options) continue;
+    if (line.starts_with(".TP")) {
+      head = true;
+      continue;
+    }
+    if (!head) continue;
+    head = false;
+    std::string plain;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (line.compare(i, 2, "\\-") == 0) ++i;
+      plain += line[i] == '"' || line[i] == ',' ? ' ' : line[i];
+    }
+    for (const std::string& option : OptionsNamed(plain)) listed.insert(option);
+  }
+  return listed;
+}
+
+// Every option the parser takes, by both its names, is in the help in each language and in the
+// manual page; so a new option cannot go undocumented, nor a renamed one keep its old name there.
+TEST(Options, EveryOptionIsInTheHelpAndTheManual) {
+  std::vector<std::string> taken;
+  for (const platform::OptionDef& def : cli::OptionTable()) {
+    taken.push_back("--" + std::string(def.name));
+    if (def.short_name != 0) taken.push_back(std::string("-") + def.short_name);
+  }
+  ASSERT_GE(taken.size(), 20u);
+  for (convert::Language language : {convert::Language::English, convert::Language::Chinese}) {
+    convert::SetLanguage(language);
+    const std::set<std::string> help = OptionsNamed(convert::Text(convert::Message::CliHelp));
+    for (const std::string& option : taken) {
+      EXPECT_TRUE(help.contains(option))
+          << option << " is not in the "
+          << (language == convert::Language::Chinese ? "Chinese" : "English") << " help";
+    }
+  }
+  // The page is the source's: the Windows build, run under Wine, has no path to it.
+  const char* page = std::getenv("VELLUMIX_CLI_MANUAL");
+  if (page == nullptr) GTEST_SKIP() << "VELLUMIX_CLI_MANUAL names no manual page";
+  const std::set<std::string> manual = OptionsInManual(page);
+  ASSERT_FALSE(manual.empty()) << page;
+  for (const std::string& option : taken) {
+    EXPECT_TRUE(manual.contains(option)) << option << " is not in " << page;
+  }
 }
 
 TEST(Options, WhatEachOptionSets) {

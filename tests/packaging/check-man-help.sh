@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# The manual page and `vellumix-cli --help` list the same options, and the page's header carries
+# The manual page and `vellumix-cli --help` name the same options, and the page's header carries
 # the version the program prints, so neither can gain or lose an option or a release alone.
+# (That every option the parser takes is in both is cli.options' to check, from its table.)
 # Usage: check-man-help.sh PROGRAM MAN_PAGE
 set -u
 cli=$1
 page=$2
 fail=0
 
-# Option lines of --help start with spaces and a dash: "  -h, --help     display ...", and
-# an option's argument follows an "=": "  -t, --type=EXT  take ..." -> "-t" "--type".
-help_opts=$("$cli" --help | grep -E '^ +-' | sed -E 's/^ +//; s/  .*$//' | tr ',' '\n' |
-  sed -E 's/^ +//; s/[ =[].*$//' | sort -u)
+# Every option --help names, wherever it stands in a line ("  -h, --help  display ...",
+# "Shape:  --css  url(...)   --class[=NAME]  ...") and "--" alone: a dash or two and a name, not
+# within a word (vellumix-cli) and not a lone "-" (standard input).
+option='(?<![[:alnum:]_-])(--?[[:alnum:]][[:alnum:]-]*|--)(?![[:alnum:]-])'
+help_opts=$("$cli" --help | LC_ALL=C grep -oP "$option" | sort -u)
 # In the page, each option is the line after a .TP in the OPTIONS section:
 # ".BR \-h ", " \-\-help" -> "-h" "--help".
 man_opts=$(awk '
