@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the format check, the Linux
 # build's tests, the core under the sanitizers, the fuzz targets of the parsers of outside input,
-# and the 32-bit Windows build's tests under Wine.
+# the 32-bit Windows build's tests under Wine, and the README's examples as a newcomer runs them.
 #
-# The four build trees share nothing, so after the format check their stages run side by side
+# The build trees share nothing, so after the format check their stages run side by side
 # (below), the builds at a lower priority than the tests beside them, whose timing matters.
 # Each stage's output is printed whole when the stage ends, under its title and time, and kept
 # in build/logs/STAGE.log; a tree whose build failed does not run its tests, and the command
@@ -55,6 +55,12 @@ status=0
 stage win32-build "32-bit Windows build, every warning an error" \
   build win32 -DVELLUMIX_WARNINGS_AS_ERRORS=ON &
 win32_build=$!
+# The README's examples in a clean copy of the repository after scripts/run.sh, which builds
+# build/run there (the run preset: the programs and their manual pages, no tests), at the builds'
+# lower priority; it needs nothing of the other trees and runs beside them from the start.
+stage readme "README examples, after run.sh in a clean copy" \
+  nice -n 10 bash tests/docs/readme_examples.sh . &
+readme=$!
 ci_built=0
 stage ci-build "Linux build, every warning an error" build ci && ci_built=1 || status=1
 stage asan-build "core and its tests under the sanitizers, build" build asan &
@@ -82,6 +88,7 @@ else
   status=1
 fi
 if [ -n "$win32_tests" ]; then wait "$win32_tests" || status=1; fi
+wait "$readme" || status=1
 
 # Each stage's time, then the test stages' counts added up (ctest counts a skipped test among
 # the passed ones, and lists it as one that did not run).
