@@ -1,25 +1,33 @@
 // A console program that starts another one with no standard handle, as a command prompt starts
 // a GUI program, then writes what the other left in the console, as UTF-8, to a file:
-//   console_parent OUTPUT PROGRAM ARGS...
-// Its exit status is the program's, or 125 when it could not be run.
+//   console_parent [--output] OUTPUT PROGRAM ARGS...
+// With --output the program's standard output is the console itself, as a command prompt gives
+// a console program. Its exit status is the program's, or 125 when it could not be run.
 #include <string>
 #include <vector>
 
 #include "tests/win32/process.h"
 
 int wmain(int argc, wchar_t** argv) {
+  const bool to_console = argc > 1 && std::wstring(argv[1]) == L"--output";
+  if (to_console) {
+    --argc;
+    ++argv;
+  }
   if (argc < 3) return 125;
   // A console of its own, with a screen buffer to read back.
   FreeConsole();
   if (!AllocConsole()) return 125;
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   const HANDLE console =
       CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                  nullptr, OPEN_EXISTING, 0, nullptr);
+                  &inherit, OPEN_EXISTING, 0, nullptr);
   wchar_t program[32768];
   const DWORD n = GetFullPathNameW(argv[2], 32768, program, nullptr);
   if (console == INVALID_HANDLE_VALUE || n == 0 || n >= 32768) return 125;
   std::vector<std::wstring> args(argv + 3, argv + argc);
-  Child child = StartProgram(program, args, 0, {.caught = false});
+  Child child = StartProgram(program, args, 0,
+                             to_console ? Streams{.out = console} : Streams{.caught = false});
   if (!child.started) return 125;
   const DWORD status = WaitForProgram(child, 30000).status;
 

@@ -1242,6 +1242,24 @@ TEST(Win32Program, TellsItsParentsConsole) {
   EXPECT_NE(screen.find("as if 生成代码 (Generate) had been pressed"), std::string::npos) << screen;
 }
 
+// vellumix-cli.exe's help in a console, under a Chinese interface language: the console shows
+// its characters whatever its code page, since they go in as characters, not bytes.
+TEST(Win32Program, CliHelpReadsInItsConsole) {
+  const std::wstring cli = ProgramNamed(L"VELLUMIX_CLI_EXE");
+  const std::wstring parent = ProgramNamed(L"VELLUMIX_CONSOLE_PARENT");
+  ASSERT_FALSE(cli.empty()) << "VELLUMIX_CLI_EXE names no program";
+  ASSERT_FALSE(parent.empty()) << "VELLUMIX_CONSOLE_PARENT names no program";
+  ScratchDir files(L"控制台帮助");
+  SetEnvironmentVariableW(L"LANGUAGE", L"zh_CN");
+  const Finished done =
+      RunProgram(parent, {L"--output", files.Native(L"屏幕.txt"), cli, L"--help"});
+  SetEnvironmentVariableW(L"LANGUAGE", nullptr);
+  EXPECT_EQ(done.status, 0u) << done.err;
+  const std::string screen = files.Read(L"屏幕.txt").value_or("");
+  EXPECT_NE(screen.find("用法：vellumix-cli [选项]... [文件]..."), std::string::npos) << screen;
+  EXPECT_NE(screen.find("其余内容请参阅 vellumix-cli(1)。"), std::string::npos) << screen;
+}
+
 // A FILE on the command line: made absolute against the current folder, put in the path box at
 // once, and generated from the message loop.
 TEST_F(Win32Window, StartsWithAFile) {
