@@ -169,14 +169,20 @@ std::optional<std::string> Inliner::Convert(std::string_view url, const platform
   return std::move(sink.text);
 }
 
-// The replacements of a stylesheet's url() references, at offset `base` in the document.
-void InlineCss(std::string_view css, std::size_t base, Inliner& inliner,
-               std::vector<Replacement>& out) {
-  for (const content::CssUrl& ref : content::FindCssUrls(css)) {
+// The replacements of url() references, at offset `base` in the document.
+void InlineCssUrls(const std::vector<content::CssUrl>& refs, std::size_t base, Inliner& inliner,
+                   std::vector<Replacement>& out) {
+  for (const content::CssUrl& ref : refs) {
     if (const std::optional<std::string> uri = inliner.Inline(ref.value)) {
       out.push_back({base + ref.begin, base + ref.end, content::CssUrlText(*uri)});
     }
   }
+}
+
+// The replacements of a whole stylesheet's url() references, at offset `base` in the document.
+void InlineCss(std::string_view css, std::size_t base, Inliner& inliner,
+               std::vector<Replacement>& out) {
+  InlineCssUrls(content::FindCssUrls(css), base, inliner, out);
 }
 
 // The text css (a style attribute's decoded value) with its inlined references written anew;
@@ -196,10 +202,11 @@ std::optional<std::string> InlineCssText(std::string_view css, Inliner& inliner)
   return text;
 }
 
-// The replacements of a page: its attributes' references, its style attributes and elements.
-std::vector<Replacement> InlineHtml(std::string_view html, Inliner& inliner) {
-  std::vector<Replacement> out;
-  for (const content::HtmlRef& ref : content::FindHtmlRefs(html)) {
+// The replacements of a page's places (html holds them): their references, style attributes
+// and elements.
+void InlineHtml(std::string_view html, const std::vector<content::HtmlRef>& refs, Inliner& inliner,
+                std::vector<Replacement>& out) {
+  for (const content::HtmlRef& ref : refs) {
     std::optional<std::string> value;
     switch (ref.place) {
       case content::HtmlPlace::Url:
@@ -236,29 +243,76 @@ std::vector<Replacement> InlineHtml(std::string_view html, Inliner& inliner) {
   }
   std::sort(out.begin(), out.end(),
             [](const Replacement& a, const Replacement& b) { return a.begin < b.begin; });
-  return out;
 }
 
-// The whole document: a file's bytes or standard input's; throws Refusal.
-std::string ReadDocument(const platform::Path& document) {
-  std::string bytes;
-  if (IsDash(document)) {
-    constexpr std::size_t kPiece = std::size_t{1} << 16;
-    for (;;) {
-      const std::size_t at = bytes.size();
-      bytes.resize(at + kPiece);
-      const std::size_t got =
-          convert::ReadStdinFull(reinterpret_cast<std::uint8_t*>(bytes.data() + at), kPiece);
-      bytes.resize(at + got);
-      if (got < kPiece) return bytes;
-    }
+// The document, read in pieces: a file or standard input.
+class DocumentInput {
+ public:
+  // Opens the file (nothing to open for "-"); throws Refusal.
+  explicit DocumentInput(const platform::Path& document) {
+    if (!IsDash(document)) convert::Refusing([&] { file_.emplace(document); });
   }
-  convert::Refusing([&] {
-    platform::InputFile file(document);
-    bytes.resize(static_cast<std::size_t>(file.opened().size));
-    file.ReadExactly(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size());
-  });
-  return bytes;
+
+  // Appends up to n bytes to bytes; false once the document has ended. Throws Refusal.
+  bool ReadMore(std::string& bytes, std::size_t n) {
+    const std::size_t at = bytes.size();
+    std::size_t got = 0;
+    convert::Refusing([&] {
+      bytes.resize(at + n);
+      auto* dst = reinterpret_cast<std::uint8_t*>(bytes.data() + at);
+      got = file_ ? file_->ReadFull(dst, n) : convert::ReadStdinFull(dst, n);
+    });
+    bytes.resize(at + got);
+    return got == n;
+  }
+
+ private:
+  std::optional<platform::InputFile> file_;
+};
+
+// Reads the document a piece at a time, writes each piece with its references inlined and
+// keeps only what an unfinished token needs; false when writing failed (told). Throws Refusal
+// when reading does.
+bool InlineDocument(DocumentInput& input, DocumentKind kind, Inliner& inliner,
+                    platform::StdOut& out) {
+  // Large enough that a usual stylesheet is one piece.
+  constexpr std::size_t kPiece = std::size_t{1} << 18;
+  const auto put = [&](std::string_view text) {
+    return out.Write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  };
+  std::string held;  // the bytes not yet written, from where the reader goes on
+  content::CssReading css;
+  content::HtmlReading html;
+  std::vector<Replacement> replacements;
+  for (bool more = true; more;) {
+    // What a token left unfinished is read again with the bytes after it, so a long one takes
+    // pieces as large as itself: each byte is read a few times at most.
+    more = input.ReadMore(held, std::max(kPiece, held.size()));
+    std::size_t done = 0;
+    replacements.clear();
+    if (kind == DocumentKind::Css) {
+      content::CssPiece piece = content::FindCssUrlsInPiece(held, css, more);
+      InlineCssUrls(piece.urls, 0, inliner, replacements);
+      css = piece.next;
+      done = piece.done;
+    } else {
+      content::HtmlPiece piece = content::FindHtmlRefsInPiece(held, std::move(html), more);
+      InlineHtml(held, piece.refs, inliner, replacements);
+      html = std::move(piece.next);
+      done = piece.done;
+    }
+    // The document's own bytes between the replaced spans, the new values in them.
+    const std::string_view bytes = held;
+    std::size_t at = 0;
+    for (const Replacement& r : replacements) {
+      if (r.begin < at) continue;  // inside one already replaced (a style element's own text)
+      if (!put(bytes.substr(at, r.begin - at)) || !put(r.text)) return false;
+      at = r.end;
+    }
+    if (!put(bytes.substr(at, done - at))) return false;
+    held.erase(0, done);
+  }
+  return true;
 }
 
 }  // namespace
@@ -274,9 +328,9 @@ int RunInline(const Options& options) {
     Complain(convert::QuoteName(root_given), convert::Message::NotFound);
     return 1;
   }
-  std::string bytes;
+  std::optional<DocumentInput> input;
   try {
-    bytes = ReadDocument(document);
+    input.emplace(document);
   } catch (const convert::Refusal& refusal) {
     Complain(name, refusal.message, refusal.argument);
     return 1;
@@ -298,13 +352,7 @@ int RunInline(const Options& options) {
   }
 
   Inliner inliner(options, *root, folder);
-  std::vector<Replacement> replacements;
-  if (kind == DocumentKind::Css) {
-    InlineCss(bytes, 0, inliner, replacements);
-  } else {
-    replacements = InlineHtml(bytes, inliner);
-  }
-  int status = inliner.warned() ? 1 : 0;
+  bool failed = false;  // the document could not be read or written whole
   {
     std::optional<platform::StdOut> to_handle;
     std::optional<platform::StdOut> to_stdout;
@@ -316,28 +364,21 @@ int RunInline(const Options& options) {
     } else {
       out = &to_stdout.emplace();
     }
-    // The document's own bytes between the replaced spans, the new values in them.
-    const auto put = [&](std::string_view text) {
-      return out->Write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    };
-    bool written = true;
-    std::size_t at = 0;
-    const std::string_view doc = bytes;
-    for (const Replacement& r : replacements) {
-      if (r.begin < at) continue;  // inside one already replaced (a style element's own text)
-      written = written && put(doc.substr(at, r.begin - at)) && put(r.text);
-      at = r.end;
-    }
-    written = written && put(doc.substr(at));
-    if (!written) {
-      Say(convert::Message::WriteError, {out->ErrorText()});
-      status = 1;
+    try {
+      if (!InlineDocument(*input, kind, inliner, *out)) {
+        Say(convert::Message::WriteError, {out->ErrorText()});
+        failed = true;
+      }
+    } catch (const convert::Refusal& refusal) {
+      Complain(name, refusal.message, refusal.argument);
+      failed = true;
     }
   }
-  // The document is complete whatever was warned of: -o takes it, unless writing failed.
-  const bool write_failed = status == 1 && !inliner.warned();
-  status = target.Close(write_failed ? 1 : 0) != 0 ? 1 : status;
-  if (clipboard && !write_failed) {
+  int status = failed || inliner.warned() ? 1 : 0;
+  // The document is complete whatever was warned of: -o takes it, unless reading or writing
+  // failed.
+  status = target.Close(failed ? 1 : 0) != 0 ? 1 : status;
+  if (clipboard && !failed) {
     if (clipboard->Publish() != 0) status = 1;
   }
   return status;

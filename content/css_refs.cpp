@@ -1,5 +1,8 @@
 #include "content/css_refs.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "platform/text.h"
 
 namespace content {
@@ -123,10 +126,20 @@ struct Token {
 // Only what tells url references apart is kept of a token; the rest is Other.
 class Tokenizer {
  public:
-  explicit Tokenizer(View css) : s_(css) {}
+  // Reads css from its start, which is inside a comment when in_comment says so.
+  Tokenizer(View css, bool in_comment) : s_(css), in_comment_(in_comment) {}
 
   // The next token (End once the input has ended; comments are skipped).
   Token Next();
+
+  // Where the next token (or the comments before it) starts.
+  std::size_t pos() const { return pos_; }
+  // True when reading the last token looked at the end of the input (or close enough to it for
+  // the bytes after it to change the token), so that it may differ once more bytes come.
+  bool touched_end() const { return touched_end_; }
+  // When the last token was End because a comment ran to the end of the input: where the search
+  // for its "*/" began.
+  std::optional<std::size_t> comment_cut() const { return comment_cut_; }
 
  private:
   // The character at pos after preprocessing.
@@ -141,6 +154,11 @@ class Tokenizer {
   bool StartsNumber(std::size_t pos) const;
   // The position after the white space from pos on.
   std::size_t SkipSpace(std::size_t pos) const;
+  // True when "<!--" starts at pos.
+  bool StartsCdo(std::size_t pos) const {
+    if (s_.size() - pos < 4) touched_end_ = true;
+    return s_.compare(pos + 1, 3, "!--") == 0;
+  }
 
   // The escape whose '\' comes just before pos, appended to out; the position after it.
   std::size_t Escape(std::size_t pos, std::string& out) const;
@@ -160,17 +178,27 @@ class Tokenizer {
 
   View s_;
   std::size_t pos_ = 0;
+  bool in_comment_;
+  mutable bool touched_end_ = false;
+  std::optional<std::size_t> comment_cut_;
 };
 
 Char Tokenizer::At(std::size_t pos) const {
-  if (pos >= s_.size()) return {kEof, 0};
+  if (pos >= s_.size()) {
+    touched_end_ = true;
+    return {kEof, 0};
+  }
   const auto b = static_cast<unsigned char>(s_[pos]);
   if (b < 0x80) {
-    if (b == '\r') return {'\n', pos + 1 < s_.size() && s_[pos + 1] == '\n' ? 2u : 1u};
+    if (b == '\r') {
+      if (pos + 1 >= s_.size()) touched_end_ = true;
+      return {'\n', pos + 1 < s_.size() && s_[pos + 1] == '\n' ? 2u : 1u};
+    }
     if (b == '\f') return {'\n', 1};
     if (b == 0) return {kReplacement, 1};
     return {b, 1};
   }
+  if (s_.size() - pos < 4) touched_end_ = true;  // the sequence may be cut
   return Utf8At(s_, pos);
 }
 
@@ -362,10 +390,25 @@ void Tokenizer::String(Token& t) {
 }
 
 Token Tokenizer::Next() {
+  touched_end_ = false;
   // Comments are no tokens; one cut by the end runs to it.
-  while (At(pos_).c == '/' && At(pos_ + 1).c == '*') {
-    const std::size_t close = s_.find("*/", pos_ + 2);
-    pos_ = close == View::npos ? s_.size() : close + 2;
+  for (;;) {
+    std::size_t from = pos_;
+    if (in_comment_) {
+      in_comment_ = false;
+    } else if (At(pos_).c == '/' && At(pos_ + 1).c == '*') {
+      from = pos_ + 2;
+    } else {
+      break;
+    }
+    const std::size_t close = s_.find("*/", from);
+    if (close == View::npos) {
+      touched_end_ = true;
+      comment_cut_ = from;
+      pos_ = s_.size();
+      break;
+    }
+    pos_ = close + 2;
   }
   Token t;
   t.begin = pos_;
@@ -394,7 +437,7 @@ Token Tokenizer::Next() {
     std::string name;
     pos_ = Name(pos_ + 1, name);
     if (IsNamed(name, "import")) t.kind = Kind::Import;
-  } else if (c.c == '<' && s_.substr(pos_ + 1, 3) == "!--") {
+  } else if (c.c == '<' && StartsCdo(pos_)) {
     pos_ += 4;  // <!--, whose "--" would otherwise start a name
   } else {
     pos_ += c.size;  // a delimiter or punctuation
@@ -406,15 +449,42 @@ Token Tokenizer::Next() {
 }  // namespace
 
 std::vector<CssUrl> FindCssUrls(std::string_view css) {
-  std::vector<CssUrl> urls;
-  Tokenizer tokenizer(css);
+  return FindCssUrlsInPiece(css, {}, false).urls;
+}
+
+CssPiece FindCssUrlsInPiece(std::string_view css, CssReading from, bool more) {
+  CssPiece piece;
+  std::vector<CssUrl>& urls = piece.urls;
+  Tokenizer tokenizer(css, from.in_comment);
   // The token after @import and white space names a stylesheet, not a resource.
   bool after_import = false;
   // A url( function so far holds: nothing but white space (Open), then one string (Held).
   enum class Function { None, Open, Held } function = Function::None;
   CssUrl held;
   bool held_skipped = false;
-  for (Token t = tokenizer.Next(); t.kind != Kind::End; t = tokenizer.Next()) {
+  // The last point between tokens where nothing was pending, and the references found by then:
+  // where a piece that ends in an unfinished token stops.
+  std::size_t safe = 0, safe_urls = 0;
+  for (;;) {
+    const bool pending = after_import || function != Function::None;
+    if (!pending) {
+      safe = tokenizer.pos();
+      safe_urls = urls.size();
+    }
+    Token t = tokenizer.Next();
+    if (more && tokenizer.touched_end()) {
+      if (!pending && tokenizer.comment_cut()) {
+        // A long comment need not be kept: the next piece starts inside it, at its last byte.
+        piece.done = std::max(*tokenizer.comment_cut(), css.empty() ? 0 : css.size() - 1);
+        piece.next.in_comment = true;
+      } else {
+        piece.done = safe;
+        piece.next.in_comment = safe == 0 && from.in_comment;  // back where this piece began
+        urls.resize(safe_urls);
+      }
+      return piece;
+    }
+    if (t.kind == Kind::End) break;
     if (t.kind == Kind::Space) continue;
     const bool skipped = after_import;
     after_import = false;
@@ -452,7 +522,8 @@ std::vector<CssUrl> FindCssUrls(std::string_view css) {
         break;
     }
   }
-  return urls;
+  piece.done = css.size();
+  return piece;
 }
 
 std::string CssUrlText(std::string_view value) {

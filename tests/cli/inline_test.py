@@ -176,6 +176,42 @@ for css in [b".x { background: url(img/a.png", b"'unbalanced", b"url(", b"a\0b u
     check(status in (0, 1) and (len(out) >= len(css) or out == css), f"hostile {css[:20]!r}: {status} {err[:200]}")
 
 
+# A document larger than the memory the program may have goes out whole: it is read and written
+# a piece at a time, so only a piece, an unfinished token and the inlined files are held. Each
+# 1 MB block holds references and a long comment; the output is the block's own output repeated.
+import resource
+
+
+def capped():
+    cap = 32 << 20  # the address space: a third of the document
+    resource.setrlimit(resource.RLIMIT_AS, (cap, cap))
+
+
+BLOCKS = {"css": b".x{background:url(img/a.png)}\r\n" * 2000 + b"/*" + b" " * 900_000 + b"*/\n",
+          "html": b'<p><img src="img/a.png" srcset="img/a.png 2x">x\n' * 2000
+                  + b"<!--" + b"-" * 500_000 + b"-->" + b"text " * 80_000 + b"\n"}
+for kind, block in BLOCKS.items():
+    status, one, err = run(f"--inline={kind}", "--root=" + root, "-", stdin=block)
+    check(status == 0 and len(one) > len(block), f"{kind}: a block inlined: {err}")
+    doc, out_doc = os.path.join(root, "big." + kind), os.path.join(SCRATCH, "big.out")
+    with open(doc, "wb") as f:
+        for _ in range(100):
+            f.write(block)
+    # The stylesheet as a file written to -o, the page through standard input to standard output.
+    with open(doc, "rb") as source, open(out_doc, "wb") as sink:
+        args = ["-o", out_doc, doc] if kind == "css" else ["-"]
+        p = subprocess.run([CLI, f"--inline={kind}", "--root=" + root, *args], preexec_fn=capped,
+                           stdin=source, stdout=None if kind == "css" else sink,
+                           stderr=subprocess.PIPE, timeout=120)
+    whole = p.returncode == 0 and os.path.getsize(out_doc) == 100 * len(one)
+    with open(out_doc, "rb") as f:
+        whole = whole and all(f.read(len(one)) == one for _ in range(100))
+    check(whole, f"{kind}: 100 MB under a 32 MB address space: {p.returncode} "
+                 f"{os.path.getsize(out_doc)} {p.stderr[:300]!r}")
+    os.remove(doc)
+    os.remove(out_doc)
+
+
 # A page: attributes with references, srcset, style, and what must stay.
 HTML = """<!DOCTYPE html>
 <HTML><head><link rel="stylesheet" href="img/a.png"><LINK REL="shortcut icon" HREF=img/a.png>
