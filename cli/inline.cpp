@@ -50,6 +50,20 @@ class TextSink final : public convert::Sink {
   std::size_t at_ = 0;
 };
 
+// The name the file at path has once every link is followed (RealPath), or, when there is no
+// such file yet, the name it gets when it is made: its real folder's and its own.
+std::optional<platform::Path> FinalName(const platform::Path& path) {
+  if (std::optional<platform::Path> real = platform::RealPath(path)) return real;
+  const std::optional<platform::Path> folder =
+      platform::RealPath(platform::Absolute(path).WithFileName({}));
+  if (!folder) return std::nullopt;
+  platform::Path::Native name = folder->native();
+  if (platform::kPathSeparators.find(name.back()) == platform::Path::Native::npos)
+    name += platform::kPathSeparators.back();
+  name += path.FileName().native();
+  return platform::Path::FromNative(std::move(name));
+}
+
 // A byte span of the document and what is written in its place.
 struct Replacement {
   std::size_t begin, end;
@@ -59,10 +73,12 @@ struct Replacement {
 // The references of one document and the files they name, each file read once.
 class Inliner {
  public:
-  Inliner(const Options& options, platform::Path root, platform::Path folder)
+  Inliner(const Options& options, platform::Path root, platform::Path folder,
+          std::vector<platform::Path> outputs)
       : options_(options),
         root_(std::move(root)),
         folder_(std::move(folder)),
+        outputs_(std::move(outputs)),
         pipeline_({convert::kWholeBytes, std::nullopt}) {}
 
   // The data URI that takes the place of url, or nothing to keep url as it is. In a srcset an
@@ -80,6 +96,8 @@ class Inliner {
   const Options& options_;
   const platform::Path root_;    // RealPath of --root
   const platform::Path folder_;  // the folder the document's relative references start from
+  // The files the output goes to, by the names RealPath gives them (or would, once made).
+  const std::vector<platform::Path> outputs_;
   convert::Pipeline pipeline_;
   struct Made {
     std::optional<std::string> uri;
@@ -110,13 +128,23 @@ std::optional<std::string> Inliner::Inline(std::string_view url, bool in_srcset)
     return std::nullopt;
   }
   const std::optional<platform::Path> real = platform::RealPath(*joined);
+  // The output is not read back: what -o replaces is the old text, and what is being written
+  // (by -o or to standard output's file) is a part of the new one.
+  const auto is_output = [&](const std::optional<platform::Path>& name) {
+    return name && std::find(outputs_.begin(), outputs_.end(), *name) != outputs_.end();
+  };
   if (!real) {
-    Warn(url, convert::Message::NotFound);
+    Warn(url, is_output(FinalName(*joined)) ? convert::Message::InlineOutput
+                                            : convert::Message::NotFound);
     return std::nullopt;
   }
   // Whatever the links on the way, nothing outside the root is read.
   if (!platform::IsWithin(*real, root_)) {
     Warn(url, convert::Message::OutsideRoot, root_.DisplayUtf8());
+    return std::nullopt;
+  }
+  if (is_output(real)) {
+    Warn(url, convert::Message::InlineOutput);
     return std::nullopt;
   }
   // Each file is read once for each form it is written in.
@@ -351,7 +379,14 @@ int RunInline(const Options& options) {
     }
   }
 
-  Inliner inliner(options, *root, folder);
+  std::vector<platform::Path> outputs;
+  if (options.output) {
+    if (std::optional<platform::Path> name = FinalName(*options.output)) outputs.push_back(*name);
+  } else if (!options.copy) {
+    if (std::optional<platform::Path> name = platform::StandardOutputFile())
+      outputs.push_back(*name);
+  }
+  Inliner inliner(options, *root, folder, std::move(outputs));
   bool failed = false;  // the document could not be read or written whole
   {
     std::optional<platform::StdOut> to_handle;

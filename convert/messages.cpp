@@ -87,6 +87,8 @@ constexpr Translation kTable[] = {
     {InlineBadKind, u"--inline 的参数应为 css 或 html，而不是“%s”",
      "--inline takes css or html, not '%s'"},
     {RootNeedsInline, u"--root 需要与 --inline 一起使用", "--root needs --inline"},
+    {InlineOutput, u"警告：这是正在写入的输出文件，保留原样",
+     "warning: the output file being written, left as it is"},
 };
 
 // The table is indexed by the enum: a row out of place would give another message's text.
@@ -94,7 +96,7 @@ constexpr bool InEnumOrder() {
   for (std::size_t i = 0; i < std::size(kTable); ++i) {
     if (static_cast<std::size_t>(kTable[i].message) != i) return false;
   }
-  return std::size(kTable) == static_cast<std::size_t>(RootNeedsInline) + 1;
+  return std::size(kTable) == static_cast<std::size_t>(InlineOutput) + 1;
 }
 static_assert(InEnumOrder(), "one row per Message, in the enum's order");
 

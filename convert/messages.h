@@ -71,6 +71,7 @@ enum class Message {
   InlineKind,         // %s: the document; its name says no stylesheet or page
   InlineBadKind,      // %s: the kind --inline= was given
   RootNeedsInline,
+  InlineOutput,  // a warning, --inline: the reference names the file being written
 };
 
 struct Translation {

@@ -9,6 +9,9 @@
 #ifdef _WIN32
 #include "platform/win32_api.h"
 #else
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cstdlib>
 #endif
@@ -54,19 +57,16 @@ std::optional<Path> Joined(const Path& folder, std::string_view url_path) {
 }
 
 #ifdef _WIN32
-std::optional<Path> RealPath(const Path& path) {
-  // The name of the file itself, as the system reaches it through every link and junction.
-  const HANDLE h =
-      CreateFileW(path.native().c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+namespace {
+
+// The name of the open file itself, as the system reaches it through every link and junction.
+std::optional<Path> FinalName(HANDLE h) {
   std::wstring name(MAX_PATH, L'\0');
   DWORD n = GetFinalPathNameByHandleW(h, name.data(), static_cast<DWORD>(name.size()), 0);
   if (n >= name.size()) {
     name.resize(n + 1);
     n = GetFinalPathNameByHandleW(h, name.data(), static_cast<DWORD>(name.size()), 0);
   }
-  CloseHandle(h);
   if (n == 0 || n >= name.size()) return std::nullopt;
   name.resize(n);
   // \\?\C:\... and \\?\UNC\server\... back to the names the other calls take.
@@ -78,6 +78,25 @@ std::optional<Path> RealPath(const Path& path) {
   return Path::FromNative(std::move(name));
 }
 
+}  // namespace
+
+std::optional<Path> RealPath(const Path& path) {
+  const HANDLE h =
+      CreateFileW(path.native().c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::optional<Path> name = FinalName(h);
+  CloseHandle(h);
+  return name;
+}
+
+std::optional<Path> StandardOutputFile() {
+  const HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (h == nullptr || h == INVALID_HANDLE_VALUE || GetFileType(h) != FILE_TYPE_DISK)
+    return std::nullopt;
+  return FinalName(h);
+}
+
 #else
 std::optional<Path> RealPath(const Path& path) {
   char* real = ::realpath(path.native().c_str(), nullptr);
@@ -85,6 +104,13 @@ std::optional<Path> RealPath(const Path& path) {
   std::string out(real);
   std::free(real);
   return Path::FromNative(std::move(out));
+}
+
+std::optional<Path> StandardOutputFile() {
+  struct stat st;
+  if (::fstat(STDOUT_FILENO, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  // Linux names the file a descriptor is open on; elsewhere this finds nothing.
+  return RealPath(Path::FromNative("/proc/self/fd/1"));
 }
 
 #endif

@@ -169,6 +169,38 @@ for ref in ["img/fifo.png", "/dev/zero", "css/site.css", "img"]:
     got = urls_of(out.decode("utf-8"))[0]
     check(status == 1 and got[0] == ref and data_bytes(got[1]) == PNG, f"{ref} kept, the rest inlined")
 
+# The output is never read back, whether -o replaces it (the old text, or none yet) or the shell's
+# ">" has it open (the new text, half written): a reference to it stays with a warning. An SVG
+# name, a type --inline would otherwise read, shows it; a link to the output is the output too.
+for name, via, exists in [("out.css", "-o", False), ("out.css", "-o", True), ("out.svg", "-o", False),
+                          ("out.svg", "-o", True), ("out.svg", ">", True), ("link.svg", "-o", True),
+                          ("link.svg", ">", True)]:
+    target = os.path.join(root, "out.svg" if name == "link.svg" else name)
+    for stale in (target, os.path.join(root, "link.svg")):
+        if os.path.lexists(stale):
+            os.remove(stale)
+    if exists:
+        with open(target, "wb") as f:
+            f.write(SVG)
+    if name == "link.svg":
+        os.symlink("out.svg", os.path.join(root, "link.svg"))
+    page = os.path.join(root, "self.html")
+    with open(page, "wb") as f:
+        f.write(f'<img src="{name}"><img src="img/a.png">'.encode())
+    written = os.path.join(root, name)
+    if via == "-o":
+        status, _, err = run("--inline", "--root=" + root, "-o", written, page)
+    else:
+        with open(written, "wb") as sink:
+            p = subprocess.run([CLI, "--inline", "--root=" + root, page], stdout=sink,
+                               stderr=subprocess.PIPE, timeout=60)
+        status, err = p.returncode, p.stderr.decode()
+    with open(written, "rb") as f:
+        out = f.read()
+    check(status == 1 and out.startswith(f'<img src="{name}"><img src="data:image/png'.encode())
+          and "output file" in err, f"{name} {via} ({'there' if exists else 'not yet'}): "
+                                    f"kept, warned: {status} {out[:60]!r} {err!r}")
+
 # Hostile stylesheets end without a hang, a crash or a byte changed.
 for css in [b".x { background: url(img/a.png", b"'unbalanced", b"url(", b"a\0b url(img/a.png)",
             b"/*" + b" " * 10_000_000 + b"*/", b".x{background:url(img/a.png)}" * 100_000]:
