@@ -313,10 +313,12 @@ check(b"<!-- <img src=\"img/a.png\"> -->" in out and b"var s = \"<img src='img/a
       "comments and scripts kept")
 
 
-# A real stylesheet that nobody here wrote, a jQuery UI theme with its images/: every local
-# reference under the limit inlined, every other byte kept.
+# Real stylesheets that nobody here wrote, a jQuery UI theme with its images/ and an icon font's
+# with its ?v= and ?#iefix&v= references: every local reference under the limit inlined, every
+# other byte kept.
 LIMIT = 200 * 1024
-for sheet in ["/usr/share/javascript/jquery-ui-themes/smoothness/jquery-ui.css"]:
+for sheet in ["/usr/share/javascript/jquery-ui-themes/smoothness/jquery-ui.css",
+              "/usr/share/fonts-elusive-icons/css/elusive-icons.css"]:
     if not os.path.exists(sheet):
         print("FAIL: missing", sheet, "(libjs-jquery-ui-theme-smoothness)")
         failures += 1
@@ -338,6 +340,9 @@ for sheet in ["/usr/share/javascript/jquery-ui-themes/smoothness/jquery-ui.css"]
         else:
             check(new == old, f"{sheet}: {old} over the limit, kept")
     check(inlined > 0, f"{sheet}: something inlined")
+    if "elusive" in sheet:
+        check(inlined == len(before[0]) == 5 and any("?v=" in u for u in before[0])
+              and any("#iefix" in u for u in before[0]), f"{sheet}: its five fonts inlined")
 
 print(f"{failures} failed" if failures else "ok")
 sys.exit(1 if failures else 0)
