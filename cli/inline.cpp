@@ -87,6 +87,8 @@ class Inliner {
   bool warned() const { return warned_; }
 
  private:
+  // RealPath, asked of the system once for each path.
+  const std::optional<platform::Path>& Resolved(const platform::Path& path);
   // Tells of a reference that stays as it is; the run's status becomes 1.
   void Warn(std::string_view url, convert::Message message, std::string_view argument = {});
   // The data URI of the file (a RealPath inside the root), or nothing (told) when it cannot be
@@ -104,12 +106,19 @@ class Inliner {
     bool svg = false;
   };
   std::map<platform::Path::Native, Made> made_;  // by the file's real path
+  std::map<platform::Path::Native, std::optional<platform::Path>> resolved_;
   bool warned_ = false;
 };
 
 void Inliner::Warn(std::string_view url, convert::Message message, std::string_view argument) {
   warned_ = true;
   Complain(convert::QuoteName(url), message, argument);
+}
+
+const std::optional<platform::Path>& Inliner::Resolved(const platform::Path& path) {
+  auto it = resolved_.find(path.native());
+  if (it == resolved_.end()) it = resolved_.emplace(path.native(), platform::RealPath(path)).first;
+  return it->second;
 }
 
 std::optional<std::string> Inliner::Inline(std::string_view url, bool in_srcset) {
@@ -127,7 +136,7 @@ std::optional<std::string> Inliner::Inline(std::string_view url, bool in_srcset)
     Warn(url, convert::Message::NotFound);
     return std::nullopt;
   }
-  const std::optional<platform::Path> real = platform::RealPath(*joined);
+  const std::optional<platform::Path>& real = Resolved(*joined);
   // The output is not read back: what -o replaces is the old text, and what is being written
   // (by -o or to standard output's file) is a part of the new one.
   const auto is_output = [&](const std::optional<platform::Path>& name) {
@@ -305,8 +314,21 @@ bool InlineDocument(DocumentInput& input, DocumentKind kind, Inliner& inliner,
                     platform::StdOut& out) {
   // Large enough that a usual stylesheet is one piece.
   constexpr std::size_t kPiece = std::size_t{1} << 18;
-  const auto put = [&](std::string_view text) {
+  // The output goes out in pieces of about that size too, not a write for each span.
+  std::string pending;
+  const auto write = [&](std::string_view text) {
     return out.Write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  };
+  const auto flush = [&] {
+    const bool written = write(pending);
+    pending.clear();
+    return written;
+  };
+  const auto put = [&](std::string_view text) {
+    if (pending.size() + text.size() > kPiece && !flush()) return false;
+    if (text.size() > kPiece) return write(text);
+    pending.append(text);
+    return true;
   };
   std::string held;  // the bytes not yet written, from where the reader goes on
   content::CssReading css;
@@ -340,7 +362,7 @@ bool InlineDocument(DocumentInput& input, DocumentKind kind, Inliner& inliner,
     if (!put(bytes.substr(at, done - at))) return false;
     held.erase(0, done);
   }
-  return true;
+  return flush();
 }
 
 }  // namespace

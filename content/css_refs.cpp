@@ -530,17 +530,24 @@ std::string CssUrlText(std::string_view value) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out = "url(\"";
   out.reserve(value.size() + 8);
-  for (const char ch : value) {
+  const auto plain = [](char ch) {
     const auto b = static_cast<unsigned char>(ch);
-    if (b == '"' || b == '\\' || b < 0x20 || b == 0x7F) {
-      // The space ends the escape, so that a hex digit or a space after it stays itself.
-      out += '\\';
-      if (b >= 0x10) out += kHex[b >> 4];
-      out += kHex[b & 0xF];
-      out += ' ';
-    } else {
-      out += ch;
-    }
+    return !(b == '"' || b == '\\' || b < 0x20 || b == 0x7F);
+  };
+  for (std::size_t at = 0; at < value.size();) {
+    // The runs that need no escape (a whole Base64 URI) go in at once.
+    const auto from = value.begin() + static_cast<std::ptrdiff_t>(at);
+    const std::size_t run =
+        static_cast<std::size_t>(std::find_if_not(from, value.end(), plain) - value.begin());
+    out.append(value, at, run - at);
+    if (run == value.size()) break;
+    // The space ends the escape, so that a hex digit or a space after it stays itself.
+    const auto b = static_cast<unsigned char>(value[run]);
+    out += '\\';
+    if (b >= 0x10) out += kHex[b >> 4];
+    out += kHex[b & 0xF];
+    out += ' ';
+    at = run + 1;
   }
   out += "\")";
   return out;
