@@ -287,11 +287,16 @@ class DocumentInput {
  public:
   // Opens the file (nothing to open for "-"); throws Refusal.
   explicit DocumentInput(const platform::Path& document) {
-    if (!IsDash(document)) convert::Refusing([&] { file_.emplace(document); });
+    if (!IsDash(document)) {
+      convert::Refusing([&] { file_.emplace(document); });
+      left_ = static_cast<std::uint64_t>(file_->opened().size);
+    }
   }
 
   // Appends up to n bytes to bytes; false once the document has ended. Throws Refusal.
   bool ReadMore(std::string& bytes, std::size_t n) {
+    // A file asks for no more than it holds, and a byte more to see its end.
+    if (file_) n = static_cast<std::size_t>(std::min<std::uint64_t>(n, left_ + 1));
     const std::size_t at = bytes.size();
     std::size_t got = 0;
     convert::Refusing([&] {
@@ -300,11 +305,13 @@ class DocumentInput {
       got = file_ ? file_->ReadFull(dst, n) : convert::ReadStdinFull(dst, n);
     });
     bytes.resize(at + got);
+    left_ -= std::min<std::uint64_t>(left_, got);
     return got == n;
   }
 
  private:
   std::optional<platform::InputFile> file_;
+  std::uint64_t left_ = 0;  // what the file's length says is still to come
 };
 
 // Reads the document a piece at a time, writes each piece with its references inlined and
@@ -314,7 +321,8 @@ bool InlineDocument(DocumentInput& input, DocumentKind kind, Inliner& inliner,
                     platform::StdOut& out) {
   // Large enough that a usual stylesheet is one piece.
   constexpr std::size_t kPiece = std::size_t{1} << 18;
-  // The output goes out in pieces of about that size too, not a write for each span.
+  // The output goes out in pieces of up to 64 KiB, not a write for each span.
+  constexpr std::size_t kOut = std::size_t{1} << 16;
   std::string pending;
   const auto write = [&](std::string_view text) {
     return out.Write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
@@ -325,8 +333,8 @@ bool InlineDocument(DocumentInput& input, DocumentKind kind, Inliner& inliner,
     return written;
   };
   const auto put = [&](std::string_view text) {
-    if (pending.size() + text.size() > kPiece && !flush()) return false;
-    if (text.size() > kPiece) return write(text);
+    if (pending.size() + text.size() > kOut && !flush()) return false;
+    if (text.size() > kOut) return write(text);
     pending.append(text);
     return true;
   };

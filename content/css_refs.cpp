@@ -123,7 +123,10 @@ struct Token {
 
 // The tokens of CSS Syntax Level 3, read from raw bytes: the preprocessing (newlines, NUL,
 // malformed UTF-8) is done a character at a time, so each token keeps its span in the source.
-// Only what tells url references apart is kept of a token; the rest is Other.
+// Only what tells url references apart is kept of a token; the rest is Other. kPieces: whether
+// it tells when a token looked at the end of the input (a piece that more bytes follow), which
+// the last piece, a whole stylesheet most often, does without.
+template <bool kPieces>
 class Tokenizer {
  public:
   // Reads css from its start, which is inside a comment when in_comment says so.
@@ -156,7 +159,7 @@ class Tokenizer {
   std::size_t SkipSpace(std::size_t pos) const;
   // True when "<!--" starts at pos.
   bool StartsCdo(std::size_t pos) const {
-    if (s_.size() - pos < 4) touched_end_ = true;
+    if (s_.size() - pos < 4) Touch();
     return s_.compare(pos + 1, 3, "!--") == 0;
   }
 
@@ -176,6 +179,11 @@ class Tokenizer {
   // The string whose opening quote is at pos_.
   void String(Token& t);
 
+  // Notes that the token looked at the end of the input.
+  void Touch() const {
+    if constexpr (kPieces) touched_end_ = true;
+  }
+
   View s_;
   std::size_t pos_ = 0;
   bool in_comment_;
@@ -183,26 +191,28 @@ class Tokenizer {
   std::optional<std::size_t> comment_cut_;
 };
 
-Char Tokenizer::At(std::size_t pos) const {
+template <bool kPieces>
+Char Tokenizer<kPieces>::At(std::size_t pos) const {
   if (pos >= s_.size()) {
-    touched_end_ = true;
+    Touch();
     return {kEof, 0};
   }
   const auto b = static_cast<unsigned char>(s_[pos]);
   if (b < 0x80) {
     if (b == '\r') {
-      if (pos + 1 >= s_.size()) touched_end_ = true;
+      if (pos + 1 >= s_.size()) Touch();
       return {'\n', pos + 1 < s_.size() && s_[pos + 1] == '\n' ? 2u : 1u};
     }
     if (b == '\f') return {'\n', 1};
     if (b == 0) return {kReplacement, 1};
     return {b, 1};
   }
-  if (s_.size() - pos < 4) touched_end_ = true;  // the sequence may be cut
+  if (s_.size() - pos < 4) Touch();  // the sequence may be cut
   return Utf8At(s_, pos);
 }
 
-bool Tokenizer::StartsName(std::size_t pos) const {
+template <bool kPieces>
+bool Tokenizer<kPieces>::StartsName(std::size_t pos) const {
   const char32_t c = At(pos).c;
   if (c == '-') {
     const char32_t d = At(pos + 1).c;
@@ -211,19 +221,22 @@ bool Tokenizer::StartsName(std::size_t pos) const {
   return IsNameStart(c) || IsEscape(pos);
 }
 
-bool Tokenizer::StartsNumber(std::size_t pos) const {
+template <bool kPieces>
+bool Tokenizer<kPieces>::StartsNumber(std::size_t pos) const {
   char32_t c = At(pos).c;
   if (c == '+' || c == '-') c = At(++pos).c;
   if (IsDigit(c)) return true;
   return c == '.' && IsDigit(At(pos + 1).c);
 }
 
-std::size_t Tokenizer::SkipSpace(std::size_t pos) const {
+template <bool kPieces>
+std::size_t Tokenizer<kPieces>::SkipSpace(std::size_t pos) const {
   for (Char c = At(pos); IsSpace(c.c); c = At(pos)) pos += c.size;
   return pos;
 }
 
-std::size_t Tokenizer::Escape(std::size_t pos, std::string& out) const {
+template <bool kPieces>
+std::size_t Tokenizer<kPieces>::Escape(std::size_t pos, std::string& out) const {
   const Char first = At(pos);
   if (first.c == kEof) {
     Append(kReplacement, out);
@@ -243,7 +256,8 @@ std::size_t Tokenizer::Escape(std::size_t pos, std::string& out) const {
   return IsSpace(after.c) ? pos + after.size : pos;
 }
 
-std::size_t Tokenizer::Name(std::size_t pos, std::string& out) const {
+template <bool kPieces>
+std::size_t Tokenizer<kPieces>::Name(std::size_t pos, std::string& out) const {
   for (;;) {
     const Char c = At(pos);
     if (IsNameChar(c.c)) {
@@ -257,7 +271,8 @@ std::size_t Tokenizer::Name(std::size_t pos, std::string& out) const {
   }
 }
 
-std::size_t Tokenizer::Numeric(std::size_t pos) const {
+template <bool kPieces>
+std::size_t Tokenizer<kPieces>::Numeric(std::size_t pos) const {
   if (const char32_t c = At(pos).c; c == '+' || c == '-') ++pos;
   while (IsDigit(At(pos).c)) ++pos;
   if (At(pos).c == '.' && IsDigit(At(pos + 1).c)) {
@@ -279,7 +294,8 @@ std::size_t Tokenizer::Numeric(std::size_t pos) const {
   return At(pos).c == '%' ? pos + 1 : pos;
 }
 
-std::size_t Tokenizer::BadUrlRest(std::size_t pos) const {
+template <bool kPieces>
+std::size_t Tokenizer<kPieces>::BadUrlRest(std::size_t pos) const {
   std::string ignored;
   for (;;) {
     const Char c = At(pos);
@@ -294,7 +310,8 @@ std::size_t Tokenizer::BadUrlRest(std::size_t pos) const {
   }
 }
 
-void Tokenizer::NameLike(Token& t) {
+template <bool kPieces>
+void Tokenizer<kPieces>::NameLike(Token& t) {
   std::string name;
   pos_ = Name(pos_, name);
   if (At(pos_).c != '(') {
@@ -317,7 +334,8 @@ void Tokenizer::NameLike(Token& t) {
   Url(t);
 }
 
-void Tokenizer::Url(Token& t) {
+template <bool kPieces>
+void Tokenizer<kPieces>::Url(Token& t) {
   t.kind = Kind::Other;
   pos_ = SkipSpace(pos_);
   for (;;) {
@@ -356,7 +374,8 @@ void Tokenizer::Url(Token& t) {
   }
 }
 
-void Tokenizer::String(Token& t) {
+template <bool kPieces>
+void Tokenizer<kPieces>::String(Token& t) {
   const char32_t quote = At(pos_).c;
   ++pos_;
   t.kind = Kind::String;
@@ -389,7 +408,8 @@ void Tokenizer::String(Token& t) {
   }
 }
 
-Token Tokenizer::Next() {
+template <bool kPieces>
+Token Tokenizer<kPieces>::Next() {
   touched_end_ = false;
   // Comments are no tokens; one cut by the end runs to it.
   for (;;) {
@@ -403,7 +423,7 @@ Token Tokenizer::Next() {
     }
     const std::size_t close = s_.find("*/", from);
     if (close == View::npos) {
-      touched_end_ = true;
+      Touch();
       comment_cut_ = from;
       pos_ = s_.size();
       break;
@@ -452,10 +472,15 @@ std::vector<CssUrl> FindCssUrls(std::string_view css) {
   return FindCssUrlsInPiece(css, {}, false).urls;
 }
 
-CssPiece FindCssUrlsInPiece(std::string_view css, CssReading from, bool more) {
+namespace {
+
+// FindCssUrlsInPiece, with more as kMore.
+template <bool kMore>
+CssPiece ReadPiece(std::string_view css, CssReading from) {
+  constexpr bool more = kMore;
   CssPiece piece;
   std::vector<CssUrl>& urls = piece.urls;
-  Tokenizer tokenizer(css, from.in_comment);
+  Tokenizer<kMore> tokenizer(css, from.in_comment);
   // The token after @import and white space names a stylesheet, not a resource.
   bool after_import = false;
   // A url( function so far holds: nothing but white space (Open), then one string (Held).
@@ -524,6 +549,12 @@ CssPiece FindCssUrlsInPiece(std::string_view css, CssReading from, bool more) {
   }
   piece.done = css.size();
   return piece;
+}
+
+}  // namespace
+
+CssPiece FindCssUrlsInPiece(std::string_view css, CssReading from, bool more) {
+  return more ? ReadPiece<true>(css, from) : ReadPiece<false>(css, from);
 }
 
 std::string CssUrlText(std::string_view value) {
