@@ -14,7 +14,6 @@ usage: inline_bench.py BUILD [PAIRS]     (BUILD: a build folder, e.g. build/dev)
 import json
 import os
 import random
-import resource
 import shutil
 import statistics
 import struct
@@ -105,13 +104,14 @@ def timed(args, into=None):
 
 
 def peak_rss_kib(args, stdin_path):
-    """The peak resident memory of one process reading stdin_path, in KiB."""
+    """The peak resident memory of one process reading stdin_path, in KiB, as GNU time tells it
+    (a child forked from here would count this interpreter's pages as its own until its exec)."""
     with open(stdin_path, "rb") as source:
-        pid = subprocess.Popen(args, stdin=source, stdout=subprocess.DEVNULL, cwd=WORK).pid
-        _, status, usage = os.wait4(pid, 0)
-    if status != 0:
-        sys.exit(f"{args[0]} failed ({status})")
-    return usage.ru_maxrss
+        p = subprocess.run(["/usr/bin/time", "-f", "%M", *args], stdin=source,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, cwd=WORK)
+    if p.returncode != 0:
+        sys.exit(f"{args[0]} failed ({p.returncode}): {p.stderr.decode()[:300]}")
+    return int(p.stderr.decode().split()[-1])
 
 
 def main():
@@ -145,6 +145,9 @@ def main():
     print(f"| references inlined | {ours_text.count(b'data:')} | {theirs_text.count(b'data:')} | |")
 
     # Memory against the document's size: the stylesheet repeated, read from standard input.
+    if not os.path.exists("/usr/bin/time"):
+        print("\npeak memory: needs GNU time (/usr/bin/time)")
+        return
     print("\n| document | peak RSS of --inline |")
     print("|---:|---:|")
     with open(sheet, "rb") as f:
