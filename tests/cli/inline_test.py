@@ -216,7 +216,8 @@ import resource
 
 def capped():
     cap = 32 << 20  # the address space: a third of the document
-    resource.setrlimit(resource.RLIMIT_AS, (cap, cap))
+    if not os.environ.get("VELLUMIX_SANITIZED"):  # the sanitizers' shadow memory needs far more
+        resource.setrlimit(resource.RLIMIT_AS, (cap, cap))
 
 
 BLOCKS = {"css": b".x{background:url(img/a.png)}\r\n" * 2000 + b"/*" + b" " * 900_000 + b"*/\n",
