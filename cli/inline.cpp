@@ -296,7 +296,7 @@ class DocumentInput {
   // Appends up to n bytes to bytes; false once the document has ended. Throws Refusal.
   bool ReadMore(std::string& bytes, std::size_t n) {
     // A file asks for no more than it holds, and a byte more to see its end.
-    if (file_) n = static_cast<std::size_t>(std::min<std::uint64_t>(n, left_ + 1));
+    if (file_ && sized_) n = static_cast<std::size_t>(std::min<std::uint64_t>(n, left_ + 1));
     const std::size_t at = bytes.size();
     std::size_t got = 0;
     convert::Refusing([&] {
@@ -305,6 +305,7 @@ class DocumentInput {
       got = file_ ? file_->ReadFull(dst, n) : convert::ReadStdinFull(dst, n);
     });
     bytes.resize(at + got);
+    if (got > left_) sized_ = false;  // longer than its length said (a /proc file says 0)
     left_ -= std::min<std::uint64_t>(left_, got);
     return got == n;
   }
@@ -312,6 +313,7 @@ class DocumentInput {
  private:
   std::optional<platform::InputFile> file_;
   std::uint64_t left_ = 0;  // what the file's length says is still to come
+  bool sized_ = true;       // and that length has held so far
 };
 
 // Reads the document a piece at a time, writes each piece with its references inlined and
