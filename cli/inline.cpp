@@ -74,11 +74,11 @@ struct Replacement {
 class Inliner {
  public:
   Inliner(const Options& options, platform::Path root, platform::Path folder,
-          std::vector<platform::Path> outputs)
+          std::optional<platform::Path> output)
       : options_(options),
         root_(std::move(root)),
         folder_(std::move(folder)),
-        outputs_(std::move(outputs)),
+        output_(std::move(output)),
         pipeline_({convert::kWholeBytes, std::nullopt}) {}
 
   // The data URI that takes the place of url, or nothing to keep url as it is. In a srcset an
@@ -98,8 +98,8 @@ class Inliner {
   const Options& options_;
   const platform::Path root_;    // RealPath of --root
   const platform::Path folder_;  // the folder the document's relative references start from
-  // The files the output goes to, by the names RealPath gives them (or would, once made).
-  const std::vector<platform::Path> outputs_;
+  // The file -o replaces, by the name RealPath gives it (or would, once it is made).
+  const std::optional<platform::Path> output_;
   convert::Pipeline pipeline_;
   struct Made {
     std::optional<std::string> uri;
@@ -137,10 +137,10 @@ std::optional<std::string> Inliner::Inline(std::string_view url, bool in_srcset)
     return std::nullopt;
   }
   const std::optional<platform::Path>& real = Resolved(*joined);
-  // The output is not read back: what -o replaces is the old text, and what is being written
-  // (by -o or to standard output's file) is a part of the new one.
+  // The output is not read back: what -o replaces is the old text, and what standard output's
+  // file holds is a part of the new one.
   const auto is_output = [&](const std::optional<platform::Path>& name) {
-    return name && std::find(outputs_.begin(), outputs_.end(), *name) != outputs_.end();
+    return output_ && name == output_;
   };
   if (!real) {
     Warn(url, is_output(FinalName(*joined)) ? convert::Message::InlineOutput
@@ -174,6 +174,10 @@ std::optional<std::string> Inliner::Inline(std::string_view url, bool in_srcset)
 
 std::optional<std::string> Inliner::Convert(std::string_view url, const platform::Path& file,
                                             bool base64) {
+  if (!options_.output && !options_.copy && platform::IsStandardOutput(file)) {
+    Warn(url, convert::Message::InlineOutput);
+    return std::nullopt;
+  }
   if (options_.max_size) {
     try {
       if (static_cast<std::uint64_t>(platform::FileLength(file)) > *options_.max_size) {
@@ -411,14 +415,8 @@ int RunInline(const Options& options) {
     }
   }
 
-  std::vector<platform::Path> outputs;
-  if (options.output) {
-    if (std::optional<platform::Path> name = FinalName(*options.output)) outputs.push_back(*name);
-  } else if (!options.copy) {
-    if (std::optional<platform::Path> name = platform::StandardOutputFile())
-      outputs.push_back(*name);
-  }
-  Inliner inliner(options, *root, folder, std::move(outputs));
+  Inliner inliner(options, *root, folder,
+                  options.output ? FinalName(*options.output) : std::nullopt);
   bool failed = false;  // the document could not be read or written whole
   {
     std::optional<platform::StdOut> to_handle;

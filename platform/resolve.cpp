@@ -57,16 +57,19 @@ std::optional<Path> Joined(const Path& folder, std::string_view url_path) {
 }
 
 #ifdef _WIN32
-namespace {
-
-// The name of the open file itself, as the system reaches it through every link and junction.
-std::optional<Path> FinalName(HANDLE h) {
+std::optional<Path> RealPath(const Path& path) {
+  // The name of the file itself, as the system reaches it through every link and junction.
+  const HANDLE h =
+      CreateFileW(path.native().c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
   std::wstring name(MAX_PATH, L'\0');
   DWORD n = GetFinalPathNameByHandleW(h, name.data(), static_cast<DWORD>(name.size()), 0);
   if (n >= name.size()) {
     name.resize(n + 1);
     n = GetFinalPathNameByHandleW(h, name.data(), static_cast<DWORD>(name.size()), 0);
   }
+  CloseHandle(h);
   if (n == 0 || n >= name.size()) return std::nullopt;
   name.resize(n);
   // \\?\C:\... and \\?\UNC\server\... back to the names the other calls take.
@@ -78,23 +81,21 @@ std::optional<Path> FinalName(HANDLE h) {
   return Path::FromNative(std::move(name));
 }
 
-}  // namespace
-
-std::optional<Path> RealPath(const Path& path) {
+bool IsStandardOutput(const Path& path) {
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (out == nullptr || out == INVALID_HANDLE_VALUE || GetFileType(out) != FILE_TYPE_DISK)
+    return false;
+  BY_HANDLE_FILE_INFORMATION written, named;
+  if (!GetFileInformationByHandle(out, &written)) return false;
   const HANDLE h =
       CreateFileW(path.native().c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
-  std::optional<Path> name = FinalName(h);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  const bool got = GetFileInformationByHandle(h, &named) != 0;
   CloseHandle(h);
-  return name;
-}
-
-std::optional<Path> StandardOutputFile() {
-  const HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
-  if (h == nullptr || h == INVALID_HANDLE_VALUE || GetFileType(h) != FILE_TYPE_DISK)
-    return std::nullopt;
-  return FinalName(h);
+  return got && written.dwVolumeSerialNumber == named.dwVolumeSerialNumber &&
+         written.nFileIndexHigh == named.nFileIndexHigh &&
+         written.nFileIndexLow == named.nFileIndexLow;
 }
 
 #else
@@ -106,11 +107,11 @@ std::optional<Path> RealPath(const Path& path) {
   return Path::FromNative(std::move(out));
 }
 
-std::optional<Path> StandardOutputFile() {
-  struct stat st;
-  if (::fstat(STDOUT_FILENO, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  // Linux names the file a descriptor is open on; elsewhere this finds nothing.
-  return RealPath(Path::FromNative("/proc/self/fd/1"));
+bool IsStandardOutput(const Path& path) {
+  struct stat written, named;
+  if (::fstat(STDOUT_FILENO, &written) != 0 || !S_ISREG(written.st_mode)) return false;
+  return ::stat(path.native().c_str(), &named) == 0 && named.st_dev == written.st_dev &&
+         named.st_ino == written.st_ino;
 }
 
 #endif
