@@ -201,6 +201,21 @@ for name, via, exists in [("out.css", "-o", False), ("out.css", "-o", True), ("o
           and "output file" in err, f"{name} {via} ({'there' if exists else 'not yet'}): "
                                     f"kept, warned: {status} {out[:60]!r} {err!r}")
 
+# Standard output's file is known as a file, not by a name: a hard link to it is refused too.
+hard, written = os.path.join(root, "hard.svg"), os.path.join(root, "out.svg")
+with open(written, "wb") as f:
+    f.write(SVG)
+os.link(written, hard)
+with open(page, "wb") as f:
+    f.write(b'<img src="hard.svg">')
+with open(written, "r+b") as sink:  # written over, not cut: the SVG is still there to read
+    p = subprocess.run([CLI, "--inline", "--root=" + root, page], stdout=sink,
+                       stderr=subprocess.PIPE, timeout=60)
+with open(written, "rb") as f:
+    check(p.returncode == 1 and f.read().startswith(b'<img src="hard.svg">')
+          and b"output file" in p.stderr, f"a hard link to standard output's file: {p.stderr!r}")
+os.remove(hard)
+
 # Hostile stylesheets end without a hang, a crash or a byte changed.
 for css in [b".x { background: url(img/a.png", b"'unbalanced", b"url(", b"a\0b url(img/a.png)",
             b"/*" + b" " * 10_000_000 + b"*/", b".x{background:url(img/a.png)}" * 100_000]:
