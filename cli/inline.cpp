@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,12 +65,6 @@ std::optional<platform::Path> FinalName(const platform::Path& path) {
   return platform::Path::FromNative(std::move(name));
 }
 
-// A byte span of the document and what is written in its place.
-struct Replacement {
-  std::size_t begin, end;
-  std::string text;
-};
-
 // The references of one document and the files they name, each file read once.
 class Inliner {
  public:
@@ -101,11 +96,10 @@ class Inliner {
   // The file -o replaces, by the name RealPath gives it (or would, once it is made).
   const std::optional<platform::Path> output_;
   convert::Pipeline pipeline_;
-  struct Made {
-    std::optional<std::string> uri;
-    bool svg = false;
-  };
-  std::map<platform::Path::Native, Made> made_;  // by the file's real path
+  static constexpr std::size_t kKeptBytes = std::size_t{32} << 20;
+  // The URIs made, or nothing for a file that could not be inlined, by the file's real path.
+  std::map<platform::Path::Native, std::optional<std::string>> made_;
+  std::size_t kept_bytes_ = 0;
   std::map<platform::Path::Native, std::optional<platform::Path>> resolved_;
   bool warned_ = false;
 };
@@ -156,19 +150,25 @@ std::optional<std::string> Inliner::Inline(std::string_view url, bool in_srcset)
     Warn(url, convert::Message::InlineOutput);
     return std::nullopt;
   }
-  // Each file is read once for each form it is written in.
+  // Each file is read once for each form it is written in, while the URIs kept fit in
+  // kKeptBytes; past that, a new file's URI is made again each time the file is named, so that
+  // memory stays near the largest file's whatever the page names.
   platform::Path::Native key = real->native();
   if (in_srcset) key.push_back(0);  // no name holds a NUL
   auto it = made_.find(key);
-  if (it == made_.end()) {
-    Made made;
-    made.uri = Convert(url, *real, in_srcset);
-    it = made_.emplace(std::move(key), std::move(made)).first;
+  std::optional<std::string> uri;
+  if (it != made_.end()) {
+    uri = it->second;
+  } else {
+    uri = Convert(url, *real, in_srcset);
+    const std::size_t size = uri ? uri->size() : 0;
+    if (kept_bytes_ + size <= kKeptBytes) {
+      kept_bytes_ += size;
+      made_.emplace(std::move(key), uri);
+    }
   }
-  if (!it->second.uri) return std::nullopt;
-  std::string uri = *it->second.uri;
   // An SVG's fragment names a part of it (an icon of a sprite); another image has none.
-  if (it->second.uri->starts_with("data:image/svg+xml")) uri += local->fragment;
+  if (uri && uri->starts_with("data:image/svg+xml")) *uri += local->fragment;
   return uri;
 }
 
@@ -210,43 +210,89 @@ std::optional<std::string> Inliner::Convert(std::string_view url, const platform
   return std::move(sink.text);
 }
 
-// The replacements of url() references, at offset `base` in the document.
-void InlineCssUrls(const std::vector<content::CssUrl>& refs, std::size_t base, Inliner& inliner,
-                   std::vector<Replacement>& out) {
-  for (const content::CssUrl& ref : refs) {
-    if (const std::optional<std::string> uri = inliner.Inline(ref.value)) {
-      out.push_back({base + ref.begin, base + ref.end, content::CssUrlText(*uri)});
-    }
-  }
-}
+// The output, written in pieces of up to 64 KiB rather than a write for each span.
+class Output {
+ public:
+  explicit Output(platform::StdOut& out) : out_(out) {}
 
-// The replacements of a whole stylesheet's url() references, at offset `base` in the document.
-void InlineCss(std::string_view css, std::size_t base, Inliner& inliner,
-               std::vector<Replacement>& out) {
-  InlineCssUrls(content::FindCssUrls(css), base, inliner, out);
+  // Writes text (a large one at once); false when writing failed.
+  bool Put(std::string_view text) {
+    if (pending_.size() + text.size() > kBytes && !Flush()) return false;
+    if (text.size() > kBytes) return Write(text);
+    pending_.append(text);
+    return true;
+  }
+  // Writes what is pending.
+  bool Flush() {
+    const bool written = Write(pending_);
+    pending_.clear();
+    return written;
+  }
+
+ private:
+  static constexpr std::size_t kBytes = std::size_t{1} << 16;
+  bool Write(std::string_view text) {
+    return out_.Write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  }
+
+  platform::StdOut& out_;
+  std::string pending_;
+};
+
+// One piece of the document written out: its bytes as they are, but for the spans replaced,
+// each written as soon as its new value is made, so that no more than one is held.
+class PieceOut {
+ public:
+  PieceOut(std::string_view bytes, Output& out) : bytes_(bytes), out_(out) {}
+
+  // Writes the bytes up to begin, then text in place of [begin, end); false when writing failed.
+  bool Replace(std::size_t begin, std::size_t end, std::string_view text) {
+    if (begin < at_) return true;  // inside one already replaced
+    if (!out_.Put(bytes_.substr(at_, begin - at_)) || !out_.Put(text)) return false;
+    at_ = end;
+    return true;
+  }
+  // Writes the bytes from the last span replaced up to done.
+  bool Finish(std::size_t done) { return out_.Put(bytes_.substr(at_, done - at_)); }
+
+ private:
+  std::string_view bytes_;
+  Output& out_;
+  std::size_t at_ = 0;
+};
+
+// Writes the url() references inlined, at offset `base` in the piece; false when writing failed.
+bool InlineCssUrls(const std::vector<content::CssUrl>& refs, std::size_t base, Inliner& inliner,
+                   PieceOut& out) {
+  for (const content::CssUrl& ref : refs) {
+    const std::optional<std::string> uri = inliner.Inline(ref.value);
+    if (uri && !out.Replace(base + ref.begin, base + ref.end, content::CssUrlText(*uri)))
+      return false;
+  }
+  return true;
 }
 
 // The text css (a style attribute's decoded value) with its inlined references written anew;
 // nothing when none was inlined.
 std::optional<std::string> InlineCssText(std::string_view css, Inliner& inliner) {
-  std::vector<Replacement> replacements;
-  InlineCss(css, 0, inliner, replacements);
-  if (replacements.empty()) return std::nullopt;
   std::string text;
   std::size_t at = 0;
-  for (const Replacement& r : replacements) {
-    text.append(css.substr(at, r.begin - at));
-    text += r.text;
-    at = r.end;
+  for (const content::CssUrl& ref : content::FindCssUrls(css)) {
+    if (const std::optional<std::string> uri = inliner.Inline(ref.value)) {
+      text.append(css.substr(at, ref.begin - at));
+      text += content::CssUrlText(*uri);
+      at = ref.end;
+    }
   }
+  if (at == 0) return std::nullopt;
   text.append(css.substr(at));
   return text;
 }
 
-// The replacements of a page's places (html holds them): their references, style attributes
-// and elements.
-void InlineHtml(std::string_view html, const std::vector<content::HtmlRef>& refs, Inliner& inliner,
-                std::vector<Replacement>& out) {
+// Writes a page's places (html holds them) inlined: their references, style attributes and
+// elements; false when writing failed.
+bool InlineHtml(std::string_view html, const std::vector<content::HtmlRef>& refs, Inliner& inliner,
+                PieceOut& out) {
   for (const content::HtmlRef& ref : refs) {
     std::optional<std::string> value;
     switch (ref.place) {
@@ -276,14 +322,15 @@ void InlineHtml(std::string_view html, const std::vector<content::HtmlRef>& refs
       case content::HtmlPlace::Style:
         value = InlineCssText(ref.value, inliner);
         break;
-      case content::HtmlPlace::StyleElement:
-        InlineCss(html.substr(ref.begin, ref.end - ref.begin), ref.begin, inliner, out);
+      case content::HtmlPlace::StyleElement: {
+        const std::string_view css = html.substr(ref.begin, ref.end - ref.begin);
+        if (!InlineCssUrls(content::FindCssUrls(css), ref.begin, inliner, out)) return false;
         break;
+      }
     }
-    if (value) out.push_back({ref.begin, ref.end, content::HtmlAttributeText(*value)});
+    if (value && !out.Replace(ref.begin, ref.end, content::HtmlAttributeText(*value))) return false;
   }
-  std::sort(out.begin(), out.end(),
-            [](const Replacement& a, const Replacement& b) { return a.begin < b.begin; });
+  return true;
 }
 
 // The document, read in pieces: a file or standard input.
@@ -327,56 +374,31 @@ bool InlineDocument(DocumentInput& input, DocumentKind kind, Inliner& inliner,
                     platform::StdOut& out) {
   // Large enough that a usual stylesheet is one piece.
   constexpr std::size_t kPiece = std::size_t{1} << 18;
-  // The output goes out in pieces of up to 64 KiB, not a write for each span.
-  constexpr std::size_t kOut = std::size_t{1} << 16;
-  std::string pending;
-  const auto write = [&](std::string_view text) {
-    return out.Write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-  };
-  const auto flush = [&] {
-    const bool written = write(pending);
-    pending.clear();
-    return written;
-  };
-  const auto put = [&](std::string_view text) {
-    if (pending.size() + text.size() > kOut && !flush()) return false;
-    if (text.size() > kOut) return write(text);
-    pending.append(text);
-    return true;
-  };
+  Output output(out);
   std::string held;  // the bytes not yet written, from where the reader goes on
   content::CssReading css;
   content::HtmlReading html;
-  std::vector<Replacement> replacements;
   for (bool more = true; more;) {
     // What a token left unfinished is read again with the bytes after it, so a long one takes
     // pieces as large as itself: each byte is read a few times at most.
     more = input.ReadMore(held, std::max(kPiece, held.size()));
     std::size_t done = 0;
-    replacements.clear();
+    PieceOut piece_out(held, output);
     if (kind == DocumentKind::Css) {
       content::CssPiece piece = content::FindCssUrlsInPiece(held, css, more);
-      InlineCssUrls(piece.urls, 0, inliner, replacements);
+      if (!InlineCssUrls(piece.urls, 0, inliner, piece_out)) return false;
       css = piece.next;
       done = piece.done;
     } else {
       content::HtmlPiece piece = content::FindHtmlRefsInPiece(held, std::move(html), more);
-      InlineHtml(held, piece.refs, inliner, replacements);
+      if (!InlineHtml(held, piece.refs, inliner, piece_out)) return false;
       html = std::move(piece.next);
       done = piece.done;
     }
-    // The document's own bytes between the replaced spans, the new values in them.
-    const std::string_view bytes = held;
-    std::size_t at = 0;
-    for (const Replacement& r : replacements) {
-      if (r.begin < at) continue;  // inside one already replaced (a style element's own text)
-      if (!put(bytes.substr(at, r.begin - at)) || !put(r.text)) return false;
-      at = r.end;
-    }
-    if (!put(bytes.substr(at, done - at))) return false;
+    if (!piece_out.Finish(done)) return false;
     held.erase(0, done);
   }
-  return flush();
+  return output.Flush();
 }
 
 }  // namespace
@@ -436,6 +458,9 @@ int RunInline(const Options& options) {
       }
     } catch (const convert::Refusal& refusal) {
       Complain(name, refusal.message, refusal.argument);
+      failed = true;
+    } catch (const std::bad_alloc&) {
+      Complain(name, convert::Message::OutOfMemory);
       failed = true;
     }
   }

@@ -260,6 +260,34 @@ for kind, block in BLOCKS.items():
     os.remove(out_doc)
 
 
+# Sixty files of 1 MB named twice each: their URIs (80 MB) are not all kept for the second
+# naming, so the page goes out under a 64 MB address space, each value its file's bytes.
+many = os.path.join(root, "many")
+os.makedirs(many)
+for i in range(60):
+    with open(os.path.join(many, f"{i}.png"), "wb") as f:
+        f.write(PNG + os.urandom(1 << 20))
+page = "".join(f'<img src="many/{i % 60}.png">\n' for i in range(120)).encode()
+
+
+def capped_64():
+    cap = 64 << 20
+    if not os.environ.get("VELLUMIX_SANITIZED"):
+        resource.setrlimit(resource.RLIMIT_AS, (cap, cap))
+
+
+p = subprocess.run([CLI, "--inline=html", "--root=" + root, "-"], input=page, preexec_fn=capped_64,
+                   capture_output=True, timeout=120)
+values = [line.split(b'"')[1] for line in p.stdout.splitlines()]
+whole = p.returncode == 0 and len(values) == 120
+for i, value in enumerate(values if whole else []):
+    with open(os.path.join(many, f"{i % 60}.png"), "rb") as f:
+        whole = whole and data_bytes(value.decode()) == f.read()
+check(whole, f"120 references to 60 files of 1 MB under a 64 MB address space: {p.returncode} "
+             f"{len(p.stdout)} {p.stderr[:300]!r}")
+shutil.rmtree(many)
+
+
 # A page: attributes with references, srcset, style, and what must stay.
 HTML = """<!DOCTYPE html>
 <HTML><head><link rel="stylesheet" href="img/a.png"><LINK REL="shortcut icon" HREF=img/a.png>
