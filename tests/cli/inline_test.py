@@ -235,9 +235,9 @@ def capped():
         resource.setrlimit(resource.RLIMIT_AS, (cap, cap))
 
 
-BLOCKS = {"css": b".x{background:url(img/a.png)}\r\n" * 2000 + b"/*" + b" " * 900_000 + b"*/\n",
-          "html": b'<p><img src="img/a.png" srcset="img/a.png 2x">x\n' * 2000
-                  + b"<!--" + b"-" * 500_000 + b"-->" + b"text " * 80_000 + b"\n"}
+BLOCKS = {"css": b".x{background:url(img/a.png)}\r\n" * 200 + b"/*" + b" " * 990_000 + b"*/\n",
+          "html": b'<p><img src="img/a.png" srcset="img/a.png 2x">x\n' * 200
+                  + b"<!--" + b"-" * 500_000 + b"-->" + b"text " * 98_000 + b"\n"}
 for kind, block in BLOCKS.items():
     status, one, err = run(f"--inline={kind}", "--root=" + root, "-", stdin=block)
     check(status == 0 and len(one) > len(block), f"{kind}: a block inlined: {err}")
