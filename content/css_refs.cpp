@@ -1,5 +1,8 @@
 #include "content/css_refs.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "platform/text.h"
 
 namespace content {
@@ -120,13 +123,26 @@ struct Token {
 
 // The tokens of CSS Syntax Level 3, read from raw bytes: the preprocessing (newlines, NUL,
 // malformed UTF-8) is done a character at a time, so each token keeps its span in the source.
-// Only what tells url references apart is kept of a token; the rest is Other.
+// Only what tells url references apart is kept of a token; the rest is Other. kPieces: whether
+// it tells when a token looked at the end of the input (a piece that more bytes follow), which
+// the last piece, a whole stylesheet most often, does without.
+template <bool kPieces>
 class Tokenizer {
  public:
-  explicit Tokenizer(View css) : s_(css) {}
+  // Reads css from its start, which is inside a comment when in_comment says so.
+  Tokenizer(View css, bool in_comment) : s_(css), in_comment_(in_comment) {}
 
   // The next token (End once the input has ended; comments are skipped).
   Token Next();
+
+  // Where the next token (or the comments before it) starts.
+  std::size_t pos() const { return pos_; }
+  // True when reading the last token looked at the end of the input (or close enough to it for
+  // the bytes after it to change the token), so that it may differ once more bytes come.
+  bool touched_end() const { return touched_end_; }
+  // When the last token was End because a comment ran to the end of the input: where the search
+  // for its "*/" began.
+  std::optional<std::size_t> comment_cut() const { return comment_cut_; }
 
  private:
   // The character at pos after preprocessing.
@@ -141,6 +157,11 @@ class Tokenizer {
   bool StartsNumber(std::size_t pos) const;
   // The position after the white space from pos on.
   std::size_t SkipSpace(std::size_t pos) const;
+  // True when "<!--" starts at pos.
+  bool StartsCdo(std::size_t pos) const {
+    if (s_.size() - pos < 4) Touch();
+    return s_.compare(pos + 1, 3, "!--") == 0;
+  }
 
   // The escape whose '\' comes just before pos, appended to out; the position after it.
   std::size_t Escape(std::size_t pos, std::string& out) const;
@@ -158,23 +179,40 @@ class Tokenizer {
   // The string whose opening quote is at pos_.
   void String(Token& t);
 
+  // Notes that the token looked at the end of the input.
+  void Touch() const {
+    if constexpr (kPieces) touched_end_ = true;
+  }
+
   View s_;
   std::size_t pos_ = 0;
+  bool in_comment_;
+  mutable bool touched_end_ = false;
+  std::optional<std::size_t> comment_cut_;
 };
 
-Char Tokenizer::At(std::size_t pos) const {
-  if (pos >= s_.size()) return {kEof, 0};
+template <bool kPieces>
+Char Tokenizer<kPieces>::At(std::size_t pos) const {
+  if (pos >= s_.size()) {
+    Touch();
+    return {kEof, 0};
+  }
   const auto b = static_cast<unsigned char>(s_[pos]);
   if (b < 0x80) {
-    if (b == '\r') return {'\n', pos + 1 < s_.size() && s_[pos + 1] == '\n' ? 2u : 1u};
+    if (b == '\r') {
+      if (pos + 1 >= s_.size()) Touch();
+      return {'\n', pos + 1 < s_.size() && s_[pos + 1] == '\n' ? 2u : 1u};
+    }
     if (b == '\f') return {'\n', 1};
     if (b == 0) return {kReplacement, 1};
     return {b, 1};
   }
+  if (s_.size() - pos < 4) Touch();  // the sequence may be cut
   return Utf8At(s_, pos);
 }
 
-bool Tokenizer::StartsName(std::size_t pos) const {
+template <bool kPieces>
+bool Tokenizer<kPieces>::StartsName(std::size_t pos) const {
   const char32_t c = At(pos).c;
   if (c == '-') {
     const char32_t d = At(pos + 1).c;
@@ -183,19 +221,22 @@ bool Tokenizer::StartsName(std::size_t pos) const {
   return IsNameStart(c) || IsEscape(pos);
 }
 
-bool Tokenizer::StartsNumber(std::size_t pos) const {
+template <bool kPieces>
+bool Tokenizer<kPieces>::StartsNumber(std::size_t pos) const {
   char32_t c = At(pos).c;
   if (c == '+' || c == '-') c = At(++pos).c;
   if (IsDigit(c)) return true;
   return c == '.' && IsDigit(At(pos + 1).c);
 }
 
-std::size_t Tokenizer::SkipSpace(std::size_t pos) const {
+template <bool kPieces>
+std::size_t Tokenizer<kPieces>::SkipSpace(std::size_t pos) const {
   for (Char c = At(pos); IsSpace(c.c); c = At(pos)) pos += c.size;
   return pos;
 }
 
-std::size_t Tokenizer::Escape(std::size_t pos, std::string& out) const {
+template <bool kPieces>
+std::size_t Tokenizer<kPieces>::Escape(std::size_t pos, std::string& out) const {
   const Char first = At(pos);
   if (first.c == kEof) {
     Append(kReplacement, out);
@@ -215,7 +256,8 @@ std::size_t Tokenizer::Escape(std::size_t pos, std::string& out) const {
   return IsSpace(after.c) ? pos + after.size : pos;
 }
 
-std::size_t Tokenizer::Name(std::size_t pos, std::string& out) const {
+template <bool kPieces>
+std::size_t Tokenizer<kPieces>::Name(std::size_t pos, std::string& out) const {
   for (;;) {
     const Char c = At(pos);
     if (IsNameChar(c.c)) {
@@ -229,7 +271,8 @@ std::size_t Tokenizer::Name(std::size_t pos, std::string& out) const {
   }
 }
 
-std::size_t Tokenizer::Numeric(std::size_t pos) const {
+template <bool kPieces>
+std::size_t Tokenizer<kPieces>::Numeric(std::size_t pos) const {
   if (const char32_t c = At(pos).c; c == '+' || c == '-') ++pos;
   while (IsDigit(At(pos).c)) ++pos;
   if (At(pos).c == '.' && IsDigit(At(pos + 1).c)) {
@@ -251,7 +294,8 @@ std::size_t Tokenizer::Numeric(std::size_t pos) const {
   return At(pos).c == '%' ? pos + 1 : pos;
 }
 
-std::size_t Tokenizer::BadUrlRest(std::size_t pos) const {
+template <bool kPieces>
+std::size_t Tokenizer<kPieces>::BadUrlRest(std::size_t pos) const {
   std::string ignored;
   for (;;) {
     const Char c = At(pos);
@@ -266,7 +310,8 @@ std::size_t Tokenizer::BadUrlRest(std::size_t pos) const {
   }
 }
 
-void Tokenizer::NameLike(Token& t) {
+template <bool kPieces>
+void Tokenizer<kPieces>::NameLike(Token& t) {
   std::string name;
   pos_ = Name(pos_, name);
   if (At(pos_).c != '(') {
@@ -289,7 +334,8 @@ void Tokenizer::NameLike(Token& t) {
   Url(t);
 }
 
-void Tokenizer::Url(Token& t) {
+template <bool kPieces>
+void Tokenizer<kPieces>::Url(Token& t) {
   t.kind = Kind::Other;
   pos_ = SkipSpace(pos_);
   for (;;) {
@@ -328,7 +374,8 @@ void Tokenizer::Url(Token& t) {
   }
 }
 
-void Tokenizer::String(Token& t) {
+template <bool kPieces>
+void Tokenizer<kPieces>::String(Token& t) {
   const char32_t quote = At(pos_).c;
   ++pos_;
   t.kind = Kind::String;
@@ -361,11 +408,27 @@ void Tokenizer::String(Token& t) {
   }
 }
 
-Token Tokenizer::Next() {
+template <bool kPieces>
+Token Tokenizer<kPieces>::Next() {
+  touched_end_ = false;
   // Comments are no tokens; one cut by the end runs to it.
-  while (At(pos_).c == '/' && At(pos_ + 1).c == '*') {
-    const std::size_t close = s_.find("*/", pos_ + 2);
-    pos_ = close == View::npos ? s_.size() : close + 2;
+  for (;;) {
+    std::size_t from = pos_;
+    if (in_comment_) {
+      in_comment_ = false;
+    } else if (At(pos_).c == '/' && At(pos_ + 1).c == '*') {
+      from = pos_ + 2;
+    } else {
+      break;
+    }
+    const std::size_t close = s_.find("*/", from);
+    if (close == View::npos) {
+      Touch();
+      comment_cut_ = from;
+      pos_ = s_.size();
+      break;
+    }
+    pos_ = close + 2;
   }
   Token t;
   t.begin = pos_;
@@ -394,7 +457,7 @@ Token Tokenizer::Next() {
     std::string name;
     pos_ = Name(pos_ + 1, name);
     if (IsNamed(name, "import")) t.kind = Kind::Import;
-  } else if (c.c == '<' && s_.substr(pos_ + 1, 3) == "!--") {
+  } else if (c.c == '<' && StartsCdo(pos_)) {
     pos_ += 4;  // <!--, whose "--" would otherwise start a name
   } else {
     pos_ += c.size;  // a delimiter or punctuation
@@ -406,15 +469,47 @@ Token Tokenizer::Next() {
 }  // namespace
 
 std::vector<CssUrl> FindCssUrls(std::string_view css) {
-  std::vector<CssUrl> urls;
-  Tokenizer tokenizer(css);
+  return FindCssUrlsInPiece(css, {}, false).urls;
+}
+
+namespace {
+
+// FindCssUrlsInPiece, with more as kMore.
+template <bool kMore>
+CssPiece ReadPiece(std::string_view css, CssReading from) {
+  constexpr bool more = kMore;
+  CssPiece piece;
+  std::vector<CssUrl>& urls = piece.urls;
+  Tokenizer<kMore> tokenizer(css, from.in_comment);
   // The token after @import and white space names a stylesheet, not a resource.
   bool after_import = false;
   // A url( function so far holds: nothing but white space (Open), then one string (Held).
   enum class Function { None, Open, Held } function = Function::None;
   CssUrl held;
   bool held_skipped = false;
-  for (Token t = tokenizer.Next(); t.kind != Kind::End; t = tokenizer.Next()) {
+  // The last point between tokens where nothing was pending, and the references found by then:
+  // where a piece that ends in an unfinished token stops.
+  std::size_t safe = 0, safe_urls = 0;
+  for (;;) {
+    const bool pending = after_import || function != Function::None;
+    if (!pending) {
+      safe = tokenizer.pos();
+      safe_urls = urls.size();
+    }
+    Token t = tokenizer.Next();
+    if (more && tokenizer.touched_end()) {
+      if (!pending && tokenizer.comment_cut()) {
+        // A long comment need not be kept: the next piece starts inside it, at its last byte.
+        piece.done = std::max(*tokenizer.comment_cut(), css.empty() ? 0 : css.size() - 1);
+        piece.next.in_comment = true;
+      } else {
+        piece.done = safe;
+        piece.next.in_comment = safe == 0 && from.in_comment;  // back where this piece began
+        urls.resize(safe_urls);
+      }
+      return piece;
+    }
+    if (t.kind == Kind::End) break;
     if (t.kind == Kind::Space) continue;
     const bool skipped = after_import;
     after_import = false;
@@ -452,24 +547,38 @@ std::vector<CssUrl> FindCssUrls(std::string_view css) {
         break;
     }
   }
-  return urls;
+  piece.done = css.size();
+  return piece;
+}
+
+}  // namespace
+
+CssPiece FindCssUrlsInPiece(std::string_view css, CssReading from, bool more) {
+  return more ? ReadPiece<true>(css, from) : ReadPiece<false>(css, from);
 }
 
 std::string CssUrlText(std::string_view value) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out = "url(\"";
   out.reserve(value.size() + 8);
-  for (const char ch : value) {
+  const auto plain = [](char ch) {
     const auto b = static_cast<unsigned char>(ch);
-    if (b == '"' || b == '\\' || b < 0x20 || b == 0x7F) {
-      // The space ends the escape, so that a hex digit or a space after it stays itself.
-      out += '\\';
-      if (b >= 0x10) out += kHex[b >> 4];
-      out += kHex[b & 0xF];
-      out += ' ';
-    } else {
-      out += ch;
-    }
+    return !(b == '"' || b == '\\' || b < 0x20 || b == 0x7F);
+  };
+  for (std::size_t at = 0; at < value.size();) {
+    // The runs that need no escape (a whole Base64 URI) go in at once.
+    const auto from = value.begin() + static_cast<std::ptrdiff_t>(at);
+    const std::size_t run =
+        static_cast<std::size_t>(std::find_if_not(from, value.end(), plain) - value.begin());
+    out.append(value, at, run - at);
+    if (run == value.size()) break;
+    // The space ends the escape, so that a hex digit or a space after it stays itself.
+    const auto b = static_cast<unsigned char>(value[run]);
+    out += '\\';
+    if (b >= 0x10) out += kHex[b >> 4];
+    out += kHex[b & 0xF];
+    out += ' ';
+    at = run + 1;
   }
   out += "\")";
   return out;

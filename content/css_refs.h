@@ -32,6 +32,28 @@ struct CssUrl {
 // UTF-8). Every character from U+0080 up may be part of a name, as in browsers.
 std::vector<CssUrl> FindCssUrls(std::string_view css);
 
+// Where the reading of a stylesheet that comes in pieces goes on.
+struct CssReading {
+  bool in_comment = false;  // the next piece starts inside a comment
+};
+
+// The references of one piece of a stylesheet read in pieces: those that end before `done`, with
+// spans in the piece given, and how reading goes on.
+struct CssPiece {
+  std::vector<CssUrl> urls;
+  std::size_t done = 0;
+  CssReading next;
+};
+
+// FindCssUrls over a stylesheet that comes in pieces, so that only what an unfinished token needs
+// is kept. css starts where the last call's `done` was (css[done..] of the last call, then the
+// bytes that came since) and is read with the last call's `next`; the first call gets a
+// CssReading{}. With more, bytes follow css: reading stops before the first token that they
+// could change, and done is where it goes on (a comment cut by the end of css is read up to its
+// last byte, a '*' that may start its "*/"). Without more, css ends the stylesheet and done is
+// its end. Feeding a stylesheet so in any pieces gives the references FindCssUrls gives.
+CssPiece FindCssUrlsInPiece(std::string_view css, CssReading from, bool more);
+
 // The text of url(...) that a CSS parser reads back as exactly `value`: url("...") with '"', '\\'
 // and newlines/control characters escaped as CSS escapes (\22 , \5c , \a ). A value that is not
 // well-formed UTF-8 or holds a NUL reads back with U+FFFD there: CSS has no way to write those.

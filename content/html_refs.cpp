@@ -154,15 +154,8 @@ struct Tag {
   bool self_closing = false;
 };
 
-// The namespace of an element.
-enum class Ns { Html, Svg, Math };
-
-// An open svg or math element, or one under them.
-struct Open {
-  std::string name;
-  Ns ns;
-  bool integration;  // an HTML or MathML text integration point: what it holds is read as HTML
-};
+using Ns = HtmlNs;
+using Open = HtmlOpen;
 
 // Whether the tag takes the reader out of svg and math, as a start tag in foreign content.
 bool LeavesForeign(const Tag& tag) {
@@ -213,16 +206,32 @@ bool RelNamesIcon(std::string_view rel) {
 // The tokenizer over one page, with the open svg and math elements that decide how it reads.
 class Reader {
  public:
-  explicit Reader(std::string_view html) : s_(html) {}
+  Reader(std::string_view html, HtmlReading from, bool more)
+      : s_(html), more_(more), foreign_(std::move(from.foreign)), plaintext_(from.plaintext) {}
 
-  // The page's places, from the data state at its start to its end.
-  std::vector<HtmlRef> Run() {
+  // The piece's places, from the data state at its start to its end, or (with more) to the "<"
+  // of the first markup that the end of the piece cuts or may change.
+  HtmlPiece Run() {
+    HtmlPiece piece;
     std::size_t p = 0;
     const std::size_t n = s_.size();
-    while (p < n) {
+    // The last "<" read in the data state, and what was known there.
+    std::size_t safe = 0, safe_refs = 0;
+    std::vector<Open> safe_foreign = foreign_;
+    bool cut = more_ && !plaintext_;
+    while (p < n && !plaintext_) {
       const std::size_t lt = s_.find('<', p);
       NoteText(p, lt == std::string_view::npos ? n : lt);
-      if (lt == std::string_view::npos) break;
+      if (lt == std::string_view::npos) {
+        // Text ends nothing, but SVG's <style> text is read as one run.
+        if (!InSvgStyle()) cut = false;
+        break;
+      }
+      if (more_) {
+        safe = lt;
+        safe_refs = refs_.size();
+        safe_foreign = foreign_;
+      }
       p = lt + 1;
       if (p >= n) break;
       const char c = s_[p];
@@ -245,7 +254,18 @@ class Reader {
       }
       // Any other byte after "<" makes the "<" text.
     }
-    return std::move(refs_);
+    // <plaintext> (as its start tag was whole) holds text to the end, whatever comes.
+    if (plaintext_) cut = false;
+    if (cut) {
+      refs_.resize(safe_refs);
+      foreign_ = std::move(safe_foreign);
+      piece.done = safe;
+    } else {
+      piece.done = n;
+    }
+    piece.refs = std::move(refs_);
+    piece.next = {std::move(foreign_), plaintext_};
+    return piece;
   }
 
  private:
@@ -259,11 +279,14 @@ class Reader {
   // integration point are not kept, so the integration point stands for them).
   bool InForeign() const { return !foreign_.empty(); }
 
+  // Whether the current node is SVG's <style>.
+  bool InSvgStyle() const {
+    return !foreign_.empty() && foreign_.back().ns == Ns::Svg && foreign_.back().name == "style";
+  }
+
   // Reports s_[begin, end), text of the current node, when that node is SVG's <style>.
   void NoteText(std::size_t begin, std::size_t end) {
-    if (begin >= end || foreign_.empty() || foreign_.back().ns != Ns::Svg ||
-        foreign_.back().name != "style")
-      return;
+    if (begin >= end || !InSvgStyle()) return;
     const std::string_view text = s_.substr(begin, end - begin);
     // A reference in the text would make its offsets differ from the source's.
     if (text.find('&') != std::string_view::npos) return;
@@ -414,7 +437,10 @@ class Reader {
     }
     const Text text = TextAfter(tag.name);
     if (text == Text::Markup) return after;
-    if (text == Text::Plaintext) return s_.size();
+    if (text == Text::Plaintext) {
+      plaintext_ = true;
+      return s_.size();
+    }
     const std::size_t end = text == Text::Script ? ScriptEnd(after) : RawTextEnd(after, tag.name);
     if (tag.name == "style")
       refs_.push_back(
@@ -632,14 +658,20 @@ class Reader {
   }
 
   std::string_view s_;
+  bool more_;
   std::vector<HtmlRef> refs_;
   std::vector<Open> foreign_;
+  bool plaintext_;
 };
 
 }  // namespace
 
 std::vector<HtmlRef> FindHtmlRefs(std::string_view html) {
-  return Reader(html).Run();
+  return Reader(html, {}, false).Run().refs;
+}
+
+HtmlPiece FindHtmlRefsInPiece(std::string_view html, HtmlReading from, bool more) {
+  return Reader(html, std::move(from), more).Run();
 }
 
 std::vector<SrcsetCandidate> SrcsetUrls(std::string_view value) {

@@ -49,6 +49,40 @@ struct HtmlRef {
 // its CDATA sections, is a StyleElement. Takes any bytes.
 std::vector<HtmlRef> FindHtmlRefs(std::string_view html);
 
+// The namespace of an element.
+enum class HtmlNs { Html, Svg, Math };
+
+// An open svg or math element, or one under them.
+struct HtmlOpen {
+  std::string name;
+  HtmlNs ns;
+  bool integration;  // an HTML or MathML text integration point: what it holds is read as HTML
+};
+
+// Where the reading of a page that comes in pieces goes on: in the data state, under these
+// foreign elements, or in <plaintext>'s text, which runs to the end.
+struct HtmlReading {
+  std::vector<HtmlOpen> foreign;
+  bool plaintext = false;
+};
+
+// The places of one piece of a page read in pieces: those that end before `done`, with spans in
+// the piece given, and how reading goes on.
+struct HtmlPiece {
+  std::vector<HtmlRef> refs;
+  std::size_t done = 0;
+  HtmlReading next;
+};
+
+// FindHtmlRefs over a page that comes in pieces, so that only what an unfinished tag, comment or
+// raw text element needs is kept. html starts where the last call's `done` was (html[done..] of
+// the last call, then the bytes that came since) and is read with the last call's `next`; the
+// first call gets an HtmlReading{}. With more, bytes follow html: reading stops at the "<" of the
+// first markup that they could change (text outside svg's <style> goes on to the end of html),
+// and done is where it goes on. Without more, html ends the page and done is its end. Feeding a
+// page so in any pieces gives the places FindHtmlRefs gives.
+HtmlPiece FindHtmlRefsInPiece(std::string_view html, HtmlReading from, bool more);
+
 // One image candidate of a srcset value: its URL as value[begin, end), and its descriptors
 // ("2x", "100w"), as written, in value[descriptors_begin, descriptors_end) (empty when none).
 struct SrcsetCandidate {

@@ -87,6 +87,8 @@ constexpr Translation kTable[] = {
     {InlineBadKind, u"--inline 的参数应为 css 或 html，而不是“%s”",
      "--inline takes css or html, not '%s'"},
     {RootNeedsInline, u"--root 需要与 --inline 一起使用", "--root needs --inline"},
+    {InlineOutput, u"警告：这是正在写入的输出文件，保留原样",
+     "warning: the output file being written, left as it is"},
     // vellumix-cli --help: one screen of 80 columns (a Chinese character takes two); the manual
     // page has the rest.
     {CliHelp,

@@ -71,7 +71,8 @@ enum class Message {
   InlineKind,         // %s: the document; its name says no stylesheet or page
   InlineBadKind,      // %s: the kind --inline= was given
   RootNeedsInline,
-  CliHelp,  // vellumix-cli --help
+  InlineOutput,  // a warning, --inline: the reference names the file being written
+  CliHelp,       // vellumix-cli --help
 };
 
 struct Translation {

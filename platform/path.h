@@ -68,6 +68,10 @@ Path Absolute(const Path& path);
 // exist or cannot be reached.
 std::optional<Path> RealPath(const Path& path);
 
+// True when path names the ordinary file that standard output writes to (the shell's
+// "> FILE"), by whatever name or link: the same file, not the same name.
+bool IsStandardOutput(const Path& path);
+
 // True when real (a RealPath) is folder (another RealPath) or lies somewhere under it.
 bool IsWithin(const Path& real, const Path& folder);
 

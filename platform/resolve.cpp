@@ -9,6 +9,9 @@
 #ifdef _WIN32
 #include "platform/win32_api.h"
 #else
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cstdlib>
 #endif
@@ -78,6 +81,23 @@ std::optional<Path> RealPath(const Path& path) {
   return Path::FromNative(std::move(name));
 }
 
+bool IsStandardOutput(const Path& path) {
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (out == nullptr || out == INVALID_HANDLE_VALUE || GetFileType(out) != FILE_TYPE_DISK)
+    return false;
+  BY_HANDLE_FILE_INFORMATION written, named;
+  if (!GetFileInformationByHandle(out, &written)) return false;
+  const HANDLE h =
+      CreateFileW(path.native().c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  const bool got = GetFileInformationByHandle(h, &named) != 0;
+  CloseHandle(h);
+  return got && written.dwVolumeSerialNumber == named.dwVolumeSerialNumber &&
+         written.nFileIndexHigh == named.nFileIndexHigh &&
+         written.nFileIndexLow == named.nFileIndexLow;
+}
+
 #else
 std::optional<Path> RealPath(const Path& path) {
   char* real = ::realpath(path.native().c_str(), nullptr);
@@ -85,6 +105,13 @@ std::optional<Path> RealPath(const Path& path) {
   std::string out(real);
   std::free(real);
   return Path::FromNative(std::move(out));
+}
+
+bool IsStandardOutput(const Path& path) {
+  struct stat written, named;
+  if (::fstat(STDOUT_FILENO, &written) != 0 || !S_ISREG(written.st_mode)) return false;
+  return ::stat(path.native().c_str(), &named) == 0 && named.st_dev == written.st_dev &&
+         named.st_ino == written.st_ino;
 }
 
 #endif

@@ -29,8 +29,10 @@ test_packages=(
   # the stylesheets and pages --inline writes, read back by parsers of their own and loaded by a
   # real browser
   python3-tinycss2 python3-html5lib chromium
-  # and a real stylesheet that nobody here wrote, with its images
-  libjs-jquery-ui-theme-smoothness
+  # and real stylesheets that nobody here wrote, with their images, and an icon font's with
+  # ?v= and #iefix references (its fonts outside /usr/share/fonts but for one link, which leaves
+  # the Wine prefix's registry as it is: fonts-font-awesome's .otf does not)
+  libjs-jquery-ui-theme-smoothness fonts-elusive-icons
   # driving the real window in an X server
   xvfb xauth xdotool xclip x11-utils imagemagick
   # and a clipboard manager's view of who owns the clipboard (XFixes)

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """A page and its stylesheet inlined by vellumix-cli --inline, then loaded by headless Chromium
 with the asset folder gone: every image must load at its natural size and every font must load,
-from the data URIs alone. The page also holds what --html --size and --css --class --size write,
+from the data URIs alone, an icon font's own stylesheet (Debian's fonts-elusive-icons) among them. The page also holds what --html --size and --css --class --size write,
 which must draw at the size they say.
 
 usage: inline_browser_test.py VELLUMIX-CLI SCRATCH-FOLDER
@@ -41,6 +41,13 @@ with open(os.path.join(site, "assets", "i.svg"), "w") as f:
     f.write("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='20'>"
             "<rect width='10' height='20' fill='red'/></svg>")
 shutil.copy(font, os.path.join(site, "assets", "f.ttf"))
+# An icon font as its makers ship it: ?v= and ?#iefix references, the .eot first.
+icons = "/usr/share/fonts-elusive-icons"
+if not os.path.isdir(icons):
+    print("FAIL: missing", icons, "(fonts-elusive-icons)")
+    sys.exit(1)
+for part in ("css", "fonts"):
+    shutil.copytree(os.path.join(icons, part), os.path.join(site, "icons", part))
 with open(os.path.join(site, "site.css"), "w") as f:
     f.write("@font-face { font-family: T; src: url(assets/f.ttf) format('truetype'); }\n"
             "#b { width: 10px; height: 20px; background-image: url('assets/i.svg'); }\n")
@@ -69,7 +76,8 @@ async function probe() {
   css.textContent = STYLESHEET;
   document.head.appendChild(css);
   await document.fonts.ready;
-  const loaded = await Promise.all(["T", "U"].map(f => document.fonts.load("12px " + f)));
+  const loaded = await Promise.all(["T", "U", "Elusive-Icons"].map(
+      f => document.fonts.load("12px " + f)));
   const url = getComputedStyle(document.getElementById("b")).backgroundImage.slice(5, -2);
   const bg = new Image();
   await new Promise(done => { bg.onload = bg.onerror = done; bg.src = url; });
@@ -90,8 +98,9 @@ window.onload = probe;
 """.replace("RULE", rule).replace("IMGTAG", img_tag))
 out = os.path.join(SCRATCH, "out")
 os.makedirs(out)
-for doc in ("site.css", "page.html"):
-    p = subprocess.run([CLI, "--inline", "-o", os.path.join(out, doc), os.path.join(site, doc)],
+for doc in ("site.css", "page.html", "icons/css/elusive-icons.css"):
+    p = subprocess.run([CLI, "--inline", "-o", os.path.join(out, os.path.basename(doc)),
+                        os.path.join(site, doc)],
                        cwd=site, capture_output=True, timeout=60)
     if p.returncode != 0:
         print("FAIL: --inline", doc, p.returncode, p.stderr.decode())
@@ -99,8 +108,10 @@ for doc in ("site.css", "page.html"):
 shutil.rmtree(site)  # the page has only what it holds itself
 
 # The stylesheet goes into the page as a script's string, as a page would have it from a link.
-with open(os.path.join(out, "site.css")) as f:
-    stylesheet = f.read()
+stylesheet = ""
+for sheet in ("site.css", "elusive-icons.css"):
+    with open(os.path.join(out, sheet)) as f:
+        stylesheet += f.read()
 page = os.path.join(out, "page.html")
 with open(page) as f:
     html = f.read().replace("STYLESHEET", json.dumps(stylesheet).replace("</", "<\\/"))
@@ -122,7 +133,7 @@ try:
 except ValueError:
     print("FAIL: the page gave no result:", text[-500:])
     sys.exit(1)
-want = {"a": [3, 2], "s": [10, 20], "bg": [10, 20], "bgData": True, "fonts": [1, 1],
+want = {"a": [3, 2], "s": [10, 20], "bg": [10, 20], "bgData": True, "fonts": [1, 1, 1],
         "html": [3, 2, 3, 2], "rule": [10, 20, 10, 20]}
 failed = [k for k, v in want.items() if got.get(k) != v]
 if failed or any(s != "loaded" for s in got.get("fontsData", [])):

@@ -169,11 +169,123 @@ for ref in ["img/fifo.png", "/dev/zero", "css/site.css", "img"]:
     got = urls_of(out.decode("utf-8"))[0]
     check(status == 1 and got[0] == ref and data_bytes(got[1]) == PNG, f"{ref} kept, the rest inlined")
 
+# The output is never read back, whether -o replaces it (the old text, or none yet) or the shell's
+# ">" has it open (the new text, half written): a reference to it stays with a warning. An SVG
+# name, a type --inline would otherwise read, shows it; a link to the output is the output too.
+for name, via, exists in [("out.css", "-o", False), ("out.css", "-o", True), ("out.svg", "-o", False),
+                          ("out.svg", "-o", True), ("out.svg", ">", True), ("link.svg", "-o", True),
+                          ("link.svg", ">", True)]:
+    target = os.path.join(root, "out.svg" if name == "link.svg" else name)
+    for stale in (target, os.path.join(root, "link.svg")):
+        if os.path.lexists(stale):
+            os.remove(stale)
+    if exists:
+        with open(target, "wb") as f:
+            f.write(SVG)
+    if name == "link.svg":
+        os.symlink("out.svg", os.path.join(root, "link.svg"))
+    page = os.path.join(root, "self.html")
+    with open(page, "wb") as f:
+        f.write(f'<img src="{name}"><img src="img/a.png">'.encode())
+    written = os.path.join(root, name)
+    if via == "-o":
+        status, _, err = run("--inline", "--root=" + root, "-o", written, page)
+    else:
+        with open(written, "wb") as sink:
+            p = subprocess.run([CLI, "--inline", "--root=" + root, page], stdout=sink,
+                               stderr=subprocess.PIPE, timeout=60)
+        status, err = p.returncode, p.stderr.decode()
+    with open(written, "rb") as f:
+        out = f.read()
+    check(status == 1 and out.startswith(f'<img src="{name}"><img src="data:image/png'.encode())
+          and "output file" in err, f"{name} {via} ({'there' if exists else 'not yet'}): "
+                                    f"kept, warned: {status} {out[:60]!r} {err!r}")
+
+# Standard output's file is known as a file, not by a name: a hard link to it is refused too.
+hard, written = os.path.join(root, "hard.svg"), os.path.join(root, "out.svg")
+with open(written, "wb") as f:
+    f.write(SVG)
+os.link(written, hard)
+with open(page, "wb") as f:
+    f.write(b'<img src="hard.svg">')
+with open(written, "r+b") as sink:  # written over, not cut: the SVG is still there to read
+    p = subprocess.run([CLI, "--inline", "--root=" + root, page], stdout=sink,
+                       stderr=subprocess.PIPE, timeout=60)
+with open(written, "rb") as f:
+    check(p.returncode == 1 and f.read().startswith(b'<img src="hard.svg">')
+          and b"output file" in p.stderr, f"a hard link to standard output's file: {p.stderr!r}")
+os.remove(hard)
+
 # Hostile stylesheets end without a hang, a crash or a byte changed.
 for css in [b".x { background: url(img/a.png", b"'unbalanced", b"url(", b"a\0b url(img/a.png)",
             b"/*" + b" " * 10_000_000 + b"*/", b".x{background:url(img/a.png)}" * 100_000]:
     status, out, err = run("--inline=css", "--root=" + root, "-", stdin=css)
     check(status in (0, 1) and (len(out) >= len(css) or out == css), f"hostile {css[:20]!r}: {status} {err[:200]}")
+
+
+# A document larger than the memory the program may have goes out whole: it is read and written
+# a piece at a time, so only a piece, an unfinished token and the inlined files are held. Each
+# 1 MB block holds references and a long comment; the output is the block's own output repeated.
+import resource
+
+
+def capped():
+    cap = 32 << 20  # the address space: a third of the document
+    if not os.environ.get("VELLUMIX_SANITIZED"):  # the sanitizers' shadow memory needs far more
+        resource.setrlimit(resource.RLIMIT_AS, (cap, cap))
+
+
+BLOCKS = {"css": b".x{background:url(img/a.png)}\r\n" * 200 + b"/*" + b" " * 990_000 + b"*/\n",
+          "html": b'<p><img src="img/a.png" srcset="img/a.png 2x">x\n' * 200
+                  + b"<!--" + b"-" * 500_000 + b"-->" + b"text " * 98_000 + b"\n"}
+for kind, block in BLOCKS.items():
+    status, one, err = run(f"--inline={kind}", "--root=" + root, "-", stdin=block)
+    check(status == 0 and len(one) > len(block), f"{kind}: a block inlined: {err}")
+    doc, out_doc = os.path.join(root, "big." + kind), os.path.join(SCRATCH, "big.out")
+    with open(doc, "wb") as f:
+        for _ in range(100):
+            f.write(block)
+    # The stylesheet as a file written to -o, the page through standard input to standard output.
+    with open(doc, "rb") as source, open(out_doc, "wb") as sink:
+        args = ["-o", out_doc, doc] if kind == "css" else ["-"]
+        p = subprocess.run([CLI, f"--inline={kind}", "--root=" + root, *args], preexec_fn=capped,
+                           stdin=source, stdout=None if kind == "css" else sink,
+                           stderr=subprocess.PIPE, timeout=120)
+    whole = p.returncode == 0 and os.path.getsize(out_doc) == 100 * len(one)
+    with open(out_doc, "rb") as f:
+        whole = whole and all(f.read(len(one)) == one for _ in range(100))
+    check(whole, f"{kind}: 100 MB under a 32 MB address space: {p.returncode} "
+                 f"{os.path.getsize(out_doc)} {p.stderr[:300]!r}")
+    os.remove(doc)
+    os.remove(out_doc)
+
+
+# Sixty files of 1 MB named twice each: their URIs (80 MB) are not all kept for the second
+# naming, so the page goes out under a 64 MB address space, each value its file's bytes.
+many = os.path.join(root, "many")
+os.makedirs(many)
+for i in range(60):
+    with open(os.path.join(many, f"{i}.png"), "wb") as f:
+        f.write(PNG + os.urandom(1 << 20))
+page = "".join(f'<img src="many/{i % 60}.png">\n' for i in range(120)).encode()
+
+
+def capped_64():
+    cap = 64 << 20
+    if not os.environ.get("VELLUMIX_SANITIZED"):
+        resource.setrlimit(resource.RLIMIT_AS, (cap, cap))
+
+
+p = subprocess.run([CLI, "--inline=html", "--root=" + root, "-"], input=page, preexec_fn=capped_64,
+                   capture_output=True, timeout=120)
+values = [line.split(b'"')[1] for line in p.stdout.splitlines()]
+whole = p.returncode == 0 and len(values) == 120
+for i, value in enumerate(values if whole else []):
+    with open(os.path.join(many, f"{i % 60}.png"), "rb") as f:
+        whole = whole and data_bytes(value.decode()) == f.read()
+check(whole, f"120 references to 60 files of 1 MB under a 64 MB address space: {p.returncode} "
+             f"{len(p.stdout)} {p.stderr[:300]!r}")
+shutil.rmtree(many)
 
 
 # A page: attributes with references, srcset, style, and what must stay.
@@ -245,10 +357,12 @@ check(b"<!-- <img src=\"img/a.png\"> -->" in out and b"var s = \"<img src='img/a
       "comments and scripts kept")
 
 
-# A real stylesheet that nobody here wrote, a jQuery UI theme with its images/: every local
-# reference under the limit inlined, every other byte kept.
+# Real stylesheets that nobody here wrote, a jQuery UI theme with its images/ and an icon font's
+# with its ?v= and ?#iefix&v= references: every local reference under the limit inlined, every
+# other byte kept.
 LIMIT = 200 * 1024
-for sheet in ["/usr/share/javascript/jquery-ui-themes/smoothness/jquery-ui.css"]:
+for sheet in ["/usr/share/javascript/jquery-ui-themes/smoothness/jquery-ui.css",
+              "/usr/share/fonts-elusive-icons/css/elusive-icons.css"]:
     if not os.path.exists(sheet):
         print("FAIL: missing", sheet, "(libjs-jquery-ui-theme-smoothness)")
         failures += 1
@@ -270,6 +384,9 @@ for sheet in ["/usr/share/javascript/jquery-ui-themes/smoothness/jquery-ui.css"]
         else:
             check(new == old, f"{sheet}: {old} over the limit, kept")
     check(inlined > 0, f"{sheet}: something inlined")
+    if "elusive" in sheet:
+        check(inlined == len(before[0]) == 5 and any("?v=" in u for u in before[0])
+              and any("#iefix" in u for u in before[0]), f"{sheet}: its five fonts inlined")
 
 print(f"{failures} failed" if failures else "ok")
 sys.exit(1 if failures else 0)

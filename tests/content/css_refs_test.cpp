@@ -1,10 +1,12 @@
 // The url references of a stylesheet: every way one is written, the escapes undone in its value,
 // what only looks like one (comments, strings, bad urls, names that merely end in "url",
-// @import's stylesheet), and CssUrlText read back as the value it was made from.
+// @import's stylesheet), and CssUrlText read back as the value it was made from. Each case is
+// read whole and in pieces, cut at every byte and in small pieces, to the same references.
 #include "content/css_refs.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,9 +25,42 @@ struct Case {
   std::vector<Ref> refs;
 };
 
+// The references of css read as --inline reads a document: a first piece of `first` bytes, then
+// pieces of `step`, each read with what the last one left unfinished.
+std::vector<content::CssUrl> InPieces(std::string_view css, std::size_t first, std::size_t step) {
+  std::vector<content::CssUrl> urls;
+  content::CssReading reading;
+  std::string held;
+  std::size_t base = 0, at = 0;
+  for (std::size_t n = first;; n = step) {
+    n = std::min(n, css.size() - at);
+    held.append(css.substr(at, n));
+    at += n;
+    const bool more = at < css.size();
+    const content::CssPiece piece = content::FindCssUrlsInPiece(held, reading, more);
+    EXPECT_LE(piece.done, held.size());
+    for (content::CssUrl url : piece.urls) {
+      url.begin += base;
+      url.end += base;
+      urls.push_back(std::move(url));
+    }
+    if (!more) return urls;
+    reading = piece.next;
+    held.erase(0, piece.done);
+    base += piece.done;
+  }
+}
+
 std::vector<Ref> Refs(std::string_view css) {
+  const std::vector<content::CssUrl> whole = content::FindCssUrls(css);
+  for (std::size_t cut = 0; cut <= css.size(); ++cut)
+    EXPECT_EQ(InPieces(css, cut, css.size()), whole) << "cut at " << cut;
+  for (std::size_t first = 1; first <= 8; ++first) {
+    for (std::size_t step = 1; step <= 8; ++step)
+      EXPECT_EQ(InPieces(css, first, step), whole) << first << " bytes, then " << step;
+  }
   std::vector<Ref> refs;
-  for (const content::CssUrl& url : content::FindCssUrls(css)) {
+  for (const content::CssUrl& url : whole) {
     EXPECT_LE(url.begin, url.end);
     EXPECT_LE(url.end, css.size());
     refs.emplace_back(std::string(css.substr(url.begin, url.end - url.begin)), url.value);

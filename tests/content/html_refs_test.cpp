@@ -1,13 +1,16 @@
 // The HTML reference reader: each element and attribute that holds a reference, in any case
 // and quoting, with its exact span; character references as the standard decodes them in
 // attribute values; what a page holds that is not markup (comments, raw text, CDATA) and so no
-// reference; srcset's candidates; and the attribute text a writer puts back.
+// reference; srcset's candidates; and the attribute text a writer puts back. Each page is read
+// whole and in pieces, cut at every byte and a byte at a time, to the same places.
 #include "content/html_refs.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,10 +30,40 @@ std::ostream& operator<<(std::ostream& os, const Seen& s) {
   return os << "{" << static_cast<int>(s.place) << " [" << s.span << "] '" << s.value << "'}";
 }
 
+// The places of html read as --inline reads a page: a first piece of `first` bytes, then pieces
+// of `step`, each read with what the last one left unfinished.
+std::vector<content::HtmlRef> InPieces(std::string_view html, std::size_t first, std::size_t step) {
+  std::vector<content::HtmlRef> refs;
+  content::HtmlReading reading;
+  std::string held;
+  std::size_t base = 0, at = 0;
+  for (std::size_t n = first;; n = step) {
+    n = std::min(n, html.size() - at);
+    held.append(html.substr(at, n));
+    at += n;
+    const bool more = at < html.size();
+    content::HtmlPiece piece = content::FindHtmlRefsInPiece(held, std::move(reading), more);
+    EXPECT_LE(piece.done, held.size());
+    for (content::HtmlRef& ref : piece.refs) {
+      ref.begin += base;
+      ref.end += base;
+      refs.push_back(std::move(ref));
+    }
+    if (!more) return refs;
+    reading = std::move(piece.next);
+    held.erase(0, piece.done);
+    base += piece.done;
+  }
+}
+
 // The page's references with their spans' text, after checking each span's quote.
 std::vector<Seen> Read(std::string_view html) {
+  const std::vector<content::HtmlRef> whole = FindHtmlRefs(html);
+  for (std::size_t cut = 0; cut <= html.size(); ++cut)
+    EXPECT_TRUE(InPieces(html, cut, html.size()) == whole) << "cut at " << cut << ": " << html;
+  EXPECT_TRUE(InPieces(html, 1, 1) == whole) << "a byte at a time: " << html;
   std::vector<Seen> seen;
-  for (const auto& ref : FindHtmlRefs(html)) {
+  for (const auto& ref : whole) {
     const std::string span(html.substr(ref.begin, ref.end - ref.begin));
     if (ref.quote != 0) {
       EXPECT_GE(span.size(), 2u);

@@ -1,7 +1,8 @@
 // The stylesheet reader on any bytes: each reference's span lies inside the input, after the one
 // before it, from a "u" (or an escape) of url to a ")"; its value is well-formed UTF-8; and the
 // stylesheet with every span replaced by CssUrlText of its value reads as the same references,
-// in the same order, at the places the replacements went.
+// in the same order, at the places the replacements went. Read in pieces of any sizes, the
+// stylesheet gives the same references.
 #include <string>
 #include <vector>
 
@@ -43,5 +44,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   rewritten.append(css.substr(copied));
   FUZZ_CHECK(content::FindCssUrls(rewritten) == want);
+
+  std::vector<content::CssUrl> streamed;
+  content::CssReading reading;
+  fuzz::InPieces(css, [&](std::string_view held, std::size_t base, bool more) {
+    content::CssPiece piece = content::FindCssUrlsInPiece(held, reading, more);
+    for (content::CssUrl& url : piece.urls) {
+      FUZZ_CHECK(url.end <= piece.done);
+      url.begin += base;
+      url.end += base;
+      streamed.push_back(std::move(url));
+    }
+    reading = piece.next;
+    return piece.done;
+  });
+  FUZZ_CHECK(streamed == urls);
   return 0;
 }

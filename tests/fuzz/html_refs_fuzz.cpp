@@ -1,6 +1,7 @@
 // The HTML reference reader on any bytes: its spans come in order, apart, inside the input and
 // quoted as they say; and the page with every attribute written anew by HtmlAttributeText reads
 // to the same places and values. SrcsetUrls on each srcset value keeps inside it, in order.
+// Read in pieces of any sizes, the page gives the same places.
 #include <string>
 
 #include "content/html_refs.h"
@@ -44,5 +45,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(again[k].place == refs[k].place && again[k].value == refs[k].value);
     if (refs[k].place != content::HtmlPlace::StyleElement) FUZZ_CHECK(again[k].quote == '"');
   }
+
+  std::vector<content::HtmlRef> streamed;
+  content::HtmlReading reading;
+  fuzz::InPieces(html, [&](std::string_view held, std::size_t base, bool more) {
+    content::HtmlPiece piece = content::FindHtmlRefsInPiece(held, std::move(reading), more);
+    for (content::HtmlRef& ref : piece.refs) {
+      FUZZ_CHECK(ref.end <= piece.done);
+      ref.begin += base;
+      ref.end += base;
+      streamed.push_back(std::move(ref));
+    }
+    reading = std::move(piece.next);
+    return piece.done;
+  });
+  FUZZ_CHECK(streamed == refs);
   return 0;
 }
