@@ -194,12 +194,14 @@ int Main(const std::vector<platform::Path>& args) {
 // The arguments as UTF-16, as Windows holds them: the narrow ones would pass through the ANSI
 // code page, which cannot spell every file name. Paths stay UTF-16 all the way to the system.
 int wmain(int argc, wchar_t** wargv) {
+  platform::KeepStandardStreams();
   std::vector<platform::Path> args;
   for (int i = 1; i < argc; ++i) args.push_back(platform::Path::FromNative(wargv[i]));
   return Main(args);
 }
 #else
 int main(int argc, char** argv) {
+  platform::KeepStandardStreams();
   std::vector<platform::Path> args;
   for (int i = 1; i < argc; ++i) args.push_back(platform::Path::FromNative(argv[i]));
   return Main(args);
