@@ -127,6 +127,12 @@ class Tokenizer {
 
   // The next token (End once the input has ended; comments are skipped).
   Token Next();
+  // The name at the start of the input, escapes undone.
+  std::string LeadingName() const {
+    std::string out;
+    Name(0, out);
+    return out;
+  }
 
  private:
   // The character at pos after preprocessing.
@@ -453,6 +459,10 @@ std::vector<CssUrl> FindCssUrls(std::string_view css) {
     }
   }
   return urls;
+}
+
+std::string CssIdentifierValue(std::string_view name) {
+  return Tokenizer(name).LeadingName();
 }
 
 std::string CssUrlText(std::string_view value) {
