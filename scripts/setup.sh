@@ -29,6 +29,9 @@ test_packages=(
   # the stylesheets and pages --inline writes, read back by parsers of their own and loaded by a
   # real browser
   python3-tinycss2 python3-html5lib chromium
+  # AVIF images rotated, mirrored and cropped by their properties, whose size --size is checked
+  # against the browser's
+  libavif-bin
   # and a real stylesheet that nobody here wrote, with its images
   libjs-jquery-ui-theme-smoothness
   # driving the real window in an X server
