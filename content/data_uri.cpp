@@ -208,6 +208,7 @@ void DataUriDecoder::Raw(std::uint8_t c, std::uint64_t at) {
       // The reference with the byte after it, which the legacy rule looks at.
       escape_ = Escape::None;
       const std::string raw = name_ + static_cast<char>(c);
+      name_.clear();
       std::string text;
       const std::size_t took = AppendAttributeReference(raw, 0, text);
       for (const char b : text) Url(static_cast<std::uint8_t>(b), escape_at_);
@@ -238,7 +239,12 @@ void DataUriDecoder::Url(std::uint8_t c, std::uint64_t at) {
       return;
     case Stage::Body:
       // C0 controls and spaces at the end of the URL are no part of it: they wait for a byte
-      // that shows they are not at the end.
+      // that shows they are not at the end. Base64 drops white space wherever it stands, so
+      // there it need not wait, nor show anything.
+      if (base64_body_ && IsSpace(c)) {
+        Body(c, at);
+        return;
+      }
       if (c <= 0x20) {
         if (held_.empty()) held_at_ = at;
         held_ += static_cast<char>(c);
@@ -335,9 +341,10 @@ void DataUriDecoder::Closed() {
 
 void DataUriDecoder::Piece(const std::uint8_t* in, std::size_t n, convert::Sink& sink) {
   // Base64 and percent-escapes give fewer bytes than they take; of the forms' escapes, "\0" gives
-  // the most, three bytes of U+FFFD for two. Held bytes may go out with this piece's. A long run
-  // of them is taken as part of the URL, so that they stay within the room a piece may have.
-  std::uint8_t* const room = sink.Room(n + n / 2 + 16 + held_.size());
+  // the most, three bytes of U+FFFD for two. Held bytes and a named reference begun before may
+  // go out with this piece's. A long run of held bytes is taken as part of the URL, so that they
+  // stay within the room a piece may have.
+  std::uint8_t* const room = sink.Room(n + n / 2 + 16 + held_.size() + name_.size());
   out_ = room;
   if (held_.size() >= kPiece) FlushHeld();
   for (std::size_t i = 0; i < n;) {

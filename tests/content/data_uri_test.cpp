@@ -184,6 +184,7 @@ const struct Case {
     // ";base64" counts as the header's last parameter only, in any case, with spaces around.
     {"base64 in any case", "data:;BASe64,WA", Bytes("X")},
     {"spaces after base64", "data:;base64 ,WA", Bytes("X")},
+    {"parameters, spaces and controls", "data:  ;charset=x   ;  BASE64 ,WA\x01 ", Bytes("X")},
     {"spaces before base64", "data:  ;charset=x   ;  base64,WA", Bytes("X")},
     {"base64 twice", "data:x/x;base64;base64,WA", Bytes("X")},
     {"not the last parameter", "data:;base64;,WA", Bytes("WA")},
