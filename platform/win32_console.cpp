@@ -10,22 +10,9 @@
 namespace platform {
 
 void KeepStandardStreams() {
-  // No handle at all (a window program's, or a stream closed before the start) is never a
-  // file's, and every write to it fails. A handle value that was closed is another matter: the
-  // next file opened may get the same value.
-  const DWORD streams[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
-  for (const DWORD stream : streams) {
-    const HANDLE handle = GetStdHandle(stream);
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) continue;
-    SetLastError(ERROR_SUCCESS);
-    if (GetFileType(handle) != FILE_TYPE_UNKNOWN || GetLastError() != ERROR_INVALID_HANDLE) {
-      continue;
-    }
-    const HANDLE nul =
-        CreateFileW(L"NUL", stream == STD_INPUT_HANDLE ? GENERIC_WRITE : GENERIC_READ,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    SetStdHandle(stream, nul == INVALID_HANDLE_VALUE ? nullptr : nul);
-  }
+  // Windows gives a process started without a stream no handle for it (null), which no file
+  // the program opens can take: nothing to do. (Under Wine the loader's own files could take the
+  // free descriptor before the program starts; cmake/wine-run gives Wine /dev/null there.)
 }
 
 std::optional<std::string> Environment(const char* name) {
