@@ -19,8 +19,10 @@ void ByteOutput::Begin(const convert::Format& /*format*/,
                        std::optional<std::uint64_t> input_length) {
   held_ = input_length && *input_length <= convert::kWholeBytes;
   held_at_ = 0;
-  // The bytes are never more than the input.
-  if (held_ && held_bytes_.size() < *input_length) held_bytes_.resize(*input_length);
+  // The bytes are at most half as many again as the input (the most an escape gives), with
+  // the room the decoder asks for past them; untouched, the pages past the bytes cost nothing.
+  const std::size_t most = held_ ? static_cast<std::size_t>(*input_length) * 3 / 2 + 64 : 0;
+  if (held_ && held_bytes_.size() < most) held_bytes_.resize(most);
 }
 
 std::uint8_t* ByteOutput::Room(std::size_t n) {

@@ -16,6 +16,7 @@
 #include "cli/output.h"
 #include "cli/report.h"
 #include "content/choose.h"
+#include "content/css_refs.h"
 #include "content/sniff.h"
 #include "convert/checks.h"
 #include "convert/messages.h"
@@ -106,9 +107,15 @@ Outcome ConvertOne(const cli::Options& options, const platform::Path& input,
   return Outcome::Cut;
 }
 
+// What a line's name is told apart by: a rule's identifier as CSS reads it (so that "\\ff " and
+// "ÿ" are one class), a JSON key as it is written.
+std::string NameKey(const cli::Options& options, const std::string& line_name) {
+  return options.rule_name ? content::CssIdentifierValue(line_name) : line_name;
+}
+
 // The rule's identifier for an input: --class's NAME, else the file's name without its
 // extension ("image" when that is empty, and for standard input), with -2, -3... after a name
-// that an earlier rule has.
+// that an earlier rule has, as CSS reads the two.
 std::string RuleName(const cli::Options& options, const platform::Path& input,
                      const std::set<std::string>& used) {
   std::u16string base = !options.rule_name->empty() ? options.rule_name->DisplayText()
@@ -116,7 +123,7 @@ std::string RuleName(const cli::Options& options, const platform::Path& input,
                                                     : cli::RuleBaseName(input);
   if (base.empty()) base = u"image";
   std::string name = cli::CssIdentifier(base);
-  for (int n = 2; used.contains(name); ++n) {
+  for (int n = 2; used.contains(NameKey(options, name)); ++n) {
     const std::string number = std::to_string(n);
     name = cli::CssIdentifier(base + u"-" + std::u16string(number.begin(), number.end()));
   }
@@ -148,7 +155,7 @@ int RunCli(const cli::Options& options) {
     cli::LineOutput output(options.wrapping,
                            clipboard ? std::optional(clipboard->handle()) : target.handle(), shape,
                            workers);
-    std::set<std::string> used;  // rule identifiers and JSON keys written
+    std::set<std::string> used;  // rule identifiers (as CSS reads them) and JSON keys written
     bool cut = false;
     for (const platform::Path& input : options.files) {
       std::string line_name;
@@ -159,8 +166,9 @@ int RunCli(const cli::Options& options) {
         line_name = cli::JsonString(input.DisplayText());
         if (used.contains(line_name)) continue;
       }
-      const Outcome outcome = ConvertOne(options, input, pipeline, output, line_name);
-      if (outcome == Outcome::Done) used.insert(std::move(line_name));
+      std::string key = NameKey(options, line_name);
+      const Outcome outcome = ConvertOne(options, input, pipeline, output, std::move(line_name));
+      if (outcome == Outcome::Done) used.insert(std::move(key));
       if (outcome != Outcome::Done) status = 1;
       if (outcome == Outcome::Cut) {  // the line is cut: nothing may follow it
         cut = true;
@@ -201,12 +209,14 @@ int Main(const std::vector<platform::Path>& args) {
 // The arguments as UTF-16, as Windows holds them: the narrow ones would pass through the ANSI
 // code page, which cannot spell every file name. Paths stay UTF-16 all the way to the system.
 int wmain(int argc, wchar_t** wargv) {
+  platform::KeepStandardStreams();
   std::vector<platform::Path> args;
   for (int i = 1; i < argc; ++i) args.push_back(platform::Path::FromNative(wargv[i]));
   return Main(args);
 }
 #else
 int main(int argc, char** argv) {
+  platform::KeepStandardStreams();
   std::vector<platform::Path> args;
   for (int i = 1; i < argc; ++i) args.push_back(platform::Path::FromNative(argv[i]));
   return Main(args);

@@ -134,6 +134,12 @@ class Tokenizer {
 
   // The next token (End once the input has ended; comments are skipped).
   Token Next();
+  // The name at the start of the input, escapes undone.
+  std::string LeadingName() const {
+    std::string out;
+    Name(0, out);
+    return out;
+  }
 
   // Where the next token (or the comments before it) starts.
   std::size_t pos() const { return pos_; }
@@ -555,6 +561,10 @@ CssPiece ReadPiece(std::string_view css, CssReading from) {
 
 CssPiece FindCssUrlsInPiece(std::string_view css, CssReading from, bool more) {
   return more ? ReadPiece<true>(css, from) : ReadPiece<false>(css, from);
+}
+
+std::string CssIdentifierValue(std::string_view name) {
+  return Tokenizer(name).LeadingName();
 }
 
 std::string CssUrlText(std::string_view value) {

@@ -54,6 +54,12 @@ struct CssPiece {
 // its end. Feeding a stylesheet so in any pieces gives the references FindCssUrls gives.
 CssPiece FindCssUrlsInPiece(std::string_view css, CssReading from, bool more);
 
+// An identifier (a class name, say) as CSS reads it: its escapes undone, to UTF-8, with U+FFFD
+// where a NUL, a malformed sequence or an escape of no character stands. Two class selectors
+// name the same class exactly when these are equal. Reads the name from the first byte to the
+// first that cannot be part of it; the rest is not read.
+std::string CssIdentifierValue(std::string_view name);
+
 // The text of url(...) that a CSS parser reads back as exactly `value`: url("...") with '"', '\\'
 // and newlines/control characters escaped as CSS escapes (\22 , \5c , \a ). A value that is not
 // well-formed UTF-8 or holds a NUL reads back with U+FFFD there: CSS has no way to write those.

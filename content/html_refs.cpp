@@ -13,7 +13,7 @@ namespace {
 // "&" (with its ";", or without it for the legacy names a page may end without one), and the
 // one or two code points it stands for.
 // The longest name in kNamed, ";" included.
-constexpr std::size_t kLongestName = 32;
+constexpr std::size_t kLongestName = kLongestReferenceName;
 
 // The name is held in the entry itself, not pointed to: a table of pointers would have each of its
 // thousands of entries relocated, and its pages written, at every start of the program.
@@ -711,6 +711,10 @@ std::vector<SrcsetCandidate> SrcsetUrls(std::string_view value) {
     if (p < n) ++p;  // the comma
     candidates.push_back(candidate);
   }
+}
+
+std::size_t AppendAttributeReference(std::string_view value, std::size_t at, std::string& out) {
+  return AppendReference(value, at, out);
 }
 
 std::string HtmlAttributeText(std::string_view value) {

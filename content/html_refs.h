@@ -97,6 +97,15 @@ struct SrcsetCandidate {
 // given (its URL is not fetched, so replacing it is harmless).
 std::vector<SrcsetCandidate> SrcsetUrls(std::string_view value);
 
+// The longest name of a named character reference, its ";" included.
+inline constexpr std::size_t kLongestReferenceName = 32;
+
+// Decodes the character reference at value[at] == '&' of a raw attribute value as the tokenizer
+// decodes it (numeric ones with or without ';', named ones by the longest name, the legacy rule
+// for those without ';' before '=' or a letter or digit), appending it to out as UTF-8; the index
+// just past what it took. What is not a reference is copied as it is.
+std::size_t AppendAttributeReference(std::string_view value, std::size_t at, std::string& out);
+
 // An attribute value (text, UTF-8) written in double quotes so that the reader reads `value`
 // back: & as &amp;, " as &quot;, and CR as &#13; (written as is, a parser reads it as LF).
 std::string HtmlAttributeText(std::string_view value);

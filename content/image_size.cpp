@@ -1,8 +1,13 @@
 #include "content/image_size.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstring>
+#include <iterator>
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace content {
 namespace {
@@ -47,10 +52,63 @@ std::optional<ImageSize> Sized(std::uint64_t width, std::uint64_t height) {
   return ImageSize{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
 }
 
+// The size as drawn: width and height swapped when an EXIF orientation turns the picture a
+// quarter turn (5 to 8), as browsers draw it.
+std::optional<ImageSize> Oriented(std::optional<ImageSize> size, int orientation) {
+  if (size && orientation >= 5 && orientation <= 8) std::swap(size->width, size->height);
+  return size;
+}
+
+// The Orientation tag (0x0112) of the first IFD of the TIFF structure in b[at, end), EXIF's:
+// 1 to 8, or 0 when it has none or cannot be read.
+int ExifOrientation(const Bytes& b, std::size_t at, std::size_t end) {
+  if (end > b.size() || at > end || end - at < 8) return 0;
+  const bool big = b.Is(at, "MM\0*");
+  if (!big && !b.Is(at, "II*\0")) return 0;
+  const auto u16 = [&](std::size_t p) { return big ? b.Be16(p) : b.Le16(p); };
+  const auto u32 = [&](std::size_t p) { return big ? b.Be32(p) : b.Le32(p); };
+  const std::size_t ifd = u32(at + 4);
+  if (ifd > end - at - 2) return 0;
+  const std::size_t first = at + ifd + 2;
+  const std::size_t count = u16(at + ifd);
+  for (std::size_t i = 0; i < count && first + 12 * i + 12 <= end; ++i) {
+    const std::size_t entry = first + 12 * i;
+    // A SHORT, one of them, held in the entry itself.
+    if (u16(entry) != 0x0112) continue;
+    if (u16(entry + 2) != 3 || u32(entry + 4) != 1) return 0;
+    const std::uint32_t value = u16(entry + 8);
+    return value >= 1 && value <= 8 ? static_cast<int>(value) : 0;
+  }
+  return 0;
+}
+
+// True when the bytes are only the first kImageHeadBytes of a longer file, so that what lies
+// past them is not known.
+bool CutShort(const Bytes& b) {
+  return b.size() >= kImageHeadBytes;
+}
+
 std::optional<ImageSize> Png(const Bytes& b) {
   // The signature, then the IHDR chunk's length and type, its width and height first.
   if (!b.Has(0, 24) || !b.Is(12, "IHDR")) return std::nullopt;
-  return Sized(b.Be32(16), b.Be32(20));
+  const std::optional<ImageSize> size = Sized(b.Be32(16), b.Be32(20));
+  // Browsers turn the picture by an eXIf chunk's orientation; it comes before the image data.
+  for (std::size_t at = 8; b.Has(at, 8);) {
+    const std::size_t length = b.Be32(at);
+    if (b.Is(at + 4, "IDAT") || b.Is(at + 4, "IEND")) return size;
+    // A chunk type is four ASCII letters: past anything else no decoder reads on.
+    for (std::size_t i = at + 4; i < at + 8; ++i) {
+      const std::uint8_t c = b.U8(i) | 0x20;
+      if (c < 'a' || c > 'z') return size;
+    }
+    if (b.Is(at + 4, "eXIf")) {
+      if (!b.Has(at + 8, length)) return std::nullopt;
+      return Oriented(size, ExifOrientation(b, at + 8, at + 8 + length));
+    }
+    if (length > b.size() - at - 8) break;
+    at += 12 + length;  // length, type, the data and its CRC
+  }
+  return CutShort(b) ? std::nullopt : size;
 }
 
 std::optional<ImageSize> Gif(const Bytes& b) {
@@ -65,25 +123,38 @@ bool IsFrameStart(std::uint8_t marker) {
 
 std::optional<ImageSize> Jpeg(const Bytes& b) {
   std::size_t at = 2;  // past SOI
+  // The frame's size, and the orientation of the first EXIF block: browsers turn the picture
+  // by an APP1 "Exif" segment anywhere before the first scan.
+  std::optional<ImageSize> size;
+  int orientation = -1;  // none seen yet
+  // What is known when the segments end: with no frame, nothing.
+  const auto known = [&](bool cut) {
+    return cut && CutShort(b) && orientation < 0 ? std::nullopt : Oriented(size, orientation);
+  };
   for (;;) {
-    if (!b.Has(at, 1) || b.U8(at) != 0xFF) return std::nullopt;
+    if (!b.Has(at, 1) || b.U8(at) != 0xFF) return known(!b.Has(at, 1));
     while (b.Has(at, 1) && b.U8(at) == 0xFF) ++at;  // fill bytes
-    if (!b.Has(at, 1)) return std::nullopt;
+    if (!b.Has(at, 1)) return known(true);
     const std::uint8_t marker = b.U8(at++);
     // Markers that stand alone: TEM, RST0..RST7, another SOI.
     if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;
-    // No frame before the scan or the end: nothing to tell the size by.
-    if (marker == 0x00 || marker == 0xD9 || marker == 0xDA) return std::nullopt;
-    if (!b.Has(at, 2)) return std::nullopt;
+    // The scan or the end: the headers are over.
+    if (marker == 0x00 || marker == 0xD9 || marker == 0xDA) return known(false);
+    if (!b.Has(at, 2)) return known(true);
     const std::size_t length = b.Be16(at);  // its own two bytes included
-    if (length < 2) return std::nullopt;
-    if (IsFrameStart(marker)) {
+    if (length < 2) return known(false);
+    if (IsFrameStart(marker) && !size) {
       // Length, precision, then the number of lines and of samples per line. No lines (0)
       // means a DNL segment after the first scan gives them: not a header's size.
       if (length < 8 || !b.Has(at, 7)) return std::nullopt;
-      return Sized(b.Be16(at + 5), b.Be16(at + 3));
+      size = Sized(b.Be16(at + 5), b.Be16(at + 3));
+      if (!size) return std::nullopt;
     }
-    if (!b.Has(at, length)) return std::nullopt;
+    if (!b.Has(at, length)) return known(true);
+    if (marker == 0xE1 && orientation < 0 && length >= 8 &&
+        b.Is(at + 2, std::string_view("Exif\0\0", 6))) {
+      orientation = ExifOrientation(b, at + 8, at + length);
+    }
     at += length;
   }
 }
@@ -123,6 +194,7 @@ std::optional<ImageSize> Webp(const Bytes& b) {
   if (b.Is(12, "VP8X")) {
     // Flags and reserved bytes, then the canvas's width - 1 and height - 1 in 24 bits each.
     if (!b.Has(20, 10)) return std::nullopt;
+    // Browsers do not turn a WebP by the orientation of its EXIF chunk: nor is it read here.
     return Sized(std::uint64_t{b.Le24(24)} + 1, std::uint64_t{b.Le24(27)} + 1);
   }
   return std::nullopt;
@@ -224,16 +296,26 @@ std::optional<ImageSize> ItemSize(const Bytes& b, const Box& iprp, std::uint32_t
       const std::size_t each = wide_index ? 2 : 1;
       if ((ipma->end - p) / each < associations) return std::nullopt;
       if (id == item) {
+        // The image's size, turned a quarter either way by its irot (browsers apply it, and
+        // mirror by imir, which keeps the size; they do not crop by clap).
+        std::optional<ImageSize> size;
+        bool quarter_turn = false;
         for (std::uint32_t a = 0; a < associations; ++a) {
           const std::uint32_t index = wide_index ? b.Be16(p + 2 * a) & 0x7FFF : b.U8(p + a) & 0x7Fu;
           if (index == 0) continue;
           const std::optional<Box> property = NthBox(b, ipco->body, ipco->end, index);
-          if (!property || property->type != "ispe") continue;
+          if (property && property->type == "irot") {
+            if (property->end == property->body) return std::nullopt;
+            quarter_turn = (b.U8(property->body) & 1) != 0;
+          }
+          if (!property || property->type != "ispe" || size) continue;
           // A full box, then the width and the height.
           if (property->end - property->body < 12) return std::nullopt;
-          return Sized(b.Be32(property->body + 4), b.Be32(property->body + 8));
+          size = Sized(b.Be32(property->body + 4), b.Be32(property->body + 8));
+          if (!size) return std::nullopt;
         }
-        return std::nullopt;
+        if (size && quarter_turn) std::swap(size->width, size->height);
+        return size;
       }
       p += each * associations;
     }
@@ -266,29 +348,6 @@ std::string_view TrimXml(std::string_view text) {
   return text;
 }
 
-// A whole number of pixels: digits, then perhaps a point and zeros only, then perhaps "px";
-// nothing for anything else (a fraction, another unit, a sign, a percentage).
-std::optional<std::uint64_t> WholeLength(std::string_view text, bool px_allowed) {
-  text = TrimXml(text);
-  if (px_allowed && text.size() > 2 && text.substr(text.size() - 2) == "px") {
-    text.remove_suffix(2);
-  }
-  std::uint64_t value = 0;
-  std::size_t i = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
-    if (value > kMostSide) return std::nullopt;
-  }
-  if (i == 0) return std::nullopt;
-  if (i < text.size()) {
-    if (text[i] != '.' || i + 1 == text.size()) return std::nullopt;
-    for (++i; i < text.size(); ++i) {
-      if (text[i] != '0') return std::nullopt;
-    }
-  }
-  return value;
-}
-
 // True for a number as SVG writes one: a sign, digits with perhaps a point (or a point and
 // digits), perhaps an exponent.
 bool IsNumber(std::string_view text) {
@@ -311,8 +370,18 @@ bool IsNumber(std::string_view text) {
   return i == text.size();
 }
 
-// viewBox="min-x min-y width height", separated by white space and perhaps one comma.
-std::optional<ImageSize> ViewBoxSize(std::string_view text) {
+// The number of a text that IsNumber accepts, read without regard to the locale.
+double NumberOf(std::string_view text) {
+  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+  double value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+// viewBox="min-x min-y width height", separated by white space and perhaps one comma: its
+// width divided by its height, or nothing when it does not hold four numbers with a width and a
+// height above 0.
+std::optional<double> ViewBoxRatio(std::string_view text) {
   std::string_view parts[4];
   std::size_t count = 0;
   std::size_t at = 0;
@@ -327,11 +396,132 @@ std::optional<ImageSize> ViewBoxSize(std::string_view text) {
     while (at < text.size() && IsXmlSpace(text[at])) ++at;
     if (at < text.size() && text[at] == ',') ++at;
   }
-  if (count != 4 || !IsNumber(parts[0]) || !IsNumber(parts[1])) return std::nullopt;
-  const std::optional<std::uint64_t> width = WholeLength(parts[2], false);
-  const std::optional<std::uint64_t> height = WholeLength(parts[3], false);
-  if (!width || !height) return std::nullopt;
-  return Sized(*width, *height);
+  if (count != 4) return std::nullopt;
+  for (const std::string_view part : parts) {
+    if (!IsNumber(part)) return std::nullopt;
+  }
+  const double width = NumberOf(parts[2]);
+  const double height = NumberOf(parts[3]);
+  if (!(width > 0 && height > 0 && std::isfinite(width / height) && width / height > 0)) {
+    return std::nullopt;
+  }
+  return width / height;
+}
+
+// An attribute's value as XML gives it: character references (&#52; &#x34;) and the five
+// predefined entities replaced; nothing when it holds another entity, which only a DTD defines.
+std::optional<std::string> XmlValue(std::string_view raw) {
+  std::string out;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] != '&') {
+      out += raw[i];
+      continue;
+    }
+    const std::size_t end = raw.find(';', i);
+    if (end == std::string_view::npos) return std::nullopt;
+    const std::string_view name = raw.substr(i + 1, end - i - 1);
+    i = end;
+    static constexpr std::pair<std::string_view, char> kEntities[] = {
+        {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+    const auto entity = std::find_if(std::begin(kEntities), std::end(kEntities),
+                                     [&](const auto& e) { return e.first == name; });
+    if (entity != std::end(kEntities)) {
+      out += entity->second;
+      continue;
+    }
+    if (name.size() < 2 || name[0] != '#') return std::nullopt;
+    const bool hex = name[1] == 'x';
+    std::uint32_t c = 0;
+    const std::string_view digits = name.substr(hex ? 2 : 1);
+    if (digits.empty() || digits.size() > 8) return std::nullopt;
+    for (const char d : digits) {
+      const int v = d >= '0' && d <= '9'          ? d - '0'
+                    : hex && d >= 'a' && d <= 'f' ? d - 'a' + 10
+                    : hex && d >= 'A' && d <= 'F' ? d - 'A' + 10
+                                                  : -1;
+      if (v < 0) return std::nullopt;
+      c = c * (hex ? 16 : 10) + static_cast<std::uint32_t>(v);
+    }
+    // Only ASCII can be part of a length: anything else makes the value no length anyway.
+    if (c == 0 || c >= 0x80) return std::nullopt;
+    out += static_cast<char>(c);
+  }
+  return out;
+}
+
+// What a width or height attribute of the root says: a length in pixels, or "auto" (none
+// given, a percentage, "auto"), or nothing when the size cannot be told from the file alone (a
+// unit of the font's, of the window, a calc(), anything else that is not a length).
+struct Side {
+  bool automatic = false;
+  double pixels = 0;
+};
+std::optional<Side> SideOf(std::optional<std::string_view> raw, bool font_set) {
+  if (!raw) return Side{true};
+  const std::optional<std::string> value = XmlValue(*raw);
+  if (!value) return std::nullopt;
+  const std::string_view text = TrimXml(*value);
+  if (text == "auto") return Side{true};
+  // The number, as CSS writes one, then its unit.
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  std::size_t digits = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    const std::size_t before = digits;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) ++digits;
+    if (digits == before) return std::nullopt;  // "10." is no number
+  }
+  if (digits == 0) return std::nullopt;
+  if (i + 1 < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    std::size_t e = i + 1;
+    if (text[e] == '+' || text[e] == '-') ++e;
+    if (e < text.size() && text[e] >= '0' && text[e] <= '9') {
+      for (i = e; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+      }
+    }
+  }
+  const double number = NumberOf(text.substr(0, i));
+  std::string unit(text.substr(i));
+  for (char& c : unit) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (unit == "%") return Side{true};  // of a size the image does not have: as if none
+  // CSS's absolute units in pixels; em and rem at the initial font size, 16px.
+  static constexpr std::pair<std::string_view, double> kUnits[] = {
+      {"", 1},           {"px", 1},         {"in", 96}, {"cm", 96 / 2.54}, {"mm", 96 / 25.4},
+      {"q", 96 / 101.6}, {"pt", 96.0 / 72}, {"pc", 16}, {"em", 16},        {"rem", 16}};
+  const auto found = std::find_if(std::begin(kUnits), std::end(kUnits),
+                                  [&](const auto& u) { return u.first == unit; });
+  if (found == std::end(kUnits)) return std::nullopt;
+  if (found->first.ends_with("em") && font_set) return std::nullopt;
+  const double pixels = number * found->second;
+  if (!std::isfinite(pixels)) return std::nullopt;
+  return Side{false, pixels};
+}
+
+// The size a browser gives an SVG image from its root's width and height and the ratio of its
+// viewBox: a side left out follows the other by the ratio, or is the default 300 by 150; with
+// neither, the ratio fits within 300 by 150. Sides are rounded to whole pixels, as browsers
+// give an image's natural size; a side of 0 is no size.
+std::optional<ImageSize> SvgSize(Side width, Side height, std::optional<double> ratio) {
+  double w = width.pixels, h = height.pixels;
+  if (width.automatic && height.automatic) {
+    w = 300, h = 150;
+    if (ratio) {
+      if (*ratio >= 2) {
+        h = 300 / *ratio;
+      } else {
+        w = 150 * *ratio;
+      }
+    }
+  } else if (width.automatic) {
+    w = ratio ? h * *ratio : 300;
+  } else if (height.automatic) {
+    h = ratio ? w / *ratio : 150;
+  }
+  if (!(w >= 0.5 && h >= 0.5 && w < kMostSide && h < kMostSide)) return std::nullopt;
+  return Sized(static_cast<std::uint64_t>(std::floor(w + 0.5)),
+               static_cast<std::uint64_t>(std::floor(h + 0.5)));
 }
 
 // True when the text at `at` starts an SVG: a BOM, white space, an XML declaration, processing
@@ -372,6 +562,8 @@ std::optional<ImageSize> Svg(std::string_view text) {
   if (!FindSvgRoot(text, at)) return std::nullopt;
   at += 3;  // "svg"
   std::optional<std::string_view> width, height, view_box;
+  // em is the root's font size, which a style sheet or the root's own style may set.
+  bool font_set = text.find("<style") != std::string_view::npos;
   // The root's attributes, to the end of its start tag; a tag cut short tells nothing.
   for (;;) {
     while (at < text.size() && IsXmlSpace(text[at])) ++at;
@@ -396,14 +588,14 @@ std::optional<ImageSize> Svg(std::string_view text) {
     if (name == "width") width = value;
     if (name == "height") height = value;
     if (name == "viewBox") view_box = value;
+    if (name == "style" || name == "font-size" || name == "font" || name == "class") {
+      font_set = true;
+    }
   }
-  if (width && height) {
-    const std::optional<std::uint64_t> w = WholeLength(*width, true);
-    const std::optional<std::uint64_t> h = WholeLength(*height, true);
-    if (w && h) return Sized(*w, *h);
-  }
-  if (view_box) return ViewBoxSize(*view_box);
-  return std::nullopt;
+  const std::optional<Side> w = SideOf(width, font_set);
+  const std::optional<Side> h = SideOf(height, font_set);
+  if (!w || !h) return std::nullopt;
+  return SvgSize(*w, *h, view_box ? ViewBoxRatio(*view_box) : std::nullopt);
 }
 
 }  // namespace

@@ -20,13 +20,18 @@ struct ImageSize {
 // AVIF's meta box comes before its size, and an SVG's root element may follow a long preamble.
 inline constexpr std::size_t kImageHeadBytes = std::size_t{3} << 16;
 
-// The size in head[0..n), the first n bytes of a file (only the first kImageHeadBytes are
-// read); nothing when they are no header of a known format or do not give a size, never 0.
-// PNG and GIF: the header's fields. JPEG: the first SOFn frame, past every other segment. BMP:
-// the absolute height (a negative one is a top-down image). WebP: the VP8, VP8L or VP8X
-// header. ICO: the entry with the most pixels, 0 standing for 256. AVIF: the ispe property of
-// the primary item. SVG: the root element's width and height when both are whole numbers,
-// unitless or in px, else the last two numbers of its viewBox when they are whole.
+// The size a browser gives the image in head[0..n), the first n bytes of a file (only the
+// first kImageHeadBytes are read); nothing when they are no header of a known format or do not
+// give a size, never 0. PNG and GIF: the header's fields. JPEG: the first SOFn frame, past every
+// other segment. BMP: the absolute height (a negative one is a top-down image). WebP: the VP8,
+// VP8L or VP8X header. ICO: the entry with the most pixels, 0 standing for 256. AVIF: the ispe
+// property of the primary item. Sides swapped where the picture is drawn a quarter turned: an
+// EXIF orientation of 5 to 8 (a JPEG's first EXIF block before the scan, a PNG's eXIf chunk
+// before the image data; nothing when the head ends before either could be known) or an AVIF's
+// irot. SVG: the root's width and height in CSS pixels, rounded (absolute units, em and rem at
+// 16px unless the root's style or a style sheet may set the font), a side left out following
+// the other by the viewBox's ratio or else 300 by 150; nothing for units the file alone cannot
+// tell (ex, vw, calc(), ...).
 std::optional<ImageSize> ImageSizeOf(const std::uint8_t* head, std::size_t n);
 
 }  // namespace content

@@ -105,9 +105,10 @@ constexpr std::size_t DecodeRoom(std::size_t n) {
 // Decodes the characters in[0..n) after those carried: every whole group's bytes go to out and
 // an unfinished group is carried to the next call. When Stopped, every whole group before the
 // stopping byte is written and the rest carried, and the state takes DecodeFinal (the stopping
-// byte closed the text) but no more Decode. Bad, Forgiving: a third "=", or a character of the
-// alphabet after the padding, at the first "="; Strict: at the character that does not belong.
-// After Bad the state is spent.
+// byte closed the text), or more Decode past the stopping byte, for a caller that reads that
+// byte as something else (it may set offset first, so that offsets count its own input). Bad,
+// Forgiving: a third "=", or a character of the alphabet after the padding, at the first "=";
+// Strict: at the character that does not belong. After Bad the state is spent.
 // out has room for DecodeRoom(n) bytes, of which those past the ones written may be written
 // over. out does not overlap in, or is in itself (decoding in place, front to back) when
 // nothing is carried into the call, as in one call over the whole text.

@@ -9,6 +9,14 @@
 
 namespace platform {
 
+// Gives each of standard input, output and error that the process was started without a stand-in
+// that reads or writes nothing, before anything else opens a file: a file opened later would take
+// its place, and a message meant for standard error would land in it. The stand-in is open the
+// other way round (standard input for writing, the others for reading), so using it fails as the
+// closed one would have. Called first thing by each program's main. (Windows needs nothing:
+// a stream the process has not is a null handle, which no file takes.)
+void KeepStandardStreams();
+
 // The environment variable's value (as UTF-8), or nothing when it is not set.
 std::optional<std::string> Environment(const char* name);
 

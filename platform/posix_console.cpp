@@ -1,4 +1,5 @@
 // The command-line tool's process on POSIX systems: getenv and write(2) on descriptor 2.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,6 +8,16 @@
 #include "platform/console.h"
 
 namespace platform {
+
+void KeepStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor is this one, as the ones below it are open by now. Without
+    // O_CLOEXEC: like the stream it stands for, a child started later inherits it.
+    const int got = ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+    if (got >= 0 && got != fd) ::close(got);
+  }
+}
 
 std::optional<std::string> Environment(const char* name) {
   const char* value = std::getenv(name);

@@ -9,6 +9,12 @@
 
 namespace platform {
 
+void KeepStandardStreams() {
+  // Windows gives a process started without a stream no handle for it (null), which no file
+  // the program opens can take: nothing to do. (Under Wine the loader's own files could take the
+  // free descriptor before the program starts; cmake/wine-run gives Wine /dev/null there.)
+}
+
 std::optional<std::string> Environment(const char* name) {
   const std::u16string wide_name = FromUtf8(name);
   const auto* w = reinterpret_cast<const wchar_t*>(wide_name.c_str());

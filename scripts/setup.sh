@@ -29,6 +29,9 @@ test_packages=(
   # the stylesheets and pages --inline writes, read back by parsers of their own and loaded by a
   # real browser
   python3-tinycss2 python3-html5lib chromium
+  # AVIF images rotated, mirrored and cropped by their properties, whose size --size is checked
+  # against the browser's
+  libavif-bin
   # and real stylesheets that nobody here wrote, with their images, and an icon font's with
   # ?v= and #iefix references (its fonts outside /usr/share/fonts but for one link, which leaves
   # the Wine prefix's registry as it is: fonts-font-awesome's .otf does not)

@@ -5,6 +5,7 @@
 
 #include "convert/messages.h"
 #include "gui/form.h"
+#include "platform/console.h"
 #include "platform/path.h"
 #include "window/Form1.h"
 #include "window/startup.h"
@@ -29,6 +30,7 @@ int CannotOpenWindow(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::KeepStandardStreams();
   convert::ChooseLanguage();
   // Read before the toolkit starts: it cannot start without a display, and these need none.
   const std::vector<platform::Path> args = gui::Arguments(argc, argv);

@@ -515,4 +515,28 @@ both  en LC_ALL=C.UTF-8 LANGUAGE=en
 TABLE
 check "English empty file" bash -c "env LC_ALL=C LANGUAGE=en '$cli' '$tmp/empty.jpg' 2>&1 | grep -qF 'empty.jpg: the file is empty'"
 
+# A standard stream closed before the start: the files the program opens next do not take its
+# place, so no message ends up in the output, and reading a closed standard input fails. Rows:
+# the streams closed (a comma between two), then the options ("-": none).
+printf 'GIF89a' >"$tmp/g.png"  # the content-mismatch warning, and no size in its header
+while read -r closed args; do
+  [ "$args" = - ] && args=
+  rm -f "$tmp/c.uri"
+  "$cli" $args "$tmp/g.png" >"$tmp/want" 2>/dev/null
+  bash -c "exec ${closed//,/ }; exec '$cli' -o '$tmp/c.uri' $args '$tmp/g.png'"
+  check "$closed $args: exit 0" test $? -eq 0
+  check "$closed $args: only the output" cmp -s "$tmp/c.uri" "$tmp/want"
+done <<'TABLE'
+2>&-           -
+2>&-           --html --size
+1>&-           --html --size
+1>&-,2>&-      --class --size
+0<&-,2>&-      --html --size
+TABLE
+rm -f "$tmp/c.uri"
+bash -c "exec 0<&-; exec '$cli' -o '$tmp/c.uri' -t gif -" 2>"$tmp/err"
+check "closed standard input: exit 1" test $? -eq 1
+check "closed standard input: -o not made" test ! -e "$tmp/c.uri"
+check "closed standard input: told" grep -qF -- "-: " "$tmp/err"
+
 finish "cli"

@@ -51,6 +51,14 @@ check "refused exit 1" test $? -eq 1
 check "refused named" grep -qF "missing.png" "$tmp/err"
 check "clipboard as it was" test "$(paste_clipboard)" = taken
 
+# Standard error closed before the start: the content-mismatch warning stays off the clipboard.
+printf 'GIF89a' >"$tmp/g.png"
+"$cli" "$tmp/g.png" >"$tmp/want" 2>/dev/null
+timeout 20 bash -c "exec 2>&-; exec '$cli' --copy '$tmp/g.png'"
+check "standard error closed: exit 0" test $? -eq 0
+paste_clipboard >"$tmp/pasted"
+check "standard error closed: only the output" cmp -s "$tmp/pasted" "$tmp/want"
+
 # No display, or one that cannot be reached: a message, status 1.
 for display in "" ":9999"; do
   out=$(DISPLAY=$display "$cli" --copy "$tmp/small.gif" 2>&1)

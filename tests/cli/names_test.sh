@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # vellumix-cli given file names that are not valid UTF-8, or that hold a newline, as FILE and as
 # -o: each names exactly its own file, never the one a lossy decoding of it would name, and a
-# name with no file is refused. Names in messages are quoted as coreutils quotes them.
+# name with no file is refused. Names in messages are quoted as coreutils quotes them, and the
+# classes of --class stay apart as CSS reads them.
 set -u
 cli=$1
 source "$(dirname "$0")/../support/scratch.sh"
@@ -79,6 +80,32 @@ vellumix-cli: $as_rm left as it was: not every FILE was converted"
     fail=1
   fi
 done
+
+# --class: a byte no character spells is written as the escape of its value ("\\ff "), which CSS
+# reads as that code point, the same as the character's own name ("ÿ"): each rule still gets a
+# class of its own, as an independent CSS parser (Debian's tinycss2) reads the selectors.
+mkdir "$tmp/class"
+classes=($'\xff' $'\xc3\xbf' $'\xe4\xb8' $'\xc3\xa4\xc2\xb8' $'\xef\xbf\xbd' $'\xed\xa0\x80'
+  $'\xc3\xad\xc2\xa0\xc2\x80' 'a' 'a-2')
+for name in "${classes[@]}"; do printf 'GIF89a' >"$tmp/class/$name.gif"; done
+(cd "$tmp/class" && "$cli" --class -- "${classes[@]/%/.gif}") >"$tmp/class.css" 2>/dev/null ||
+  { echo "FAIL: --class of the names failed"; fail=1; }
+if ! /usr/bin/python3 - "$tmp/class.css" "${#classes[@]}" <<'PY'; then
+import sys
+import tinycss2
+with open(sys.argv[1], "rb") as f:
+    rules, _ = tinycss2.parse_stylesheet_bytes(f.read(), skip_whitespace=True)
+names = []
+for rule in rules:
+    prelude = [t for t in rule.prelude if t.type != "whitespace"]
+    assert [t.type for t in prelude] == ["literal", "ident"], prelude
+    names.append(prelude[1].value)
+if len(names) != int(sys.argv[2]) or len(set(names)) != len(names):
+    print("FAIL: --class wrote the classes", names)
+    sys.exit(1)
+PY
+  fail=1
+fi
 
 # Nothing but the inputs and the outputs: no temporary was left behind.
 left=$(find "$tmp" -name '.*' -type f | wc -l)

@@ -219,4 +219,29 @@ TEST(CssRefs, UrlTextReadsBackAsItsValue) {
   EXPECT_EQ(urls[0].value, "a\uFFFD\uFFFD");
 }
 
+// An identifier as CSS reads it, what two class names are compared by: escapes of either kind
+// undone, one white space after hex digits taken with them, U+FFFD for what is no character.
+TEST(CssRefs, ReadsAnIdentifierAsCssDoes) {
+  const struct {
+    std::string_view name, value;
+  } cases[] = {
+      {"plain", "plain"},
+      {"\\ff ", "\u00FF"},
+      {"\\FF", "\u00FF"},
+      {"\u00FF", "\u00FF"},
+      {"\\31 logo", "1logo"},
+      {"my\\ logo", "my logo"},
+      {"a\\62 c", "abc"},
+      {"a\\000062c", "abc"},
+      {"\\-", "-"},
+      {"\\0 \\110000\\d800", "\uFFFD\uFFFD\uFFFD"},
+      {"x\xFFy", "x\uFFFDy"},
+      {"a b", "a"},
+      {"a.b", "a"},
+      {"a\\", "a\uFFFD"},
+      {"\\ff -2", "\u00FF-2"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(content::CssIdentifierValue(c.name), c.value) << c.name;
+}
+
 }  // namespace

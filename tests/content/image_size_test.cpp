@@ -203,6 +203,22 @@ TEST(ImageSize, AvifGivesThePrimaryItemsIspe) {
                            Box("iprp", Box("ipco", Ispe(5, 6)) + Box("ipma", Ipma({{0, "\x01"}})))),
        std::nullopt},
       {"a property index past ipco", Avif(1, Ispe(20, 30), Ipma({{1, "\x05"}})), std::nullopt},
+      // irot turns it by a quarter, or not; imir and clap keep the size a browser draws.
+      {"irot 1", Avif(1, Ispe(20, 30) + Box("irot", "\x01"), Ipma({{1, "\x81\x82"}})),
+       ImageSize{30, 20}},
+      {"irot 3 before ispe", Avif(1, Box("irot", "\x03") + Ispe(20, 30), Ipma({{1, "\x81\x82"}})),
+       ImageSize{30, 20}},
+      {"irot 2", Avif(1, Ispe(20, 30) + Box("irot", "\x02"), Ipma({{1, "\x81\x82"}})),
+       ImageSize{20, 30}},
+      {"another item's irot",
+       Avif(1, Ispe(20, 30) + Box("irot", "\x01"), Ipma({{1, "\x81"}, {2, "\x82"}})),
+       ImageSize{20, 30}},
+      {"imir and clap",
+       Avif(1, Ispe(20, 30) + Box("imir", "\x00") + Box("clap", Zeros(32)),
+            Ipma({{1, "\x81\x82\x83"}})),
+       ImageSize{20, 30}},
+      {"an empty irot", Avif(1, Ispe(20, 30) + Box("irot", ""), Ipma({{1, "\x81\x82"}})),
+       std::nullopt},
       {"ipma's entries past its end", Avif(1, Ispe(20, 30), kFull + Be32(2) + Be16(2) + "\x01\x01"),
        std::nullopt},
       {"not an AVIF brand",
@@ -216,34 +232,105 @@ TEST(ImageSize, AvifGivesThePrimaryItemsIspe) {
   });
 }
 
-TEST(ImageSize, SvgGivesWholePixelWidthAndHeightElseItsViewBox) {
+// The size a browser gives the SVG as an image: the root's width and height in any absolute
+// unit, rounded; a side left out follows the other by the viewBox's ratio, or is the default
+// 300 by 150. What only the page could tell (a font's unit, a viewport's, calc()) is no size.
+TEST(ImageSize, SvgGivesTheSizeABrowserGivesIt) {
   ExpectSizes({
       {"unitless", R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="24">)",
        ImageSize{16, 24}},
-      {"px, single quotes, spaces", "<svg width = ' 16px ' height='24.0px'/>", ImageSize{16, 24}},
+      {"px, single quotes, spaces", "<svg width = ' 16PX ' height='24.0px'/>", ImageSize{16, 24}},
       {"after a BOM, declaration, comment and DOCTYPE",
        "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- <svg width=\"1\" height=\"1\"> -->\n"
        "<!DOCTYPE svg [<!ENTITY a \"b\">]>\n<svg\nwidth=\"3\"\nheight=\"4\">",
        ImageSize{3, 4}},
-      {"the viewBox alone", R"(<svg viewBox="0 0 32 16">)", ImageSize{32, 16}},
-      {"the viewBox with commas and an offset", R"(<svg viewBox="-1.5,2e1, 32,16">)",
-       ImageSize{32, 16}},
-      {"a width in em falls back to the viewBox",
-       R"(<svg width="2em" height="2em" viewBox="0 0 10 20">)", ImageSize{10, 20}},
-      {"a percentage, no viewBox", R"(<svg width="100%" height="100%">)", std::nullopt},
-      {"a fraction is not whole", R"(<svg width="16.5" height="16">)", std::nullopt},
-      {"a fractional viewBox", R"(<svg viewBox="0 0 16.5 16">)", std::nullopt},
-      {"a viewBox of three numbers", R"(<svg viewBox="0 0 16">)", std::nullopt},
-      {"width alone", R"(<svg width="16">)", std::nullopt},
-      {"zero", R"(<svg width="0" height="16">)", std::nullopt},
-      {"a child's size is not the root's", R"(<svg><rect width="5" height="5"/></svg>)",
+      {"fractions rounded", R"(<svg width="10.5" height="10.49" viewBox="0 0 21 21">)",
+       ImageSize{11, 10}},
+      {"exponents", R"(<svg width="1e2" height=".5E1">)", ImageSize{100, 5}},
+      {"absolute units", R"(<svg width="10cm" height="1in">)", ImageSize{378, 96}},
+      {"mm, Q, pt and pc", R"(<svg width="40Q" height="36pt">)", ImageSize{38, 48}},
+      {"mm and pc", R"(<svg width="10mm" height="3pc">)", ImageSize{38, 48}},
+      {"em at 16px", R"(<svg width="2em" height="1.5rem" viewBox="0 0 10 20">)", ImageSize{32, 24}},
+      {"references in the values", R"(<svg width="&#52;8" height="2&#x34;" viewBox="0 0 1 1">)",
+       ImageSize{48, 24}},
+      {"height from the viewBox", R"(<svg width="48" viewBox="0 0 24 24">)", ImageSize{48, 48}},
+      {"width from the viewBox", R"(<svg height="48" viewBox="-1.5,2e1, 24,12">)",
+       ImageSize{96, 48}},
+      {"a percentage is left out", R"(<svg width="50%" height="24" viewBox="0 0 1 1">)",
+       ImageSize{24, 24}},
+      {"the viewBox alone, wide", R"(<svg viewBox="0 0 32 8">)", ImageSize{300, 75}},
+      {"the viewBox alone, tall", R"(<svg width="auto" viewBox="0 0 10.5 20.4">)",
+       ImageSize{77, 150}},
+      {"no size at all", R"(<svg><rect width="5" height="5"/></svg>)", ImageSize{300, 150}},
+      {"width alone", R"(<svg width="16">)", ImageSize{16, 150}},
+      {"a viewBox of three numbers", R"(<svg width="16" viewBox="0 0 16">)", ImageSize{16, 150}},
+      {"a viewBox of no area", R"(<svg height="16" viewBox="0 0 0 5">)", ImageSize{300, 16}},
+      {"em with a style of its own", R"(<svg width="2em" height="1" style="font-size:9px">)",
        std::nullopt},
+      {"em under a style sheet", R"(<svg width="2em" height="1"><style>)", std::nullopt},
+      {"ex, the font's", R"(<svg width="2ex" height="1">)", std::nullopt},
+      {"the viewport's", R"(<svg width="10vw" height="1">)", std::nullopt},
+      {"calc()", R"x(<svg width="calc(1px + 2px)" height="1">)x", std::nullopt},
+      {"not a number", R"(<svg width="10." height="1">)", std::nullopt},
+      {"an entity of a DTD", R"(<svg width="&w;" height="1">)", std::nullopt},
+      {"zero", R"(<svg width="0" height="16">)", std::nullopt},
+      {"rounded to zero", R"(<svg width="0.4" height="16">)", std::nullopt},
+      {"negative", R"(<svg width="-5" height="16">)", std::nullopt},
+      {"too long", R"(<svg width="1e10" height="16">)", std::nullopt},
       {"the start tag cut short", R"(<svg width="16" height="16")", std::nullopt},
       {"an attribute without a value", R"(<svg width height="16">)", std::nullopt},
       {"another root", R"(<svgx width="16" height="16">)", std::nullopt},
       {"not markup", "hello", std::nullopt},
       {"nothing", "", std::nullopt},
   });
+}
+
+// TIFF's header and one IFD holding the orientation, in either byte order.
+std::string Tiff(unsigned orientation, bool big_endian = true) {
+  if (big_endian)
+    return "MM\0*"s + Be32(8) + Be16(1) + Be16(0x0112) + Be16(3) + Be32(1) + Be16(orientation) +
+           Zeros(2) + Zeros(4);
+  return "II*\0"s + Le32(8) + Le16(1) + Le16(0x0112) + Le16(3) + Le32(1) + Le16(orientation) +
+         Zeros(2) + Zeros(4);
+}
+std::string Exif(unsigned orientation, bool big_endian = true) {
+  return Segment(0xE1, std::string("Exif\0\0", 6) + Tiff(orientation, big_endian));
+}
+std::string PngChunk(const std::string& type, const std::string& data) {
+  return Be32(static_cast<std::uint32_t>(data.size())) + type + data + Zeros(4);
+}
+
+// A quarter turn by EXIF's orientation (5 to 8) swaps the sides, as browsers draw the picture:
+// in a JPEG's first EXIF block before the scan, in a PNG's eXIf chunk before the image data.
+TEST(ImageSize, JpegAndPngTurnByTheirExifOrientation) {
+  const std::string png = "\x89PNG\r\n\x1A\n" + PngChunk("IHDR", Be32(40) + Be32(20) + Zeros(5));
+  ExpectSizes({
+      {"jpeg, 1", kSoi + Exif(1) + Sof(0xC0, 40, 20), ImageSize{40, 20}},
+      {"jpeg, 4", kSoi + Exif(4) + Sof(0xC0, 40, 20), ImageSize{40, 20}},
+      {"jpeg, 5", kSoi + Exif(5) + Sof(0xC0, 40, 20), ImageSize{20, 40}},
+      {"jpeg, 6, little-endian", kSoi + Exif(6, false) + Sof(0xC0, 40, 20), ImageSize{20, 40}},
+      {"jpeg, 8", kSoi + Exif(8) + Sof(0xC0, 40, 20), ImageSize{20, 40}},
+      {"jpeg, EXIF after the frame", kSoi + Sof(0xC0, 40, 20) + Exif(6), ImageSize{20, 40}},
+      {"jpeg, the first EXIF counts", kSoi + Exif(1) + Exif(6) + Sof(0xC0, 40, 20),
+       ImageSize{40, 20}},
+      {"jpeg, EXIF after the scan", kSoi + Sof(0xC0, 40, 20) + "\xFF\xDA" + Exif(6),
+       ImageSize{40, 20}},
+      {"jpeg, an orientation out of range", kSoi + Exif(9) + Sof(0xC0, 40, 20), ImageSize{40, 20}},
+      {"png, 6", png + PngChunk("eXIf", Tiff(6)) + PngChunk("IDAT", ""), ImageSize{20, 40}},
+      {"png, 7 little-endian", png + PngChunk("tEXt", "a") + PngChunk("eXIf", Tiff(7, false)),
+       ImageSize{20, 40}},
+      {"png, 3", png + PngChunk("eXIf", Tiff(3)), ImageSize{40, 20}},
+      {"png, eXIf after the image data", png + PngChunk("IDAT", "") + PngChunk("eXIf", Tiff(6)),
+       ImageSize{40, 20}},
+      {"png, eXIf cut short", png + PngChunk("eXIf", Tiff(6)).substr(0, 20), std::nullopt},
+  });
+  // A head cut before the image data may have the orientation past it.
+  std::string long_png = png + PngChunk("tEXt", std::string(content::kImageHeadBytes, 'a'));
+  EXPECT_EQ(SizeOf(long_png), std::nullopt);
+  std::string long_jpeg = kSoi + Sof(0xC0, 40, 20) + Segment(0xE2, Zeros(60000));
+  while (long_jpeg.size() < content::kImageHeadBytes) long_jpeg += Segment(0xE2, Zeros(60000));
+  EXPECT_EQ(SizeOf(long_jpeg), std::nullopt);
+  EXPECT_EQ(SizeOf(kSoi + Exif(6) + long_jpeg.substr(2)), (ImageSize{20, 40}));
 }
 
 TEST(ImageSize, HeadersCutShortGiveNoSize) {

@@ -72,6 +72,7 @@ TEST(Sniff, EachFormatByItsSmallestSignature) {
       {"tiff, Intel order", "II*\0"s, Content::Tiff},
       {"tiff, Motorola order", "MM\0*"s, Content::Tiff},
       {"bigtiff", "II+\0"s, Content::Tiff},
+      {"bigtiff, Motorola order", "MM\0+"s, Content::Tiff},
       {"tiff cut short", "II*"s, Content::Unknown},
       {"tiff orders mixed", "IM\0*"s, Content::Unknown},
       {"webp lossy", "RIFF\0\0\0\0WEBPVP8 "s, Content::Webp},

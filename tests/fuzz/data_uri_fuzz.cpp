@@ -1,6 +1,7 @@
 // The data URI decoder on any input, fed whole and in pieces of every size the input picks:
-// both give what a plain reference, written from the rules in content/data_uri.h and working on
-// the whole input at once, gives (the bytes, or the same refusal at the same offset). And the
+// both give what a plain reference, written from the rules in content/data_uri.h (the form's
+// escapes, then the URL as the fetch standard reads it) and working on the whole input at once,
+// gives (the bytes, or the same refusal at the same offset). And the
 // stream decoder on every kernel this CPU runs gives what the plain kernel gives, in both modes,
 // into another buffer and (strict) in place.
 #include <optional>
@@ -9,8 +10,10 @@
 #include <vector>
 
 #include "content/data_uri.h"
+#include "content/html_refs.h"
 #include "encoder/stream.h"
 #include "fuzz_support.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -50,16 +53,26 @@ char Lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// The WHATWG's forgiving Base64 of a body whose bytes start at offset `base`: the white space
-// removed, one or two "=" at the end of a length that divides by 4 removed, then any other
-// byte outside the alphabet refused, then a length leaving 1 refused.
-Result ForgivingBase64(std::string_view body, std::size_t base) {
+// Bytes with the offset in the input that each comes from.
+struct Text {
+  std::string bytes;
+  std::vector<std::size_t> at;
+  void Add(char c, std::size_t offset) {
+    bytes += c;
+    at.push_back(offset);
+  }
+};
+
+// The WHATWG's forgiving Base64 of a body: the white space removed, one or two "=" at the end of
+// a length that divides by 4 removed, then any other byte outside the alphabet refused, then a
+// length leaving 1 refused.
+Result ForgivingBase64(const Text& body) {
   std::string kept;
   std::vector<std::size_t> at;
-  for (std::size_t i = 0; i < body.size(); ++i) {
-    if (!Space(body[i])) {
-      kept += body[i];
-      at.push_back(base + i);
+  for (std::size_t i = 0; i < body.bytes.size(); ++i) {
+    if (!Space(body.bytes[i])) {
+      kept += body.bytes[i];
+      at.push_back(body.at[i]);
     }
   }
   std::size_t n = kept.size();
@@ -85,32 +98,87 @@ Result ForgivingBase64(std::string_view body, std::size_t base) {
   return {out, std::nullopt, {}};
 }
 
-std::string PercentDecode(std::string_view body) {
-  std::string kept, out;
-  for (char c : body) {
-    if (c != '\t' && c != '\n' && c != '\r') kept += c;
-  }
-  for (std::size_t i = 0; i < kept.size(); ++i) {
-    if (kept[i] == '%' && i + 2 < kept.size() && Hex(kept[i + 1]) >= 0 && Hex(kept[i + 2]) >= 0) {
-      out += static_cast<char>(Hex(kept[i + 1]) * 16 + Hex(kept[i + 2]));
+// The body percent-decoded: each byte an escape gives comes from the escape's '%'.
+Text PercentDecode(const Text& body) {
+  Text out;
+  const std::string& b = body.bytes;
+  for (std::size_t i = 0; i < b.size(); ++i) {
+    if (b[i] == '%' && i + 2 < b.size() && Hex(b[i + 1]) >= 0 && Hex(b[i + 2]) >= 0) {
+      out.Add(static_cast<char>(Hex(b[i + 1]) * 16 + Hex(b[i + 2])), body.at[i]);
       i += 2;
     } else {
-      out += kept[i];
+      out.Add(b[i], body.at[i]);
     }
   }
   return out;
 }
 
+void AddUtf8(std::uint32_t c, std::size_t at, Text& out) {
+  if (c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+  std::string utf8;
+  platform::AppendUtf8(c, utf8);
+  for (const char b : utf8) out.Add(b, at);
+}
+
+// The URL inside a CSS url(...) or string from in[p] on, its escapes undone, up to the unescaped
+// close; false when the input ends first. bad_at: where an unquoted url holds an escaped newline.
+bool CssUrl(std::string_view in, std::size_t& p, char close, bool quoted, Text& url,
+            std::optional<std::size_t>& bad_at) {
+  for (; p < in.size(); ++p) {
+    const char c = in[p];
+    if (c == close) return true;
+    if (c != '\\') {
+      url.Add(c, p);
+      continue;
+    }
+    const std::size_t escape = p++;
+    if (p == in.size()) return false;
+    if (Hex(in[p]) >= 0) {
+      std::uint32_t value = 0;
+      int digits = 0;
+      for (; p < in.size() && Hex(in[p]) >= 0 && digits < 6; ++p, ++digits) {
+        value = value * 16 + static_cast<std::uint32_t>(Hex(in[p]));
+      }
+      AddUtf8(value, escape, url);
+      if (p < in.size() && Space(in[p])) continue;  // taken with the escape
+      --p;
+    } else if (in[p] == '\n' || in[p] == '\r' || in[p] == '\f') {
+      if (!quoted && !bad_at) bad_at = escape;
+    } else {
+      url.Add(in[p], escape);
+    }
+  }
+  return false;
+}
+
+// The URL of an HTML attribute value in[p, close), its character references decoded.
+Text HtmlUrl(std::string_view value, std::size_t base) {
+  Text url;
+  for (std::size_t i = 0; i < value.size();) {
+    if (value[i] != '&') {
+      url.Add(value[i], base + i);
+      ++i;
+      continue;
+    }
+    std::string decoded;
+    const std::size_t next = content::AppendAttributeReference(value, i, decoded);
+    for (const char b : decoded) url.Add(b, base + i);
+    i = next;
+  }
+  return url;
+}
+
 // The whole input at once. The second value is false where the reference cannot tell the
-// decoder's refusal exactly (a URI with no closing character after a bad byte: the decoder,
-// reading forwards, may refuse at the bad byte before it knows).
+// decoder's refusal exactly (a Base64 URI with no closing character, or with an unquoted url's
+// bad escape, after a bad byte: the decoder, reading forwards, may refuse at the bad byte before
+// it knows).
 std::pair<Result, bool> Reference(std::string_view in) {
   std::string low(in);
   for (char& c : low) c = Lower(c);
   std::size_t p = 0;
   while (p < in.size() && Space(in[p])) ++p;
   char close = 0;
-  bool paren = false, tag = false;
+  bool paren = false, tag = false, css = false, quoted = false;
   const std::string_view rest = std::string_view(low).substr(p);
   const auto starts = [&](std::string_view s, std::size_t from) {
     return std::string_view(low).substr(from).starts_with(s);
@@ -119,9 +187,10 @@ std::pair<Result, bool> Reference(std::string_view in) {
     p += 5;
   } else if (rest.starts_with("url(")) {
     p += 4;
+    css = true;
     if (p < in.size() && (in[p] == '"' || in[p] == '\'')) {
       close = in[p++];
-      paren = true;
+      paren = quoted = true;
     } else {
       close = ')';
     }
@@ -142,30 +211,68 @@ std::pair<Result, bool> Reference(std::string_view in) {
     if (!starts("data:", p)) return {Refused(Message::NotDataUri), true};
     p += 5;
   }
-  std::string header;
-  for (;; ++p) {
-    if (p == in.size()) return {Refused(Message::NotDataUri), true};
-    const char c = in[p];
-    if (c == ',') break;
-    if (c < 0x20 || c > 0x7E || std::string_view("\"'()<>\\").find(c) != std::string_view::npos) {
-      return {Refused(Message::BadByte, p), true};
+
+  // The URL after "data:", and whether the input holds its end.
+  Text raw;
+  bool closed = true;
+  std::optional<std::size_t> bad_escape;
+  if (close == 0) {
+    for (; p < in.size(); ++p) raw.Add(in[p], p);
+  } else if (css) {
+    closed = CssUrl(in, p, close, quoted, raw, bad_escape);
+  } else {
+    const std::size_t end = in.find(close, p);
+    closed = end != std::string_view::npos;
+    raw = HtmlUrl(in.substr(p, closed ? end - p : std::string_view::npos), p);
+    p = closed ? end : in.size();
+  }
+  // Tabs and line breaks dropped; controls and spaces at the end dropped.
+  Text url;
+  for (std::size_t i = 0; i < raw.bytes.size(); ++i) {
+    const char c = raw.bytes[i];
+    if (c != '\t' && c != '\n' && c != '\r') url.Add(c, raw.at[i]);
+  }
+
+  // The header, up to the first comma (255 bytes at most, no fragment before it).
+  std::size_t comma = 0;
+  for (;; ++comma) {
+    const bool ended = comma == url.bytes.size();
+    if (!ended && url.bytes[comma] == ',') break;
+    if (ended || url.bytes[comma] == '#' || comma == 255) {
+      if (bad_escape && (ended || url.at[comma] > *bad_escape)) {
+        return {Refused(Message::BadByte, *bad_escape), true};
+      }
+      return {Refused(Message::NotDataUri), true};
     }
-    if (header.size() == 255) return {Refused(Message::NotDataUri), true};
-    header += Lower(c);
   }
-  ++p;
+  std::string header = url.bytes.substr(0, comma);
   while (header.ends_with(' ')) header.pop_back();
-  const bool base64 = header.ends_with(";base64");
-  const std::size_t end = close == 0 ? in.size() : in.find(close, p);
-  const std::string_view body =
-      in.substr(p, end == std::string_view::npos ? std::string_view::npos : end - p);
-  if (end == std::string_view::npos) {
-    // Unclosed: the decoder refuses at a bad byte when it meets one, else for the missing close.
-    return {Refused(Message::Unclosed, std::string(1, close)), !base64};
+  for (char& c : header) c = Lower(c);
+  bool base64 = header.ends_with("base64");
+  if (base64) {
+    header.resize(header.size() - 6);
+    while (header.ends_with(' ')) header.pop_back();
+    base64 = header.ends_with(';');
   }
-  Result result = base64 ? ForgivingBase64(body, p) : Result{PercentDecode(body), {}, {}};
+  if (bad_escape) return {Refused(Message::BadByte, *bad_escape), !base64};
+  if (!closed) return {Refused(Message::Unclosed, std::string(1, close)), !base64};
+
+  // The body: up to the fragment, controls and spaces at its end dropped.
+  Text body;
+  for (std::size_t i = comma + 1; i < url.bytes.size() && url.bytes[i] != '#'; ++i) {
+    body.Add(url.bytes[i], url.at[i]);
+  }
+  const bool fragment = body.bytes.size() + comma + 1 < url.bytes.size();
+  if (!fragment) {
+    while (!body.bytes.empty() && static_cast<unsigned char>(body.bytes.back()) <= 0x20) {
+      body.bytes.pop_back();
+      body.at.pop_back();
+    }
+  }
+  const Text decoded = PercentDecode(body);
+  Result result = base64 ? ForgivingBase64(decoded) : Result{decoded.bytes, {}, {}};
   if (result.refusal) return {result, true};
-  std::size_t q = end == in.size() ? end : end + 1;
+  std::size_t q = close == 0 ? in.size() : p + 1;
   if (paren) {
     while (q < in.size() && Space(in[q])) ++q;
     if (q == in.size()) return {Refused(Message::Unclosed, ")"), true};
