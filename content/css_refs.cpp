@@ -564,7 +564,7 @@ CssPiece FindCssUrlsInPiece(std::string_view css, CssReading from, bool more) {
 }
 
 std::string CssIdentifierValue(std::string_view name) {
-  return Tokenizer(name).LeadingName();
+  return Tokenizer<false>(name, false).LeadingName();
 }
 
 std::string CssUrlText(std::string_view value) {
