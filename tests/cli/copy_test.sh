@@ -51,6 +51,34 @@ check "refused exit 1" test $? -eq 1
 check "refused named" grep -qF "missing.png" "$tmp/err"
 check "clipboard as it was" test "$(paste_clipboard)" = taken
 
+# The child keeps none of the caller's descriptors, only its X connection: a descriptor 3 that
+# leads into the pipe (the shell's `{ ...; } 3>&1 | ...`) is not held open by it, so the reader
+# sees the pipe's end once the command has ended; the child has /dev/null for standard input,
+# output and error, and one socket.
+held=$tmp/held-$$.gif
+cp "$tmp/small.gif" "$held"
+timeout 20 bash -c "{ '$cli' --copy '$held'; } 3>&1 | cat >/dev/null"
+check "a descriptor 3 into the pipe: the reader sees its end" test $? -eq 0
+child=$(pgrep -f -- "--copy $held" | head -n 1)
+check "child serving with descriptor 3 given" test -n "$child"
+if [ -n "$child" ]; then
+  # Standard input, output and error by number; anything past them by what it is.
+  fds=$(for fd in /proc/"$child"/fd/*; do
+    n=${fd##*/}
+    [ "$n" -le 2 ] && printf '%s ' "$n" || printf '> 2 '
+    readlink "$fd" | sed 's/^socket:.*/socket/'
+  done | sort | tr '\n' ' ')
+  check "the child's descriptors: /dev/null and its X socket ($fds)" \
+    test "$fds" = "0 /dev/null 1 /dev/null 2 /dev/null > 2 socket "
+fi
+# Another program takes the clipboard, for one paste only, so that the child ends and then so
+# does that program.
+printf 'taken again' | xclip -selection clipboard -loops 1
+gone=1
+for _ in $(seq 200); do pgrep -f -- "--copy $held" >/dev/null || { gone=0; break; }; sleep 0.05; done
+check "the child ends" test "$gone" -eq 0
+check "the other program's text" test "$(paste_clipboard)" = "taken again"
+
 # No display, or one that cannot be reached: a message, status 1.
 for display in "" ":9999"; do
   out=$(DISPLAY=$display "$cli" --copy "$tmp/small.gif" 2>&1)
