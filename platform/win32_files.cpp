@@ -99,6 +99,25 @@ bool IsOrdinaryFile(const Path& path) {
   return disk_file;
 }
 
+FileKind KindOf(const Path& path) {
+  std::wstring native;
+  if (!NativePath(path, native)) return FileKind::Absent;
+  const DWORD attr = GetFileAttributesW(native.c_str());
+  if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return FileKind::Folder;
+  }
+  // A device or a pipe tells what it is only once opened.
+  const HANDLE h = OpenForQuery(native);
+  if (h == INVALID_HANDLE_VALUE) {
+    return attr == INVALID_FILE_ATTRIBUTES ? FileKind::Absent : FileKind::Regular;
+  }
+  const DWORD type = GetFileType(h);
+  CloseHandle(h);
+  if (type == FILE_TYPE_PIPE) return FileKind::Pipe;
+  if (type == FILE_TYPE_CHAR || (attr & FILE_ATTRIBUTE_DEVICE) != 0) return FileKind::Device;
+  return FileKind::Regular;
+}
+
 std::int64_t FileLength(const Path& path) {
   std::wstring native;
   if (!NativePath(path, native)) throw Failure(Fault::NotFound);
