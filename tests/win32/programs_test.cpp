@@ -97,6 +97,24 @@ TEST_F(CliNames, OutputIsWrittenUnderItsOwnName) {
   }
 }
 
+// A message names a hostile name so that it cannot pass for its decoy: each unpaired surrogate
+// is shown as its escape (\uD800), where the decoy's U+FFFD is shown as it is. Neither file is
+// there, so the system's keeping such names or not makes no difference.
+TEST_F(CliNames, MessagesTellANameFromItsDecoy) {
+  for (const HostileName& h : HostileNames()) {
+    SCOPED_TRACE(h.what);
+    ScratchDir files(L"名字");
+    const Finished named = RunProgram(cli_, {files.Native(h.name)});
+    const Finished decoy = RunProgram(cli_, {files.Native(Decoy(h.name))});
+    EXPECT_EQ(named.status, 1u);
+    EXPECT_EQ(decoy.status, 1u);
+    EXPECT_NE(named.err, decoy.err);
+    EXPECT_NE(named.err.find("$'\\u"), std::string::npos) << named.err;
+    EXPECT_EQ(named.err.find("\xef\xbf\xbd"), std::string::npos) << named.err;
+    EXPECT_NE(decoy.err.find("\xef\xbf\xbd"), std::string::npos) << decoy.err;
+  }
+}
+
 // Standard output a pipe in no-wait mode that nobody reads: every write succeeds and takes
 // nothing. Each program says it could not write and ends with status 1, where a loop that
 // retries until everything is taken would never end.
