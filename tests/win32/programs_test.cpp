@@ -115,6 +115,41 @@ TEST_F(CliNames, MessagesTellANameFromItsDecoy) {
   }
 }
 
+// -o onto a file with attributes: the file is replaced, as on Linux a file of mode 0444 is, and
+// the new one keeps them (read-only, hidden, system, not indexed), with nothing left beside it.
+// Each row's attributes are the ones the system kept when set on the old file (Wine keeps only
+// some of them, where its file system lets it).
+TEST(CliOutput, TheReplacementKeepsTheTargetsAttributes) {
+  const std::wstring cli = ProgramNamed(L"VELLUMIX_CLI_EXE");
+  ASSERT_FALSE(cli.empty()) << "VELLUMIX_CLI_EXE names no program";
+  constexpr DWORD kKept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  const DWORD rows[] = {0, FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_HIDDEN,
+                        FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM,
+                        FILE_ATTRIBUTE_NOT_CONTENT_INDEXED};
+  for (const DWORD attributes : rows) {
+    SCOPED_TRACE(attributes);
+    ScratchDir files(L"属性");
+    const std::string input = Bytes(90, 3);
+    files.Write(L"in.png", input);
+    files.Write(L"out.uri", "old");
+    const std::wstring target = files.Native(L"out.uri");
+    ASSERT_TRUE(
+        SetFileAttributesW(target.c_str(), attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL));
+    const DWORD before = GetFileAttributesW(target.c_str()) & kKept;
+    if (attributes & FILE_ATTRIBUTE_READONLY) {
+      ASSERT_NE(before & FILE_ATTRIBUTE_READONLY, 0u) << "the system keeps no read-only file";
+    }
+    const Finished done = RunProgram(cli, {L"-o", target, files.Native(L"in.png")});
+    EXPECT_EQ(done.status, 0u) << done.err;
+    EXPECT_EQ(files.Read(L"out.uri"), UriLine("data:image/png;base64,", input));
+    EXPECT_EQ(GetFileAttributesW(target.c_str()) & kKept, before);
+    std::vector<std::wstring> names = files.Names();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"in.png", L"out.uri"})) << "nothing left beside";
+  }
+}
+
 // Standard output a pipe in no-wait mode that nobody reads: every write succeeds and takes
 // nothing. Each program says it could not write and ends with status 1, where a loop that
 // retries until everything is taken would never end.
