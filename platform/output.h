@@ -82,7 +82,9 @@ class ReplacementFile {
   bool open_ = false;
   bool in_place_ = false;
   int error_ = 0;
-  std::uint32_t attributes_ = 0;  // on Windows, the target's attributes the new file takes
+#ifdef _WIN32
+  std::uint32_t attributes_ = 0;  // the target's attributes the new file takes
+#endif
 };
 
 // The longest file name (one component, in the system's units) the usual file systems take.

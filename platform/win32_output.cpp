@@ -155,7 +155,8 @@ bool ReplacementFile::Commit() {
   if (ok && MoveFileExW(temporary_.native().c_str(), target,
                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     temporary_ = {};
-    if (read_only) SetFileAttributesW(target, attributes_);
+    const DWORD now = read_only ? GetFileAttributesW(target) : INVALID_FILE_ATTRIBUTES;
+    if (now != INVALID_FILE_ATTRIBUTES) SetFileAttributesW(target, now | FILE_ATTRIBUTE_READONLY);
     return true;
   }
   if (ok) error_ = static_cast<int>(GetLastError());
