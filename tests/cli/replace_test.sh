@@ -101,8 +101,10 @@ written() { find "$tmp/s" -name '.target.tmp*' -size +0 2>/dev/null; }
 for sig in HUP INT QUIT ILL TRAP ABRT BUS FPE USR1 SEGV USR2 PIPE ALRM TERM STKFLT XCPU XFSZ \
   VTALRM PROF IO PWR SYS RTMIN RTMIN+1 RTMAX-1 RTMAX; do
   case "$sig" in
+    # (Not counted either way: the sanitized build is not the one users get, and the others
+    # run these rows.)
     SEGV | BUS | FPE) if [ "${VELLUMIX_SANITIZED:-0}" = 1 ]; then
-      skip "SIG$sig: the sanitizers handle it"
+      echo "note: SIG$sig left to the sanitizers, which handle it to report the fault"
       continue
     fi ;;
   esac

@@ -115,6 +115,31 @@ TEST_F(CliNames, MessagesTellANameFromItsDecoy) {
   }
 }
 
+// A FILE that names a pipe is refused as one, when encoding and when decoding, and its server
+// sees no connection come and go (which would take its one instance).
+TEST(CliFiles, APipeIsRefusedAsOne) {
+  const std::wstring cli = ProgramNamed(L"VELLUMIX_CLI_EXE");
+  ASSERT_FALSE(cli.empty()) << "VELLUMIX_CLI_EXE names no program";
+  const std::wstring name =
+      L"\\\\.\\pipe\\vellumix-named-" + std::to_wstring(GetCurrentProcessId());
+  const HANDLE server = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND,
+                                         PIPE_TYPE_BYTE | PIPE_NOWAIT, 1, 4096, 4096, 0, nullptr);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  for (const std::wstring mode : {L"", L"-d"}) {
+    SCOPED_TRACE(mode.size());
+    std::vector<std::wstring> args = {name};
+    if (!mode.empty()) args.insert(args.begin(), mode);
+    const Finished done = RunProgram(cli, args, {}, 20000);
+    EXPECT_EQ(done.status, 1u);
+    EXPECT_NE(done.err.find(": a pipe (FIFO), not an ordinary file"), std::string::npos)
+        << done.err;
+    // In no-wait mode, a server no client came to is told that it is still listening.
+    EXPECT_FALSE(ConnectNamedPipe(server, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PIPE_LISTENING)) << "a client came";
+  }
+  CloseHandle(server);
+}
+
 // -o onto a file with attributes: the file is replaced, as on Linux a file of mode 0444 is, and
 // the new one keeps them (read-only, hidden, system, not indexed), with nothing left beside it.
 // Each row's attributes are the ones the system kept when set on the old file (Wine keeps only
