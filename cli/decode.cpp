@@ -95,8 +95,8 @@ int RunDecode(const Options& options) {
           pipeline.ConvertFile(input, decoder, output);
         }
       } catch (const convert::Refusal& refusal) {
-        Complain(standard_input ? "-" : convert::QuoteName(input), refusal.message,
-                 refusal.argument);
+        Complain(standard_input ? "-" : convert::QuoteName(input),
+                 standard_input ? refusal.message : MessageOf(input, refusal), refusal.argument);
         output.Abandon();
         status = 1;
       } catch (const ByteOutput::WriteFailed&) {

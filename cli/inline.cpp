@@ -204,7 +204,7 @@ std::optional<std::string> Inliner::Convert(std::string_view url, const platform
   try {
     pipeline_.ConvertFile(checked.path, encoding, sink);
   } catch (const convert::Refusal& refusal) {
-    Warn(url, refusal.message, refusal.argument);
+    Warn(url, MessageOf(checked.path, refusal), refusal.argument);
     return std::nullopt;
   }
   return std::move(sink.text);
@@ -418,7 +418,8 @@ int RunInline(const Options& options) {
   try {
     input.emplace(document);
   } catch (const convert::Refusal& refusal) {
-    Complain(name, refusal.message, refusal.argument);
+    Complain(name, standard_input ? refusal.message : MessageOf(document, refusal),
+             refusal.argument);
     return 1;
   }
   // A relative reference starts from the document's own folder; standard input's from the root.

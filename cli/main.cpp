@@ -98,7 +98,8 @@ Outcome ConvertOne(const cli::Options& options, const platform::Path& input,
     if (output.size_missing()) Complain(name, convert::Message::NoImageSize);
     return Outcome::Done;
   } catch (const convert::Refusal& refusal) {
-    Complain(name, refusal.message, refusal.argument);
+    Complain(name, standard_input ? refusal.message : cli::MessageOf(input, refusal),
+             refusal.argument);
   } catch (const cli::LineOutput::WriteFailed&) {
     return Outcome::Cut;
   }

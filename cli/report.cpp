@@ -20,6 +20,11 @@ void Complain(std::string_view name, convert::Message message, std::string_view 
                        convert::Text(message, {argument}) + "\n");
 }
 
+convert::Message MessageOf(const platform::Path& input, const convert::Refusal& refusal) {
+  if (refusal.message != convert::Message::NotOrdinary) return refusal.message;
+  return convert::WhatItIs(input, refusal.message);
+}
+
 bool OutputTarget::Open(const std::optional<platform::Path>& output) {
   if (!output) return true;
   name_ = convert::InlineName(*output);

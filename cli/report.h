@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "convert/checks.h"
 #include "convert/messages.h"
 #include "platform/output.h"
 #include "platform/path.h"
@@ -20,6 +21,10 @@ void Say(convert::Message message, std::initializer_list<std::string_view> args 
 // Reports a refused or failed input on standard error: "vellumix-cli: NAME: MESSAGE", the name
 // quoted (convert::QuoteName).
 void Complain(std::string_view name, convert::Message message, std::string_view argument = {});
+
+// The message for a named input's refusal: one that found no ordinary file there says what
+// the path names instead (convert::WhatItIs), where the window's text says only that it is none.
+convert::Message MessageOf(const platform::Path& input, const convert::Refusal& refusal);
 
 // Warns that a file named with one extension holds another known format's content:
 // "vellumix-cli: NAME: warning: the extension is .EXT but the content is FORMAT ...".

@@ -32,11 +32,28 @@ Checked CheckPathText(std::u16string_view path_text) {
   return checked;
 }
 
+Message WhatItIs(const platform::Path& path, Message otherwise) {
+  switch (platform::KindOf(path)) {
+    case platform::FileKind::Folder:
+      return Message::IsFolder;
+    case platform::FileKind::Pipe:
+      return Message::IsPipe;
+    case platform::FileKind::Socket:
+      return Message::IsSocket;
+    case platform::FileKind::Device:
+      return Message::IsDevice;
+    case platform::FileKind::Absent:
+    case platform::FileKind::Regular:
+      break;
+  }
+  return otherwise;
+}
+
 Checked CheckPath(const platform::Path& path, Table table, std::optional<Format> type,
                   bool by_content) {
   Checked checked;
   if (!platform::IsOrdinaryFile(path)) {
-    checked.refusal = Message::SelectImageFile;
+    checked.refusal = WhatItIs(path, Message::SelectImageFile);
     return checked;
   }
   if (by_content) {

@@ -31,7 +31,13 @@ struct Checked {
 // the window's table (else UnknownFormat). The name that passed is the path read.
 Checked CheckPathText(std::u16string_view path_text);
 
-// A path given as it is, by the command line: it names an ordinary file (else SelectImageFile);
+// The command line's message for a path that names no ordinary file: what it names instead
+// (IsFolder, IsPipe, IsSocket, IsDevice), or `otherwise` when it is none of those (nothing, a
+// hidden file, a file gone meanwhile).
+Message WhatItIs(const platform::Path& path, Message otherwise);
+
+// A path given as it is, by the command line: it names an ordinary file (else what it names,
+// WhatItIs, or SelectImageFile);
 // its format is `type` when given, else its extension's in the table (else UnknownFormat). When
 // the content is to decide (by_content), the name's extension is not looked at and the format
 // is left empty, for the caller to choose from the first bytes.

@@ -23,6 +23,10 @@ enum class Message {
   NotFound,
   Denied,
   NotOrdinary,
+  IsFolder,  // the command line's words for what a path names instead of an ordinary file
+  IsPipe,
+  IsSocket,
+  IsDevice,
   Empty,
   TooLargeToConvert,
   OutOfMemory,

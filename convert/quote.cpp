@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/text.h"
-
 namespace convert {
 namespace {
 
@@ -13,6 +11,7 @@ struct Unit {
   std::size_t at = 0;
   std::size_t size = 1;
   bool printable = true;
+  bool surrogate = false;  // an unpaired UTF-16 surrogate, in the three bytes UTF-8 would give it
 };
 
 bool Continuation(unsigned char c) {
@@ -62,9 +61,24 @@ bool Printable(char32_t code) {
   return (code & 0xFFFE) != 0xFFFE;
 }
 
-std::vector<Unit> Units(std::string_view name) {
+// True when name[at] starts the three bytes UTF-8's pattern gives a surrogate (ED A0..BF 80..BF),
+// which no well-formed UTF-8 holds.
+bool SurrogateAt(std::string_view name, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(name[at + i]); };
+  return name.size() - at >= 3 && byte(0) == 0xED && byte(1) >= 0xA0 && byte(1) <= 0xBF &&
+         Continuation(byte(2));
+}
+
+// The name's characters; with `surrogates`, a surrogate's three bytes are one character (a
+// UTF-16 name's unpaired one), else three bytes that are not UTF-8.
+std::vector<Unit> Units(std::string_view name, bool surrogates) {
   std::vector<Unit> units;
   for (std::size_t at = 0; at < name.size();) {
+    if (surrogates && SurrogateAt(name, at)) {
+      units.push_back(Unit{at, 3, false, true});
+      at += 3;
+      continue;
+    }
     char32_t code = 0;
     const std::size_t size = DecodeAt(name, at, code);
     units.push_back(size == 0 ? Unit{at, 1, false} : Unit{at, size, Printable(code)});
@@ -138,10 +152,9 @@ Kind KindOf(char c, std::size_t i, std::size_t n) {
   }
 }
 
-}  // namespace
-
-std::string QuoteName(std::string_view name, Quoting quoting) {
-  const std::vector<Unit> units = Units(name);
+// The name quoted; with `surrogates`, a surrogate's three bytes are shown as \uD800 is.
+std::string Quote(std::string_view name, Quoting quoting, bool surrogates) {
+  const std::vector<Unit> units = Units(name, surrogates);
   bool needs_quotes = name.empty() || quoting == Quoting::Always;
   bool has_apostrophe = false;
   bool all_compatible = true;  // every character reads the same between double quotes
@@ -174,6 +187,14 @@ std::string QuoteName(std::string_view name, Quoting quoting) {
     if (!u.printable) {
       if (!in_escapes) out += "'$'";
       in_escapes = true;
+      if (u.surrogate) {
+        const unsigned code = 0xD000u | ((static_cast<unsigned char>(bytes[1]) & 0x3Fu) << 6) |
+                              (static_cast<unsigned char>(bytes[2]) & 0x3Fu);
+        constexpr char kHex[] = "0123456789ABCDEF";
+        out += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(code >> shift) & 0xF];
+        continue;
+      }
       for (const char byte : bytes) {
         const auto c = static_cast<unsigned char>(byte);
         out += '\\';
@@ -199,9 +220,46 @@ std::string QuoteName(std::string_view name, Quoting quoting) {
   return out;
 }
 
+}  // namespace
+
+std::string QuoteName(std::string_view name, Quoting quoting) {
+  return Quote(name, quoting, false);
+}
+
+std::string QuoteName(std::u16string_view name, Quoting quoting) {
+  // UTF-8, but for an unpaired surrogate the three bytes its code point would have.
+  std::string bytes;
+  bytes.reserve(name.size() * 3);
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    char32_t code = name[i];
+    if (code >= 0xD800 && code <= 0xDBFF && i + 1 < name.size() && name[i + 1] >= 0xDC00 &&
+        name[i + 1] <= 0xDFFF) {
+      code = 0x10000 + ((code - 0xD800) << 10) + (name[++i] - 0xDC00);
+    }
+    if (code < 0x80) {
+      bytes += static_cast<char>(code);
+    } else if (code < 0x800) {
+      bytes += static_cast<char>(0xC0 | (code >> 6));
+      bytes += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+      bytes += static_cast<char>(0xE0 | (code >> 12));
+      bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      bytes += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      bytes += static_cast<char>(0xF0 | (code >> 18));
+      bytes += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+      bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      bytes += static_cast<char>(0x80 | (code & 0x3F));
+    }
+  }
+  return Quote(bytes, quoting, true);
+}
+
 std::string QuoteName(const platform::Path& path, Quoting quoting) {
 #ifdef _WIN32
-  return QuoteName(platform::ToUtf8(path.DisplayText()), quoting);
+  return QuoteName(std::u16string_view(reinterpret_cast<const char16_t*>(path.native().data()),
+                                       path.native().size()),
+                   quoting);
 #else
   return QuoteName(path.native(), quoting);
 #endif

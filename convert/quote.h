@@ -8,6 +8,7 @@
 //   it's.png         "it's.png"
 //   a$'\e'.png       'a'$'\033''.png'  (control characters as $'...' escapes)
 //   \xff.png         ''$'\377''.png'   (bytes that are not UTF-8, in octal)
+//   s\uD800.gif      's'$'\uD800''.gif' (an unpaired surrogate of a Windows name)
 #pragma once
 
 #include <string>
@@ -28,8 +29,12 @@ enum class Quoting {
 // those are shown here as they are, since they cannot move the cursor or end a line.)
 std::string QuoteName(std::string_view name, Quoting quoting = Quoting::WhenNeeded);
 
-// A path's name for a message: its bytes on POSIX systems; on Windows its UTF-16 as UTF-8,
-// with U+FFFD for a lone surrogate.
+// A name in UTF-16, as Windows keeps it, quoted as its UTF-8 is, but for an unpaired surrogate:
+// no character, so shown as an escape of its own ('s'$'\uD800''.gif'), never as U+FFFD, which
+// another name may hold.
+std::string QuoteName(std::u16string_view name, Quoting quoting = Quoting::WhenNeeded);
+
+// A path's name for a message: its bytes on POSIX systems; on Windows its UTF-16, quoted so.
 std::string QuoteName(const platform::Path& path, Quoting quoting = Quoting::WhenNeeded);
 
 }  // namespace convert

@@ -62,8 +62,8 @@ enum class ClipboardPut {
 };
 
 // Empties the clipboard and puts a UTF-8 text on it, for no window: its UTF-16 as
-// CF_UNICODETEXT, its bytes as they are as CF_TEXT, each ending in a NUL. `error` gets the
-// system's code when it fails.
+// CF_UNICODETEXT, the same text in the ANSI code page as CF_TEXT, each ending in a NUL. `error`
+// gets the system's code when it fails.
 ClipboardPut PutUtf8OnClipboard(std::string_view text, DWORD& error);
 #endif
 

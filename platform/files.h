@@ -14,6 +14,19 @@ namespace platform {
 // are followed, and not hidden (or, on Windows, a system file).
 bool IsOrdinaryFile(const Path& path);
 
+// What a path names, for a message that says why it is not read.
+enum class FileKind {
+  Absent,   // nothing (or nothing this process may look at)
+  Regular,  // a file on a disk
+  Folder,
+  Pipe,  // a FIFO, or a pipe given by name (/dev/fd/N, a shell's <(...); \\.\pipe\...)
+  Socket,
+  Device,  // a character or block device (/dev/null; NUL, CON, COM1)
+};
+
+// What the path names once links are followed.
+FileKind KindOf(const Path& path);
+
 // The file's length in bytes, asked of the file system before the file is opened for reading
 // (stat on POSIX; on Windows a handle opened for its attributes only, so that a link gives its
 // target's length).

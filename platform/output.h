@@ -55,10 +55,11 @@ class ReplacementFile {
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
   // Opens what the text goes to: the new file beside the target, with a name no other file has
-  // (and the target's mode and, where the system allows, owner; a new file's when there is no
-  // target yet), or the target itself when it is written as it is. False when it cannot
-  // (ErrorText says why). On POSIX systems, until Commit or Discard, SIGINT, SIGTERM and SIGHUP
-  // remove the new file before they end the program.
+  // (and the target's mode and, where the system allows, owner, or on Windows its attributes,
+  // read-only among them; a new file's when there is no target yet), or the target itself when it
+  // is written as it is. False when it cannot (ErrorText says why). On POSIX systems, until Commit
+  // or Discard, every signal whose default action ends the program removes the new file first, and
+  // then ends it as it would have (a signal the program was started with ignored stays ignored).
   bool Create();
   // True when the target is written as it is rather than replaced (known after Create).
   bool in_place() const { return in_place_; }
@@ -81,6 +82,9 @@ class ReplacementFile {
   bool open_ = false;
   bool in_place_ = false;
   int error_ = 0;
+#ifdef _WIN32
+  std::uint32_t attributes_ = 0;  // the target's attributes the new file takes
+#endif
 };
 
 // The longest file name (one component, in the system's units) the usual file systems take.

@@ -28,6 +28,8 @@ Fault FaultOf(int err) {
     case ENAMETOOLONG:
     case ELOOP:
       return Fault::NotFound;
+    case ENXIO:  // a socket, or a device with nothing behind it
+      return Fault::NotOrdinary;
     default:
       return Fault::ReadError;
   }
@@ -62,6 +64,16 @@ bool IsOrdinaryFile(const Path& path) {
   if (!StatPath(path, st) || !S_ISREG(st.st_mode)) return false;
   const std::string name = path.FileName().native();
   return !name.empty() && name.front() != '.';
+}
+
+FileKind KindOf(const Path& path) {
+  struct stat st {};
+  if (!StatPath(path, st)) return FileKind::Absent;
+  if (S_ISDIR(st.st_mode)) return FileKind::Folder;
+  if (S_ISFIFO(st.st_mode)) return FileKind::Pipe;
+  if (S_ISSOCK(st.st_mode)) return FileKind::Socket;
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return FileKind::Device;
+  return FileKind::Regular;
 }
 
 std::int64_t FileLength(const Path& path) {

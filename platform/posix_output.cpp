@@ -113,10 +113,28 @@ namespace {
 char g_doomed[PATH_MAX];
 std::atomic<bool> g_armed{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// The signals whose default action ends the program (SIGKILL and SIGSTOP cannot be caught):
+// those another program or the terminal sends, those of limits and timers (SIGXFSZ comes from
+// a write past `ulimit -f`), a write to a pipe nobody reads (standard error's, with -o) and the
+// program's own faults. The real-time signals come on top, from SIGRTMIN to SIGRTMAX.
+constexpr int kEndingSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
+    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
 
 // Removes the temporary, then ends the program by the same signal, with its default action, so
-// that the exit status is the signal's. Only async-signal-safe calls.
+// that the exit status is the signal's (and a fault still leaves its core). Only
+// async-signal-safe calls.
 extern "C" void RemoveTemporaryAndEnd(int signal_number) {
   const int saved = errno;
   if (g_armed.load()) ::unlink(g_doomed);
@@ -125,20 +143,32 @@ extern "C" void RemoveTemporaryAndEnd(int signal_number) {
   errno = saved;
 }
 
-// Installs the handler for each ending signal once, leaving alone one the program was started
-// with ignored (as a background job of a shell is, for SIGINT).
+// Installs the handler for one ending signal, leaving alone one the program was started with
+// ignored (as a background job of a shell is, for SIGINT; a write past the size limit then
+// fails with EFBIG instead, and the failed write removes the temporary) and one that already
+// has a handler (a sanitizer's, which reports the fault).
+void InstallSignalHandler(int signal_number) {
+  struct sigaction old {};
+  if (::sigaction(signal_number, nullptr, &old) != 0) return;
+  if ((old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler != SIG_DFL) return;
+  struct sigaction action {};
+  action.sa_handler = RemoveTemporaryAndEnd;
+  // Every other signal waits while the handler runs, so that none ends the program between
+  // the removal and the signal's own default action.
+  sigfillset(&action.sa_mask);
+  ::sigaction(signal_number, &action, nullptr);
+}
+
+// Installs the handler for each ending signal once.
 void InstallSignalHandlers() {
   static std::once_flag once;
   std::call_once(once, [] {
-    for (const int signal_number : kEndingSignals) {
-      struct sigaction old {};
-      if (::sigaction(signal_number, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
-      struct sigaction action {};
-      action.sa_handler = RemoveTemporaryAndEnd;
-      sigemptyset(&action.sa_mask);
-      for (const int other : kEndingSignals) sigaddset(&action.sa_mask, other);
-      ::sigaction(signal_number, &action, nullptr);
+    for (const int signal_number : kEndingSignals) InstallSignalHandler(signal_number);
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+      InstallSignalHandler(signal_number);
     }
+#endif
   });
 }
 

@@ -1,5 +1,6 @@
 // The clipboard on Windows: a temporary file deleted on close as the clipboard file, the one
-// open-and-retry of the window and vellumix-cli.exe, and a text put on in both text formats.
+// open-and-retry of the window and vellumix-cli.exe, and a text put on in both text formats
+// (CF_TEXT in the ANSI code page).
 #include <cstring>
 #include <new>
 
@@ -60,29 +61,66 @@ bool OpenClipboardWaiting(HWND owner) {
   return true;
 }
 
+namespace {
+
+// True when every byte of the text is ASCII, which reads the same in every ANSI code page.
+bool IsAscii(std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+// The ANSI code page of the system's locale: the one programs that read CF_TEXT take it in.
+// Not CP_ACP: this program's manifest makes its own ANSI code page UTF-8.
+UINT SystemAnsiCodePage() {
+  UINT code_page = 0;
+  if (GetLocaleInfoW(LOCALE_SYSTEM_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
+                     reinterpret_cast<LPWSTR>(&code_page),
+                     sizeof code_page / sizeof(wchar_t)) == 0 ||
+      code_page == 0) {
+    return CP_ACP;
+  }
+  return code_page;
+}
+
+}  // namespace
+
 ClipboardPut PutUtf8OnClipboard(std::string_view text, DWORD& error) {
-  // The text is ASCII, or UTF-8 for the rest: CF_TEXT gets the bytes, CF_UNICODETEXT their
-  // UTF-16, each ending in a NUL.
+  // CF_UNICODETEXT gets the text's UTF-16, and CF_TEXT the same text in the system's ANSI code
+  // page, as programs that read CF_TEXT take it (what that code page has no character for
+  // becomes its default character, as the system's own conversion gives it); ASCII is the same
+  // bytes in every one. Each ends in a NUL.
   const int units = text.empty() ? 0
                                  : MultiByteToWideChar(CP_UTF8, 0, text.data(),
                                                        static_cast<int>(text.size()), nullptr, 0);
   HGLOBAL wide = GlobalAlloc(GMEM_MOVEABLE, (static_cast<std::size_t>(units) + 1) * 2);
-  HGLOBAL narrow = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-  if (wide == nullptr || narrow == nullptr) {
-    if (wide != nullptr) GlobalFree(wide);
-    if (narrow != nullptr) GlobalFree(narrow);
-    return ClipboardPut::NoRoom;
-  }
+  if (wide == nullptr) return ClipboardPut::NoRoom;
   auto* w = static_cast<wchar_t*>(GlobalLock(wide));
   if (units > 0) {
     MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), w, units);
   }
   w[units] = L'\0';
-  GlobalUnlock(wide);
+  const bool ascii = IsAscii(text);
+  const UINT code_page = ascii ? CP_ACP : SystemAnsiCodePage();
+  const int bytes = ascii || units == 0
+                        ? static_cast<int>(text.size())
+                        : WideCharToMultiByte(code_page, 0, w, units, nullptr, 0, nullptr, nullptr);
+  HGLOBAL narrow = GlobalAlloc(GMEM_MOVEABLE, static_cast<std::size_t>(bytes) + 1);
+  if (narrow == nullptr) {
+    GlobalUnlock(wide);
+    GlobalFree(wide);
+    return ClipboardPut::NoRoom;
+  }
   auto* a = static_cast<char*>(GlobalLock(narrow));
-  if (!text.empty()) std::memcpy(a, text.data(), text.size());
-  a[text.size()] = '\0';
+  if (ascii) {
+    if (!text.empty()) std::memcpy(a, text.data(), text.size());
+  } else if (bytes > 0) {
+    WideCharToMultiByte(code_page, 0, w, units, a, bytes, nullptr, nullptr);
+  }
+  a[bytes] = '\0';
   GlobalUnlock(narrow);
+  GlobalUnlock(wide);
   if (!OpenClipboardWaiting(nullptr)) {
     error = GetLastError();
     GlobalFree(wide);

@@ -2,6 +2,7 @@
 // the system's ANSI code page.
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "platform/failure.h"
 #include "platform/files.h"
@@ -46,6 +47,19 @@ bool NativePath(const Path& path, std::wstring& out) {
   return true;
 }
 
+// True for the name of a named pipe (\\.\pipe\NAME): it is known by its name, since opening
+// one, even for its attributes only, would take a connection from its server.
+bool IsPipeName(const std::wstring& native) {
+  for (const std::wstring_view pipes : {L"\\\\.\\pipe\\", L"\\\\?\\pipe\\"}) {
+    if (native.size() > pipes.size() &&
+        CompareStringOrdinal(native.data(), static_cast<int>(pipes.size()), pipes.data(),
+                             static_cast<int>(pipes.size()), TRUE) == CSTR_EQUAL) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // Attributes that make a name something other than an ordinary file.
 constexpr DWORD kNotOrdinary = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
                                FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
@@ -80,7 +94,7 @@ bool IsDiskFile(HANDLE h, BY_HANDLE_FILE_INFORMATION& info) {
 
 bool IsOrdinaryFile(const Path& path) {
   std::wstring native;
-  if (!NativePath(path, native)) return false;
+  if (!NativePath(path, native) || IsPipeName(native)) return false;
   // The exact name only: the attribute query takes no wildcards (a "*" or "?" is an invalid
   // name), so "*.png" never stands for whatever file happens to match it. The attributes are the
   // entry's own, so a hidden link is hidden.
@@ -99,9 +113,29 @@ bool IsOrdinaryFile(const Path& path) {
   return disk_file;
 }
 
+FileKind KindOf(const Path& path) {
+  std::wstring native;
+  if (!NativePath(path, native)) return FileKind::Absent;
+  if (IsPipeName(native)) return FileKind::Pipe;
+  const DWORD attr = GetFileAttributesW(native.c_str());
+  if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return FileKind::Folder;
+  }
+  if (attr == INVALID_FILE_ATTRIBUTES) return FileKind::Absent;
+  // A device tells what it is only once opened.
+  const HANDLE h = OpenForQuery(native);
+  if (h == INVALID_HANDLE_VALUE) return FileKind::Regular;
+  const DWORD type = GetFileType(h);
+  CloseHandle(h);
+  if (type == FILE_TYPE_PIPE) return FileKind::Pipe;
+  if (type == FILE_TYPE_CHAR || (attr & FILE_ATTRIBUTE_DEVICE) != 0) return FileKind::Device;
+  return FileKind::Regular;
+}
+
 std::int64_t FileLength(const Path& path) {
   std::wstring native;
   if (!NativePath(path, native)) throw Failure(Fault::NotFound);
+  if (IsPipeName(native)) throw Failure(Fault::NotOrdinary);
   // Asked of the opened file: the attributes of a file symlink describe the link, not its target.
   const HANDLE h = OpenForQuery(native);
   if (h == INVALID_HANDLE_VALUE) ThrowLastError(native);
@@ -116,6 +150,7 @@ std::int64_t FileLength(const Path& path) {
 InputFile::InputFile(const Path& path) : handle_(0) {
   std::wstring native;
   if (!NativePath(path, native)) throw Failure(Fault::NotFound);
+  if (IsPipeName(native)) throw Failure(Fault::NotOrdinary);
   // Others may keep writing the file; the size check after the read catches any change.
   const HANDLE h = CreateFileW(
       native.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

@@ -9,6 +9,13 @@
 #include "platform/win32_api.h"
 
 namespace platform {
+namespace {
+
+// The attributes of a target that its replacement keeps.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                  FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+}  // namespace
 
 std::string SystemErrorText(DWORD error) {
   char text[256] = {};
@@ -97,12 +104,18 @@ bool ReplacementFile::Create() {
       return false;
     }
   }
+  // A target's attributes go to the new file, as the mode does on POSIX systems: read-only,
+  // hidden, system, not indexed. Read-only comes last, once the file is in place.
+  const DWORD attributes = GetFileAttributesW(target_.native().c_str());
+  attributes_ = attributes == INVALID_FILE_ATTRIBUTES ? 0 : attributes & kKeptAttributes;
+  const DWORD while_written = attributes_ & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     temporary_ = TemporaryNameBeside(target_, attempt);
     // CREATE_NEW never opens a file someone else put there; the folder's inherited security
     // gives it the rights any new file there gets.
-    const HANDLE h = CreateFileW(temporary_.native().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE h =
+        CreateFileW(temporary_.native().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                    while_written != 0 ? while_written : FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
       handle_ = reinterpret_cast<std::intptr_t>(h);
       open_ = true;
@@ -131,12 +144,25 @@ bool ReplacementFile::Commit() {
     ok = false;
     error_ = static_cast<int>(GetLastError());
   }
-  if (ok && MoveFileExW(temporary_.native().c_str(), target_.native().c_str(),
+  // A read-only file is not replaced by a move: it is made writable for the move, and the new
+  // file is made read-only after it (the old one again when the move fails).
+  const wchar_t* target = target_.native().c_str();
+  const bool read_only = (attributes_ & FILE_ATTRIBUTE_READONLY) != 0;
+  const DWORD old_attributes = read_only ? GetFileAttributesW(target) : INVALID_FILE_ATTRIBUTES;
+  if (ok && read_only && old_attributes != INVALID_FILE_ATTRIBUTES) {
+    SetFileAttributesW(target, old_attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+  }
+  if (ok && MoveFileExW(temporary_.native().c_str(), target,
                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     temporary_ = {};
+    const DWORD now = read_only ? GetFileAttributesW(target) : INVALID_FILE_ATTRIBUTES;
+    if (now != INVALID_FILE_ATTRIBUTES) SetFileAttributesW(target, now | FILE_ATTRIBUTE_READONLY);
     return true;
   }
   if (ok) error_ = static_cast<int>(GetLastError());
+  if (ok && read_only && old_attributes != INVALID_FILE_ATTRIBUTES) {
+    SetFileAttributesW(target, old_attributes);
+  }
   DeleteFileW(temporary_.native().c_str());
   temporary_ = {};
   return false;

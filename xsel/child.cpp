@@ -1,9 +1,12 @@
 #include "xsel/child.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -55,6 +58,30 @@ namespace {
   _exit(0);
 }
 
+// Closes every descriptor from `first` on: close_range(2) where the kernel has it (Linux 5.9),
+// else each one /proc/self/fd lists, else each one up to the limit on open files.
+void CloseFrom(int first) {
+#ifdef SYS_close_range
+  if (syscall(SYS_close_range, static_cast<unsigned>(first), ~0u, 0u) == 0) return;
+#endif
+  if (DIR* folder = opendir("/proc/self/fd")) {
+    const int own = dirfd(folder);
+    while (const dirent* entry = readdir(folder)) {
+      char* end = nullptr;
+      const long fd = std::strtol(entry->d_name, &end, 10);
+      if (end != entry->d_name && *end == '\0' && fd >= first && fd != own) {
+        close(static_cast<int>(fd));
+      }
+    }
+    closedir(folder);
+    return;
+  }
+  const long most = sysconf(_SC_OPEN_MAX);
+  for (long fd = first; fd < (most > 0 ? std::min(most, 1L << 16) : 1024L); ++fd) {
+    close(static_cast<int>(fd));
+  }
+}
+
 }  // namespace
 
 bool DisplayReachable() {
@@ -76,9 +103,12 @@ Handover ServeInChild(std::string_view text) {
     return {false, error};
   }
   if (child == 0) {
-    // Lives on its own: out of the terminal's session, off the caller's pipes (a
-    // `vellumix-cli --copy | ...` ends when the parent does) and folders.
-    close(told[0]);
+    // Lives on its own: out of the terminal's session, off the caller's pipes and every other
+    // descriptor the caller gave it (a `vellumix-cli --copy | ...`, or a `{ ...; } 3>&1 | ...`,
+    // ends when the parent does) and folders. It keeps the answer's pipe, as descriptor 3, and
+    // later opens its X connection.
+    constexpr int kTold = 3;
+    if (told[1] != kTold && dup2(told[1], kTold) != kTold) _exit(1);
     setsid();
     if (chdir("/") != 0) _exit(1);
     const int null = open("/dev/null", O_RDWR);
@@ -86,9 +116,9 @@ Handover ServeInChild(std::string_view text) {
       dup2(null, 0);
       dup2(null, 1);
       dup2(null, 2);
-      if (null > 2) close(null);
     }
-    Serve(text, told[1]);
+    CloseFrom(kTold + 1);
+    Serve(text, kTold);
   }
   close(told[1]);
   char answer = '1';

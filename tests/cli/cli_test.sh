@@ -38,6 +38,39 @@ check "empty named" grep -qF "$tmp/empty.jpg: 文件是空的" "$tmp/err"
 check "folder refused" bash -c "! '$cli' '$tmp' 2>/dev/null"
 check "device refused at once" timeout 5 bash -c "'$cli' /dev/zero >/dev/null 2>&1; test \$? -eq 1"
 
+# A FILE that names something else than an ordinary file is refused with what it names, when
+# encoding and when decoding (-d), in either language. Rows: what, the path, the Chinese words,
+# the English ones. A pipe given by name is a shell's <(...) and a FIFO; a socket is made by
+# Python. Under Wine: a folder and the device NUL.
+things=("folder|$tmp|这是文件夹，不是普通文件|a folder, not an ordinary file")
+if [ "$wine" = 1 ]; then
+  things+=("device|NUL|这是设备，不是普通文件|a device, not an ordinary file")
+else
+  mkfifo "$tmp/fifo.gif"
+  python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$tmp/sock.gif"
+  pipe_zh="这是管道（FIFO），不是普通文件：其内容请从标准输入读入"
+  pipe_en="a pipe (FIFO), not an ordinary file: give its contents on standard input instead"
+  things+=("device|/dev/null|这是设备，不是普通文件|a device, not an ordinary file"
+    "FIFO|$tmp/fifo.gif|$pipe_zh|$pipe_en" "socket|$tmp/sock.gif|这是套接字，不是普通文件|a socket, not an ordinary file")
+fi
+for row in "${things[@]}"; do
+  IFS='|' read -r what path zh en <<<"$row"
+  for mode in "" -d; do
+    said=$(timeout 10 "$cli" $mode "$path" 2>&1 >/dev/null)
+    check "$what $mode: exit 1" test $? -eq 1
+    check "$what $mode: said what it is ($said)" test "$said" = "vellumix-cli: $path: $zh"
+    said=$(LANGUAGE=en timeout 10 "$cli" $mode "$path" 2>&1 >/dev/null)
+    check "$what $mode in English ($said)" test "$said" = "vellumix-cli: $path: $en"
+  done
+done
+if [ "$wine" != 1 ]; then
+  for mode in "" -d; do
+    said=$(timeout 10 "$cli" $mode <(printf 'GIF89a') 2>&1 >/dev/null)
+    check "<(...) $mode: said it is a pipe ($said)" \
+      bash -c '[[ $1 == "vellumix-cli: /dev/fd/"*": $2" ]]' - "$said" "$pipe_zh"
+  done
+fi
+
 # A FILE is the argument exactly: no space is trimmed, so a name never turns into another one.
 printf 'spaced' >"$tmp/b.png "
 cd "$tmp" || fail_now "no scratch folder"

@@ -59,6 +59,62 @@ check "standard error closed: exit 0" test $? -eq 0
 paste_clipboard >"$tmp/pasted"
 check "standard error closed: only the output" cmp -s "$tmp/pasted" "$tmp/want"
 
+# The child keeps none of the caller's descriptors, only its X connection: a descriptor 3 that
+# leads into the pipe (the shell's `{ ...; } 3>&1 | ...`) is not held open by it, so the reader
+# sees the pipe's end once the command has ended; the child has /dev/null for standard input,
+# output and error, and one socket. The same where the kernel has no close_range(2) (strace
+# refuses it), and the child goes through /proc/self/fd instead.
+held=$tmp/held-$$.gif
+cp "$tmp/small.gif" "$held"
+# The descriptors of the child serving $held: standard input, output and error by number, and
+# anything past them by what it is.
+child_fds() {
+  local child fd n
+  child=$(pgrep -n -f -- "^$cli --copy $held")
+  [ -n "$child" ] || { echo "no child"; return; }
+  for fd in /proc/"$child"/fd/*; do
+    n=${fd##*/}
+    [ "$n" -le 2 ] && printf '%s ' "$n" || printf '> 2 '
+    readlink "$fd" | sed 's/^socket:.*/socket/'
+  done | sort | tr '\n' ' '
+}
+# Another program takes the clipboard, for one paste only, so that the child ends, and then so
+# does that program; true once the child has ended.
+take_from_child() {
+  printf 'taken again' | xclip -selection clipboard -loops 1
+  for _ in $(seq 200); do
+    pgrep -f -- "^$cli --copy $held" >/dev/null || { paste_clipboard >/dev/null; return 0; }
+    sleep 0.05
+  done
+  return 1
+}
+want_fds="0 /dev/null 1 /dev/null 2 /dev/null > 2 socket "
+timeout 20 bash -c "{ '$cli' --copy '$held'; } 3>&1 | cat >/dev/null"
+check "a descriptor 3 into the pipe: the reader sees its end" test $? -eq 0
+fds=$(child_fds)
+check "the child's descriptors: /dev/null and its X socket ($fds)" test "$fds" = "$want_fds"
+check "the child ends once another program owns it" take_from_child
+if command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null; then
+  # (strace itself holds the pipe until the child ends: only the child's descriptors tell.)
+  { ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -f -qq -o /dev/null \
+    -e trace=close_range -e inject=close_range:error=ENOSYS "$cli" --copy "$held" & } 3>&1 \
+    >/dev/null
+  tracer=$!
+  # Once a paste gets the text, the child owns the clipboard; the parent then ends.
+  for _ in $(seq 200); do
+    [ "$(timeout 5 xclip -selection clipboard -o 2>/dev/null)" = "data:image/gif;base64,R0lGODlh" ] &&
+      break
+    sleep 0.05
+  done
+  for _ in $(seq 200); do [ "$(pgrep -c -f -- "^$cli --copy $held")" = 1 ] && break; sleep 0.05; done
+  fds=$(child_fds)
+  check "no close_range: the child's descriptors ($fds)" test "$fds" = "$want_fds"
+  check "no close_range: the child ends once another program owns it" take_from_child
+  wait "$tracer"
+else
+  skip "the child without close_range: strace cannot run here"
+fi
+
 # No display, or one that cannot be reached: a message, status 1.
 for display in "" ":9999"; do
   out=$(DISPLAY=$display "$cli" --copy "$tmp/small.gif" 2>&1)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # vellumix-cli -o against what it must not harm: devices, standard output and FIFOs are written as
-# they are, a folder is refused, an ending signal leaves no temporary file behind, and the new
-# file is on the disk before it takes the target's name.
+# they are, a folder is refused, a signal that ends the program leaves no temporary file behind,
+# and the new file is on the disk before it takes the target's name.
 set -u
 cli=$1
 export LC_ALL=C LANGUAGE=
@@ -89,23 +89,37 @@ check "-o folder stays empty" test -z "$(ls -A "$tmp/f/folder")"
 
 # An ending signal while the program is in the middle of writing: standard input is a pipe this
 # shell holds open, so the program is still running when the signal comes, whatever the
-# machine's speed. The signal's own exit status, the target as it was, no temporary left. The
-# program is started with the signals' default actions, as a background job's SIGINT is not.
+# machine's speed. The signal's own exit status, the target as it was, no temporary left. Every
+# signal whose default action ends a program is tried: those a user or another program sends,
+# the limits' and timers', a pipe's, the faults' (whose core this run does not keep) and the
+# real-time ones. The program is started with every signal's default action, as a background
+# job's SIGINT is not. Under the sanitizers, the faults are theirs to report.
 mkdir "$tmp/s"
-for sig in INT TERM HUP; do
+ulimit -c 0
+# The temporary's name, once it holds bytes; empty while there is none.
+written() { find "$tmp/s" -name '.target.tmp*' -size +0 2>/dev/null; }
+for sig in HUP INT QUIT ILL TRAP ABRT BUS FPE USR1 SEGV USR2 PIPE ALRM TERM STKFLT XCPU XFSZ \
+  VTALRM PROF IO PWR SYS RTMIN RTMIN+1 RTMAX-1 RTMAX; do
+  case "$sig" in
+    # (Not counted either way: the sanitized build is not the one users get, and the others
+    # run these rows.)
+    SEGV | BUS | FPE) if [ "${VELLUMIX_SANITIZED:-0}" = 1 ]; then
+      echo "note: SIG$sig left to the sanitizers, which handle it to report the fault"
+      continue
+    fi ;;
+  esac
+  rm -f "$tmp/s"/.target.tmp* "$tmp/pipe"  # what a failed row left, so that each row is its own
   printf 'old\n' >"$tmp/s/target"
-  rm -f "$tmp/pipe"
   mkfifo "$tmp/pipe"
-  env --default-signal=INT,TERM,HUP "$cli" -t png -o "$tmp/s/target" <"$tmp/pipe" 2>/dev/null &
+  env --default-signal "$cli" -t png -o "$tmp/s/target" <"$tmp/pipe" 2>/dev/null &
   pid=$!
   exec 4>"$tmp/pipe"
   # Fed a MiB at a time, each taken at the program's own pace, until it has started writing the
   # temporary (past what it reads whole) or has ended.
-  while kill -0 "$pid" 2>/dev/null &&
-    [ -z "$(find "$tmp/s" -name '.target.tmp*' -size +0 2>/dev/null)" ]; do
+  while kill -0 "$pid" 2>/dev/null && [ -z "$(written)" ]; do
     head -c $((1 << 20)) /dev/zero >&4 2>/dev/null || break
   done
-  check "SIG$sig: the temporary was being written" test -n "$(find "$tmp/s" -name '.target.tmp*' -size +0)"
+  check "SIG$sig: the temporary was being written" test -n "$(written)"
   kill -s "$sig" "$pid"
   wait "$pid" 2>/dev/null
   rc=$?
@@ -114,6 +128,45 @@ for sig in INT TERM HUP; do
   check "SIG$sig: no temporary left" test "$(ls -A "$tmp/s")" = target
   check "SIG$sig: target untouched" test "$(cat "$tmp/s/target")" = old
 done
+
+# The same signals as the system sends them. A write past the file size limit (ulimit -f, in
+# 1 KiB blocks) raises SIGXFSZ: the program ends by it, and leaves neither the temporary nor a
+# changed target. Started with SIGXFSZ ignored, the write fails instead (EFBIG): a write error,
+# status 1, and the same.
+head -c 3000000 /dev/urandom >"$tmp/big.png"
+for how in default ignored; do
+  rm -f "$tmp/s"/.target.tmp*
+  printf 'old\n' >"$tmp/s/target"
+  if [ "$how" = default ]; then
+    # (In the background and waited for, so that this shell does not report how it ended.)
+    (ulimit -f 1000 && exec env --default-signal=XFSZ "$cli" -o "$tmp/s/target" "$tmp/big.png") \
+      2>"$tmp/err" &
+    wait "$!" 2>/dev/null
+    rc=$?
+    check "past ulimit -f: SIGXFSZ's exit status ($rc)" test "$rc" -eq $((128 + $(kill -l XFSZ)))
+  else
+    (trap '' XFSZ && ulimit -f 1000 && exec "$cli" -o "$tmp/s/target" "$tmp/big.png") 2>"$tmp/err"
+    rc=$?
+    check "past ulimit -f, SIGXFSZ ignored: exit 1 ($rc)" test "$rc" -eq 1
+    check "past ulimit -f, SIGXFSZ ignored: a write error" grep -q "write error: File too large" "$tmp/err"
+  fi
+  check "past ulimit -f ($how): no temporary left" test "$(ls -A "$tmp/s")" = target
+  check "past ulimit -f ($how): target untouched" test "$(cat "$tmp/s/target")" = old
+done
+# Standard error a pipe that nobody reads any more (a FIFO whose only reader has closed it): the
+# warning about a GIF named .png raises SIGPIPE while the temporary is open.
+printf 'GIF89a' >"$tmp/g.png"
+rm -f "$tmp/s"/.target.tmp* "$tmp/pipe"
+printf 'old\n' >"$tmp/s/target"
+mkfifo "$tmp/pipe"
+exec 5<>"$tmp/pipe" 6>"$tmp/pipe"
+exec 5<&-
+env --default-signal=PIPE "$cli" -o "$tmp/s/target" "$tmp/g.png" 2>&6
+rc=$?
+exec 6>&-
+check "standard error unread: SIGPIPE's exit status ($rc)" test "$rc" -eq $((128 + $(kill -l PIPE)))
+check "standard error unread: no temporary left" test "$(ls -A "$tmp/s")" = target
+check "standard error unread: target untouched" test "$(cat "$tmp/s/target")" = old
 
 # The new file's bytes reach the disk before it takes the target's name, and the folder's
 # change after: seen in the system calls.

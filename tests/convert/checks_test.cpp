@@ -79,6 +79,7 @@ TEST(Checks, APathIsTakenAsItIs) {
   dir.Write("photo.JPG", "x");
   dir.Write("image.svg", "x");
   dir.Write("noext", "x");
+  std::filesystem::create_directory(dir.Native("folder.png"));
   const auto jpeg = convert::FormatFor(u"jpeg", Table::Standard);
   const struct {
     const char* name;
@@ -94,6 +95,7 @@ TEST(Checks, APathIsTakenAsItIs) {
       {"noext", Table::Window, jpeg, std::nullopt, "data:image/jpeg;base64,"},  // --type wins
       {"noext", Table::Window, std::nullopt, Message::UnknownFormat, nullptr},
       {"missing.png", Table::Window, jpeg, Message::SelectImageFile, nullptr},
+      {"folder.png", Table::Standard, std::nullopt, Message::IsFolder, nullptr},  // said so
   };
   for (const auto& c : cases) {
     const convert::Checked checked = convert::CheckPath(dir.At(c.name), c.table, c.type);

@@ -84,11 +84,36 @@ TEST(Quote, NamesAsGnuToolsShowThem) {
 TEST(Quote, PathsByTheirBytes) {
 #ifdef _WIN32
   const auto path = platform::Path::FromNative(L"a b\n\xd800.png");
-  EXPECT_EQ(convert::QuoteName(path), "'a b'$'\\n''\xef\xbf\xbd.png'");
+  EXPECT_EQ(convert::QuoteName(path), "'a b'$'\\n\\uD800''.png'");
 #else
   const auto path = platform::Path::FromNative("a b\n\xff.png");
   EXPECT_EQ(convert::QuoteName(path), "'a b'$'\\n\\377''.png'");
 #endif
+}
+
+// A Windows name's unpaired surrogate is no character: it is shown as an escape of its own, so
+// that the name never looks like the one with U+FFFD in its place, which is printed as it is. A
+// pair stays the character it makes.
+TEST(Quote, UnpairedSurrogatesOfAWindowsName) {
+  const struct {
+    std::u16string name;
+    std::string when_needed;
+  } cases[] = {
+      {u"s\xD800.gif", "'s'$'\\uD800''.gif'"},
+      {u"\xDC00\x56fe.gif", "''$'\\uDC00''\xe5\x9b\xbe.gif'"},
+      {u"b\xDC00\xD800.bmp", "'b'$'\\uDC00\\uD800''.bmp'"},
+      {u"x\xDBFF", "'x'$'\\uDBFF'"},
+      {u"s\xFFFD.gif", "s\xef\xbf\xbd.gif"},
+      {u"\xD83D\xDE00.png", "\xf0\x9f\x98\x80.png"},  // U+1F600, a pair
+      {u"a b\n.png", "'a b'$'\\n''.png'"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(convert::QuoteName(c.name), c.when_needed) << c.when_needed;
+  }
+  EXPECT_EQ(convert::QuoteName(std::u16string_view(u"s\xD800.gif"), Quoting::Always),
+            "'s'$'\\uD800''.gif'");
+  // The same three bytes in a POSIX name are bytes that are not UTF-8.
+  EXPECT_EQ(convert::QuoteName("s\xed\xa0\x80.gif"), "'s'$'\\355\\240\\200''.gif'");
 }
 
 // Within a sentence: English leaves the quotes to the name, Chinese holds it in its own “”.

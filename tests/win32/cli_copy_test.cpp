@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,18 @@ std::string Clipboard(UINT format) {
         text += *w < 0x80 ? static_cast<char>(*w) : '?';
       }
     }
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return text;
+}
+
+// The clipboard's CF_UNICODETEXT as it is; "<none>" when it is not there.
+std::wstring ClipboardWide() {
+  std::wstring text = L"<none>";
+  if (!OpenClipboard(nullptr)) return L"<not opened>";
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    text = static_cast<const wchar_t*>(GlobalLock(data));
     GlobalUnlock(data);
   }
   CloseClipboard();
@@ -82,6 +95,44 @@ TEST(CliCopy, TheClipboardGetsWhatStandardOutputWould) {
   Child failed = StartProgram(cli, {L"--copy", dir.Native(L"small.gif"), dir.Native(L"no.png")});
   EXPECT_EQ(WaitForProgram(failed).status, 1u);
   EXPECT_EQ(Clipboard(CF_UNICODETEXT), "from before");
+}
+
+// A text beyond ASCII (a rule named after 图片.gif): CF_UNICODETEXT holds its UTF-16, and CF_TEXT
+// the same text in the ANSI code page, as programs that read CF_TEXT take it, never its UTF-8
+// bytes. The program's code page is this test's: both come from the locale Wine runs in, which
+// the suite's second run makes Chinese (VELLUMIX_EXPECT_ACP=936), where 图片 is CD BC C6 AC.
+TEST(CliCopy, TheTextFormatIsInTheAnsiCodePage) {
+  const std::wstring cli = ProgramNamed(L"VELLUMIX_CLI_EXE");
+  ASSERT_FALSE(cli.empty()) << "VELLUMIX_CLI_EXE names no program";
+  wchar_t expect_acp[16] = {};
+  if (GetEnvironmentVariableW(L"VELLUMIX_EXPECT_ACP", expect_acp, 16) > 0) {
+    ASSERT_EQ(GetACP(), static_cast<UINT>(std::wcstoul(expect_acp, nullptr, 10)))
+        << "the locale did not reach Wine";
+  }
+  ScratchDir dir;
+  WriteFile(dir.Native(L"图片.gif"), "GIF89a");
+  const Finished printed = RunProgram(cli, {L"--class", dir.Native(L"图片.gif")});
+  ASSERT_EQ(printed.status, 0u) << printed.err;
+  std::wstring wide(printed.out.size(), L'\0');
+  wide.resize(static_cast<std::size_t>(MultiByteToWideChar(
+      CP_UTF8, MB_ERR_INVALID_CHARS, printed.out.data(), static_cast<int>(printed.out.size()),
+      wide.data(), static_cast<int>(wide.size()))));
+  ASSERT_EQ(wide.substr(0, 3), L".图片");
+  std::string ansi(wide.size() * 4, '\0');
+  ansi.resize(static_cast<std::size_t>(
+      WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), ansi.data(),
+                          static_cast<int>(ansi.size()), nullptr, nullptr)));
+
+  PutOnClipboard(L"from before");
+  const Finished copied = RunProgram(cli, {L"--copy", L"--class", dir.Native(L"图片.gif")});
+  EXPECT_EQ(copied.status, 0u) << copied.err;
+  EXPECT_TRUE(ClipboardWide() == wide);
+  const std::string text = Clipboard(CF_TEXT);
+  EXPECT_EQ(text, ansi);
+  EXPECT_NE(text.substr(0, 7), printed.out.substr(0, 7)) << "the UTF-8 bytes";
+  if (GetACP() == 936) {
+    EXPECT_EQ(text.substr(0, 5), ".\xcd\xbc\xc6\xac");
+  }
 }
 
 // Another window holds the clipboard open when the program comes to put its text there: held

@@ -97,6 +97,84 @@ TEST_F(CliNames, OutputIsWrittenUnderItsOwnName) {
   }
 }
 
+// A message names a hostile name so that it cannot pass for its decoy: each unpaired surrogate
+// is shown as its escape (\uD800), where the decoy's U+FFFD is shown as it is. Neither file is
+// there, so the system's keeping such names or not makes no difference.
+TEST_F(CliNames, MessagesTellANameFromItsDecoy) {
+  for (const HostileName& h : HostileNames()) {
+    SCOPED_TRACE(h.what);
+    ScratchDir files(L"名字");
+    const Finished named = RunProgram(cli_, {files.Native(h.name)});
+    const Finished decoy = RunProgram(cli_, {files.Native(Decoy(h.name))});
+    EXPECT_EQ(named.status, 1u);
+    EXPECT_EQ(decoy.status, 1u);
+    EXPECT_NE(named.err, decoy.err);
+    EXPECT_NE(named.err.find("$'\\u"), std::string::npos) << named.err;
+    EXPECT_EQ(named.err.find("\xef\xbf\xbd"), std::string::npos) << named.err;
+    EXPECT_NE(decoy.err.find("\xef\xbf\xbd"), std::string::npos) << decoy.err;
+  }
+}
+
+// A FILE that names a pipe is refused as one, when encoding and when decoding, and its server
+// sees no connection come and go (which would take its one instance).
+TEST(CliFiles, APipeIsRefusedAsOne) {
+  const std::wstring cli = ProgramNamed(L"VELLUMIX_CLI_EXE");
+  ASSERT_FALSE(cli.empty()) << "VELLUMIX_CLI_EXE names no program";
+  const std::wstring name =
+      L"\\\\.\\pipe\\vellumix-named-" + std::to_wstring(GetCurrentProcessId());
+  const HANDLE server = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND,
+                                         PIPE_TYPE_BYTE | PIPE_NOWAIT, 1, 4096, 4096, 0, nullptr);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  for (const std::wstring mode : {L"", L"-d"}) {
+    SCOPED_TRACE(mode.size());
+    std::vector<std::wstring> args = {name};
+    if (!mode.empty()) args.insert(args.begin(), mode);
+    const Finished done = RunProgram(cli, args, {}, 20000);
+    EXPECT_EQ(done.status, 1u);
+    EXPECT_NE(done.err.find(": a pipe (FIFO), not an ordinary file"), std::string::npos)
+        << done.err;
+    // In no-wait mode, a server no client came to is told that it is still listening.
+    EXPECT_FALSE(ConnectNamedPipe(server, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PIPE_LISTENING)) << "a client came";
+  }
+  CloseHandle(server);
+}
+
+// -o onto a file with attributes: the file is replaced, as on Linux a file of mode 0444 is, and
+// the new one keeps them (read-only, hidden, system, not indexed), with nothing left beside it.
+// Each row's attributes are the ones the system kept when set on the old file (Wine keeps only
+// some of them, where its file system lets it).
+TEST(CliOutput, TheReplacementKeepsTheTargetsAttributes) {
+  const std::wstring cli = ProgramNamed(L"VELLUMIX_CLI_EXE");
+  ASSERT_FALSE(cli.empty()) << "VELLUMIX_CLI_EXE names no program";
+  constexpr DWORD kKept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  const DWORD rows[] = {0, FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_HIDDEN,
+                        FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM,
+                        FILE_ATTRIBUTE_NOT_CONTENT_INDEXED};
+  for (const DWORD attributes : rows) {
+    SCOPED_TRACE(attributes);
+    ScratchDir files(L"属性");
+    const std::string input = Bytes(90, 3);
+    files.Write(L"in.png", input);
+    files.Write(L"out.uri", "old");
+    const std::wstring target = files.Native(L"out.uri");
+    ASSERT_TRUE(
+        SetFileAttributesW(target.c_str(), attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL));
+    const DWORD before = GetFileAttributesW(target.c_str()) & kKept;
+    if (attributes & FILE_ATTRIBUTE_READONLY) {
+      ASSERT_NE(before & FILE_ATTRIBUTE_READONLY, 0u) << "the system keeps no read-only file";
+    }
+    const Finished done = RunProgram(cli, {L"-o", target, files.Native(L"in.png")});
+    EXPECT_EQ(done.status, 0u) << done.err;
+    EXPECT_EQ(files.Read(L"out.uri"), UriLine("data:image/png;base64,", input));
+    EXPECT_EQ(GetFileAttributesW(target.c_str()) & kKept, before);
+    std::vector<std::wstring> names = files.Names();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"in.png", L"out.uri"})) << "nothing left beside";
+  }
+}
+
 // Standard output a pipe in no-wait mode that nobody reads: every write succeeds and takes
 // nothing. Each program says it could not write and ends with status 1, where a loop that
 // retries until everything is taken would never end.
