@@ -1,6 +1,7 @@
 #include "cli/output.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "convert/messages.h"
 #include "platform/console.h"
@@ -176,21 +177,22 @@ void LineOutput::Head(const std::uint8_t* in, std::size_t n) {
 void LineOutput::Begin(const convert::Format& format, std::optional<std::uint64_t> input_length) {
   const std::string_view start = start_;
   const std::string_view prefix = shape_.raw ? std::string_view() : format.prefix;
-  // The longest end: the size's digits are not known before End.
-  const std::size_t end_size =
-      EndText(shape_.size ? std::optional(content::ImageSize{UINT32_MAX, UINT32_MAX})
-                          : std::nullopt)
-          .size();
-  const std::size_t most =
-      input_length && *input_length <= kDirectBytes
-          ? start.size() + prefix.size() +
-                convert::MostText(format.encoding, static_cast<std::size_t>(*input_length)) +
-                end_size
-          : SIZE_MAX;
-  direct_ = !stream_.threaded() && most <= kDirectBytes;
+  direct_ = !stream_.threaded() && input_length && *input_length <= convert::kWholeBytes;
   if (direct_) {
-    // A short line goes out in one write, with no thread to start.
-    if (direct_line_.size() < most) direct_line_.resize(most);
+    // Room for the whole line when it fits in one write (counted with the longest end its size
+    // could give, which is not known before End), else for one write's worth.
+    const std::size_t head = start.size() + prefix.size();
+    const std::size_t end_size =
+        EndText(shape_.size ? std::optional(content::ImageSize{UINT32_MAX, UINT32_MAX})
+                            : std::nullopt)
+            .size();
+    const std::size_t line =
+        head +
+        convert::MostText(format.encoding, static_cast<std::size_t>(std::min<std::uint64_t>(
+                                               *input_length, kDirectBytes))) +
+        end_size;
+    const std::size_t room = std::max(head, std::min(line, kDirectBytes));
+    if (direct_line_.size() < room) direct_line_.resize(room);
     std::uint8_t* at = std::copy(start.begin(), start.end(), direct_line_.data());
     at = std::copy(prefix.begin(), prefix.end(), at);
     direct_at_ = static_cast<std::size_t>(at - direct_line_.data());
@@ -202,8 +204,20 @@ void LineOutput::Begin(const convert::Format& format, std::optional<std::uint64_
   w.Put(prefix);
 }
 
+void LineOutput::WriteHeld() {
+  line_open_ = true;
+  const std::size_t n = std::exchange(direct_at_, 0);
+  if (!stream_.WriteDirect(direct_line_.data(), n)) throw WriteFailed{};
+}
+
 std::uint8_t* LineOutput::Room(std::size_t n) {
-  if (direct_) return direct_line_.data() + direct_at_;
+  if (direct_) {
+    if (direct_at_ + n > direct_line_.size()) {
+      if (direct_at_ > 0) WriteHeld();
+      if (direct_line_.size() < n) direct_line_.resize(n);
+    }
+    return direct_line_.data() + direct_at_;
+  }
   std::uint8_t* room = stream_.Room(n);
   if (room == nullptr) throw WriteFailed{};
   return room;
@@ -238,12 +252,10 @@ void LineOutput::End() {
   const std::string end = EndText(size_);
   ++lines_;
   if (direct_) {
-    std::uint8_t* at = std::copy(end.begin(), end.end(), direct_line_.data() + direct_at_);
-    line_open_ = true;
-    if (!stream_.WriteDirect(direct_line_.data(),
-                             static_cast<std::size_t>(at - direct_line_.data()))) {
-      throw WriteFailed{};
-    }
+    std::uint8_t* at = Room(end.size());
+    std::copy(end.begin(), end.end(), at);
+    direct_at_ += end.size();
+    WriteHeld();
     return;
   }
   stream_.Flush();
@@ -263,7 +275,11 @@ void LineOutput::CloseObject() {
 }
 
 void LineOutput::Abandon() {
-  if (!direct_) stream_.Flush();
+  if (!direct_) {
+    stream_.Flush();
+  } else if (line_open_ && direct_at_ > 0) {
+    stream_.WriteDirect(direct_line_.data(), std::exchange(direct_at_, 0));
+  }
 }
 
 bool LineOutput::Finish() {

@@ -49,8 +49,10 @@ std::u16string RuleBaseName(const platform::Path& file);
 
 class LineOutput final : public convert::Sink {
  public:
-  // Lines up to this size are written in one call, with no thread.
-  static constexpr std::size_t kDirectBytes = std::size_t{1} << 20;
+  // The line of an input read whole (up to convert::kWholeBytes, so known to be whole before
+  // its first byte goes out) is written on this thread as it is made, in writes of about this
+  // size, so that a reader takes the first while the rest is made; a short line in one write.
+  static constexpr std::size_t kDirectBytes = std::size_t{64} << 10;
   // The text of a piece the writer takes: 4 MiB.
   static constexpr std::size_t kPieceBytes = convert::Sink::kMostRoom;
 
@@ -103,7 +105,10 @@ class LineOutput final : public convert::Sink {
   std::optional<content::ImageSize> size_;
   std::size_t lines_ = 0;  // lines ended
   OutputStream stream_;    // the writer made on the first line long enough to need it
-  bool direct_ = false;    // the current line is put together in direct_line_
+  // Gives the output what direct_line_ holds, starting it again; throws WriteFailed.
+  void WriteHeld();
+
+  bool direct_ = false;  // the current line goes out from direct_line_, on this thread
   std::vector<std::uint8_t> direct_line_;
   std::size_t direct_at_ = 0;
   bool line_open_ = false;
