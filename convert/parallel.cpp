@@ -16,6 +16,49 @@
 
 namespace convert {
 
+bool ParallelReading::ReadWhole(platform::InputFile& file, std::uint8_t* in, std::size_t n) const {
+  if (workers_ <= 1 || n < kParallelBytes) return false;
+  // Stretches of whole huge pages, so that each thread faults in pages of its own.
+  constexpr std::size_t kAlign = platform::kHugePageBytes;
+  const std::size_t most = static_cast<std::size_t>(workers_);
+  const std::size_t stretch = ((n + most - 1) / most + kAlign - 1) / kAlign * kAlign;
+  const std::size_t count = (n + stretch - 1) / stretch;
+  struct Read {
+    std::size_t want = 0, got = 0;
+    std::exception_ptr failure;
+  };
+  std::vector<Read> reads(count);
+  const auto read = [&](std::size_t k) {
+    const std::size_t at = k * stretch;
+    reads[k].want = std::min(stretch, n - at);
+    try {
+      reads[k].got = file.ReadFullAt(in + at, reads[k].want, at);
+    } catch (...) {
+      reads[k].failure = std::current_exception();
+    }
+  };
+  // This thread reads the first stretch; a stretch whose thread does not start, it reads too.
+  std::vector<std::thread> threads;
+  std::vector<std::size_t> here = {0};
+  for (std::size_t k = 1; k < count; ++k) {
+    try {
+      threads.emplace_back(read, k);
+    } catch (const std::system_error&) {
+      here.push_back(k);
+    }
+  }
+  for (const std::size_t k : here) read(k);
+  for (std::thread& t : threads) t.join();
+  for (const Read& r : reads) {
+    if (r.failure) std::rethrow_exception(r.failure);
+  }
+  for (const Read& r : reads) {
+    if (r.got != r.want) file.ThrowNotWhole();
+  }
+  file.ExpectEndAt(n);
+  return true;
+}
+
 bool ParallelReading::Stream(platform::InputFile& file, std::size_t n, std::uint8_t* in,
                              std::size_t /*first*/, Transform& transform, Sink& sink) const {
   const std::size_t piece_bytes = transform.ApartBytes();

@@ -12,16 +12,18 @@ namespace convert {
 
 class ParallelReading final : public Reading {
  public:
-  // Files from this length on are read by the workers.
-  static constexpr std::size_t kParallelBytes = std::size_t{64} << 20;
+  // Files from this length on are read by the workers: below it, starting the threads costs
+  // more than they save.
+  static constexpr std::size_t kParallelBytes = std::size_t{4} << 20;
 
   // `workers` threads read and transform each file of kParallelBytes or more whose transform
-  // makes its pieces apart, each worker its own pieces; with 1 every file is left to the
-  // pipeline's thread.
+  // makes its pieces apart, each worker its own pieces, and read each such file read whole, each
+  // worker a stretch of it; with 1 every file is left to the pipeline's thread.
   explicit ParallelReading(int workers) : workers_(workers) {}
 
   bool Stream(platform::InputFile& file, std::size_t n, std::uint8_t* in, std::size_t first,
               Transform& transform, Sink& sink) const override;
+  bool ReadWhole(platform::InputFile& file, std::uint8_t* in, std::size_t n) const override;
 
  private:
   const int workers_;

@@ -134,7 +134,7 @@ void Pipeline::FileInto(const platform::Path& path, Transform& transform, Sink& 
 
   if (n <= std::min(limits_.whole_bytes, kMostWholeBytes)) {
     std::uint8_t* in = buffer_.Get(n);
-    file.ReadExactly(in, n);
+    if (reading_ == nullptr || !reading_->ReadWhole(file, in, n)) file.ReadExactly(in, n);
     transform.Whole(in, n, length, sink);
     sink.End();
     return;

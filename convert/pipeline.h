@@ -158,8 +158,9 @@ struct Limits {
 
 class Pipeline;
 
-// How the pieces of a file too long to read whole are read and transformed. The pipeline does it
-// on its own thread unless it is handed another way (ParallelReading's workers).
+// How a file read whole is read, and how the pieces of one too long to read whole are read and
+// transformed. The pipeline does both on its own thread unless it is handed another way
+// (ParallelReading's workers).
 class Reading {
  public:
   virtual ~Reading() = default;
@@ -169,6 +170,13 @@ class Reading {
   // having done nothing, to leave the file to the pipeline's own thread.
   virtual bool Stream(platform::InputFile& file, std::size_t n, std::uint8_t* in, std::size_t first,
                       Transform& transform, Sink& sink) const = 0;
+  // Fills in[0..n) with the whole file, which is checked to end there unchanged before this
+  // returns, as InputFile::ReadExactly does. False, having done nothing, to leave the file to
+  // the pipeline's own thread.
+  virtual bool ReadWhole(platform::InputFile& /*file*/, std::uint8_t* /*in*/,
+                         std::size_t /*n*/) const {
+    return false;
+  }
 };
 
 class Pipeline {

@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <mutex>
 
@@ -95,43 +94,12 @@ std::string StdOut::ErrorText() const {
   return std::strerror(error_);
 }
 
-namespace {
-
-// From this size on, a buffer of fresh pages is a run of whole huge pages: one fault and one
-// 2 MiB clear cost less than the 4 KiB faults of a fresh mapping from about 200 KiB on, and a
-// mapping that is not aligned to 2 MiB gets no huge page at all.
-constexpr std::size_t kHugeFrom = std::size_t{256} << 10;
-constexpr std::size_t kHuge = kHugePageBytes;
-
-// The bytes a buffer of n fresh pages maps.
-std::size_t MappedBytes(std::size_t n) {
-  return n >= kHugeFrom ? (n + kHuge - 1) / kHuge * kHuge : n;
-}
-
-}  // namespace
-
 void* AllocatePages(std::size_t n) noexcept {
-  const std::size_t size = MappedBytes(n);
-  if (n < kHugeFrom) {
-    void* p = ::mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    return p == MAP_FAILED ? nullptr : p;
-  }
-  // One huge page more than the size, so that an aligned run lies inside; the rest is unmapped.
-  void* p =
-      ::mmap(nullptr, size + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) return nullptr;
-  const auto at = reinterpret_cast<std::uintptr_t>(p);
-  const std::uintptr_t begin = (at + kHuge - 1) & ~(std::uintptr_t{kHuge} - 1);
-  if (begin > at) ::munmap(p, begin - at);
-  if (const std::uintptr_t tail = at + size + kHuge - (begin + size); tail > 0) {
-    ::munmap(reinterpret_cast<void*>(begin + size), tail);
-  }
-  AdviseHugePages(reinterpret_cast<void*>(begin), size);
-  return reinterpret_cast<void*>(begin);
+  return MapPages(n);
 }
 
 void FreePages(void* p, std::size_t n) noexcept {
-  if (p != nullptr) ::munmap(p, MappedBytes(n));
+  UnmapPages(p, n);
 }
 
 namespace {

@@ -148,9 +148,10 @@ TEST(Pipeline, ReadsWholeUpToTheWholeReadSize) {
   }
 }
 
-// A long file read by several workers gives the same text as one read on one thread (in Base64:
-// an SVG this long streams so too), at the length where the workers start and across a piece
-// boundary. The bytes never repeat with the period of a piece, so a piece out of its place shows.
+// A long file read by several workers, in pieces or whole, gives the same text as one read on
+// one thread (in Base64: an SVG this long streams so too), at the length where the workers start
+// and across a piece boundary. The bytes never repeat with the period of a piece, so a piece out of
+// its place shows.
 TEST(Pipeline, WorkersHandOverTheSameTextAsOneThread) {
   TempDir dir;
   const std::size_t at = convert::ParallelReading::kParallelBytes;
@@ -169,19 +170,22 @@ TEST(Pipeline, WorkersHandOverTheSameTextAsOneThread) {
   } cases[] = {{bytes.size(), kSvg}, {bytes.size(), kPng}, {at, kPng}};
   for (const auto& c : cases) {
     std::filesystem::resize_file(path, c.n);
-    std::string one_thread;
-    for (const int workers : {1, 4}) {
-      const convert::ParallelReading reading(workers);
-      Pipeline pipeline({0, std::nullopt}, &reading);
-      Collect sink;
-      Convert(pipeline, dir.At("long.png"), c.format, sink);
-      EXPECT_TRUE(sink.ended) << c.n << " " << workers;
-      EXPECT_EQ(sink.input_length, c.n);
-      EXPECT_GT(sink.text.size(), c.n);
-      if (workers == 1) {
-        one_thread = std::move(sink.text);
-      } else {
-        EXPECT_TRUE(sink.text == one_thread) << c.n << " " << c.format.prefix;
+    // Streamed in pieces, and read whole (each worker a stretch of the file).
+    for (const std::size_t whole : {std::size_t{0}, convert::kWholeBytes}) {
+      std::string one_thread;
+      for (const int workers : {1, 4}) {
+        const convert::ParallelReading reading(workers);
+        Pipeline pipeline({whole, std::nullopt}, &reading);
+        Collect sink;
+        Convert(pipeline, dir.At("long.png"), c.format, sink);
+        EXPECT_TRUE(sink.ended) << c.n << " " << workers << " " << whole;
+        EXPECT_EQ(sink.input_length, c.n);
+        EXPECT_GT(sink.text.size(), c.n);
+        if (workers == 1) {
+          one_thread = std::move(sink.text);
+        } else {
+          EXPECT_TRUE(sink.text == one_thread) << c.n << " " << c.format.prefix << " " << whole;
+        }
       }
     }
   }
@@ -374,7 +378,7 @@ class Pieces final : public convert::Sink {
 // the conversion ends with the right refusal, and every buffer taken has been handed back.
 TEST(Pipeline, WorkersThatFailGiveEveryPieceBack) {
   TempDir dir;
-  const std::size_t n = convert::ParallelReading::kParallelBytes + (std::size_t{5} << 20);
+  const std::size_t n = convert::ParallelReading::kParallelBytes + (std::size_t{20} << 20);
   const auto path = dir.Write("long.png", std::string(n, 'x'));
   const convert::ParallelReading reading(4);
   const auto convert_with = [&](Pieces& sink) {
@@ -447,10 +451,10 @@ TEST(Pipeline, AFileChangedWhileReadNeverCompletes) {
     bool begun, ended;
   };
   std::vector<Outcome> outcomes;
-  // Streamed on one thread, read whole, and streamed by four workers.
+  // Streamed on one thread, read whole, streamed by four workers and read whole by them.
   for (const auto& [whole, workers] :
        {std::pair{std::size_t{0}, 1}, std::pair{std::size_t{128} << 20, 1},
-        std::pair{std::size_t{0}, 4}}) {
+        std::pair{std::size_t{0}, 4}, std::pair{std::size_t{128} << 20, 4}}) {
     const convert::ParallelReading reading(workers);
     Pipeline pipeline({whole, std::nullopt}, &reading);
     Collect sink;
@@ -467,6 +471,8 @@ TEST(Pipeline, AFileChangedWhileReadNeverCompletes) {
   EXPECT_EQ(outcomes[2].refusal, Message::Changed);
   EXPECT_TRUE(outcomes[2].begun);
   EXPECT_FALSE(outcomes[2].ended);
+  EXPECT_EQ(outcomes[3].refusal, Message::Changed);
+  EXPECT_FALSE(outcomes[3].begun);
 }
 
 }  // namespace
