@@ -177,7 +177,8 @@ void LineOutput::Head(const std::uint8_t* in, std::size_t n) {
 void LineOutput::Begin(const convert::Format& format, std::optional<std::uint64_t> input_length) {
   const std::string_view start = start_;
   const std::string_view prefix = shape_.raw ? std::string_view() : format.prefix;
-  direct_ = !stream_.threaded() && input_length && *input_length <= convert::kWholeBytes;
+  direct_ = !stream_.threaded() && input_length &&
+            *input_length <= (stream_.gifts() ? kDirectGiftBytes : convert::kWholeBytes);
   if (direct_) {
     // Room for the whole line when it fits in one write (counted with the longest end its size
     // could give, which is not known before End), else for one write's worth.

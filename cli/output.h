@@ -53,6 +53,10 @@ class LineOutput final : public convert::Sink {
   // its first byte goes out) is written on this thread as it is made, in writes of about this
   // size, so that a reader takes the first while the rest is made; a short line in one write.
   static constexpr std::size_t kDirectBytes = std::size_t{64} << 10;
+  // Into a pipe that takes pages instead of copies, the line of a longer input goes through the
+  // writer all the same: its thread hands the pages over while this one encodes, which beats
+  // copying into the pipe here from a few MiB on.
+  static constexpr std::size_t kDirectGiftBytes = std::size_t{4} << 20;
   // The text of a piece the writer takes: 4 MiB.
   static constexpr std::size_t kPieceBytes = convert::Sink::kMostRoom;
 
