@@ -66,6 +66,18 @@ bool ParallelReading::Stream(platform::InputFile& file, std::size_t n, std::uint
   const std::uint8_t* const first = in;
   const std::size_t count = (n + piece_bytes - 1) / piece_bytes;
   constexpr std::size_t kReadBytes = Pipeline::kReadBytes;
+  // Where the workers write their pieces themselves, when the sink has room for all of them in
+  // one place and the transform knows each one's length before it is made; else each piece
+  // goes into a buffer from TakePiece.
+  const std::size_t piece_text = transform.ApartText(piece_bytes);
+  const std::size_t all_text =
+      piece_text == 0
+          ? 0
+          : (count - 1) * piece_text + transform.ApartText(n - (count - 1) * piece_bytes);
+  std::uint8_t* const place = piece_text == 0 ? nullptr : sink.Place(all_text);
+  const auto give_back = [&](std::uint8_t* text) noexcept {
+    if (place == nullptr && text != nullptr) sink.DropPiece(text);
+  };
 
   // A piece's text once a worker has made it, or why it could not be made.
   struct Made {
@@ -101,7 +113,7 @@ bool ParallelReading::Stream(platform::InputFile& file, std::size_t n, std::uint
       // buffers that later pieces hold can never keep it waiting.
       std::uint8_t* text = nullptr;
       try {
-        text = sink.TakePiece();
+        if (place == nullptr) text = sink.TakePiece();
       } catch (...) {
         std::lock_guard lock(mutex);
         if (!no_room) no_room = std::current_exception();
@@ -112,11 +124,12 @@ bool ParallelReading::Stream(platform::InputFile& file, std::size_t n, std::uint
       {
         std::lock_guard lock(mutex);
         if (stopping || next == count) {
-          sink.DropPiece(text);
+          give_back(text);
           break;
         }
         k = next++;
       }
+      if (place != nullptr) text = place + k * piece_text;
       const std::size_t start = k * piece_bytes;
       const std::size_t end = std::min(n, start + piece_bytes);
       Made piece{true, text, 0, nullptr};
@@ -139,7 +152,7 @@ bool ParallelReading::Stream(platform::InputFile& file, std::size_t n, std::uint
       }
       std::lock_guard lock(mutex);
       if (stopping) {
-        sink.DropPiece(text);
+        give_back(text);
         break;
       }
       made[k] = piece;
@@ -162,7 +175,7 @@ bool ParallelReading::Stream(platform::InputFile& file, std::size_t n, std::uint
       }
     }
     // Given back before the join: a worker waiting for a buffer gets one, sees the stop and ends.
-    for (std::uint8_t* text : unwanted) sink.DropPiece(text);
+    for (std::uint8_t* text : unwanted) give_back(text);
     for (std::thread& t : threads) t.join();
   };
   try {
@@ -183,7 +196,7 @@ bool ParallelReading::Stream(platform::InputFile& file, std::size_t n, std::uint
         piece = std::exchange(made[k], Made{true, nullptr, 0, nullptr});
       }
       if (piece.failure) {
-        sink.DropPiece(piece.text);
+        give_back(piece.text);
         std::rethrow_exception(piece.failure);
       }
       if (k + 1 == count) {
@@ -192,11 +205,15 @@ bool ParallelReading::Stream(platform::InputFile& file, std::size_t n, std::uint
         try {
           file.ExpectEndAt(n);
         } catch (...) {
-          sink.DropPiece(piece.text);
+          give_back(piece.text);
           throw;
         }
       }
-      sink.PutPiece(piece.text, piece.size);
+      if (place == nullptr) {
+        sink.PutPiece(piece.text, piece.size);
+      } else {
+        sink.Filled(piece.size);  // in its place already
+      }
     }
   } catch (...) {
     stop();

@@ -1,6 +1,7 @@
-// The read pipeline's pieces on several threads, for the command line: a long file's pieces are
-// read and transformed by workers at once and handed to the sink in order. The window reads on
-// one thread and never links this in.
+// The read pipeline's pieces on several threads, for the command line and the window's Generate:
+// a long file's pieces are read and transformed by workers at once and handed to the sink in
+// order (or written by the workers straight into a sink's one block), and a file read whole is
+// read by several threads at once.
 #pragma once
 
 #include <cstddef>

@@ -402,6 +402,62 @@ TEST(Pipeline, WorkersThatFailGiveEveryPieceBack) {
   }
 }
 
+// A sink with one place for all of its text: the workers write their pieces in there, and it
+// is handed over by Filled alone. The text is what a sink given pieces gets; a file cut while
+// they read never completes.
+class OnePlace final : public convert::Sink {
+ public:
+  void Begin(const convert::Format& format, std::optional<std::uint64_t> length) override {
+    text.assign(format.prefix);
+    text.resize(format.prefix.size() + static_cast<std::size_t>(*length / 3 * 4 + 4));
+    at = format.prefix.size();
+    if (on_begin) on_begin();
+  }
+  std::uint8_t* Room(std::size_t /*n*/) override {
+    return reinterpret_cast<std::uint8_t*>(text.data() + at);
+  }
+  void Filled(std::size_t n) override { at += n; }
+  void End() override {
+    ended = true;
+    text.resize(at);
+  }
+  std::uint8_t* Place(std::size_t n) override {
+    placed = n <= text.size() - at;
+    return placed ? reinterpret_cast<std::uint8_t*>(text.data() + at) : nullptr;
+  }
+  std::uint8_t* TakePiece() override {
+    ++taken;
+    return Sink::TakePiece();
+  }
+
+  std::function<void()> on_begin;
+  std::string text;
+  std::size_t at = 0;
+  bool placed = false, ended = false;
+  int taken = 0;
+};
+
+TEST(Pipeline, WorkersWriteTheirPiecesInPlaceIntoASinkWithOnePlace) {
+  TempDir dir;
+  const std::size_t n = convert::ParallelReading::kParallelBytes + (std::size_t{7} << 20) + 1;
+  std::string bytes(n, '\0');
+  for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>(i * 2654435761u >> 13);
+  const auto path = dir.Write("long.png", bytes);
+  const convert::ParallelReading reading(4);
+  Pipeline pipeline({0, std::nullopt}, &reading);
+  OnePlace sink;
+  Convert(pipeline, dir.At("long.png"), kPng, sink);
+  EXPECT_TRUE(sink.placed);
+  EXPECT_EQ(sink.taken, 0);
+  EXPECT_TRUE(sink.ended);
+  EXPECT_TRUE(sink.text == std::string(kPng.prefix) + Base64(bytes));
+
+  OnePlace cut;
+  cut.on_begin = [&] { std::filesystem::resize_file(path, n / 2); };
+  EXPECT_EQ(RefusalOf([&] { Convert(pipeline, dir.At("long.png"), kPng, cut); }), Message::Changed);
+  EXPECT_FALSE(cut.ended);
+}
+
 // With no address space left for a thread's stack, no worker starts: the pipeline says it is out
 // of memory rather than waiting for pieces no one makes. Run in a fresh process (the thread-safe
 // death test runs the test again in one), where no thread has left a stack to reuse.
