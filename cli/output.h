@@ -109,12 +109,23 @@ class LineOutput final : public convert::Sink {
   std::optional<content::ImageSize> size_;
   std::size_t lines_ = 0;  // lines ended
   OutputStream stream_;    // the writer made on the first line long enough to need it
-  // Gives the output what direct_line_ holds, starting it again; throws WriteFailed.
-  void WriteHeld();
+  // Gives the output what the current line holds and has not given yet: all of it, or (when
+  // handing pages over) its whole pages, whose bytes are then never written again. Throws
+  // WriteFailed.
+  void WriteHeld(bool all = true);
+  // Gives back the fresh pages of a line handed over page by page.
+  void FreeGift() noexcept;
 
-  bool direct_ = false;  // the current line goes out from direct_line_, on this thread
+  bool direct_ = false;  // the current line goes out from line_, on this thread
   std::vector<std::uint8_t> direct_line_;
-  std::size_t direct_at_ = 0;
+  // Where the current line is held: direct_line_, reused line after line and written from its
+  // start again after each write, or, into a pipe that takes pages, fresh pages for the whole
+  // line, handed over as it is made (gift_).
+  std::uint8_t* line_ = nullptr;
+  std::size_t line_size_ = 0;
+  std::size_t direct_at_ = 0;  // the end of what is made
+  std::size_t sent_ = 0;       // with gift_: how much of it is handed over
+  bool gift_ = false;
   bool line_open_ = false;
 };
 

@@ -161,6 +161,11 @@ bool OutputStream::WriteDirect(const std::uint8_t* data, std::size_t n) {
   return !direct_failed_;
 }
 
+bool OutputStream::GiftDirect(const std::uint8_t* data, std::size_t n) {
+  if (!direct_failed_ && !out_.Gift(data, n)) direct_failed_ = true;
+  return !direct_failed_;
+}
+
 bool OutputStream::Finish() {
   if (direct_failed_ || (writer_ && !writer_->Drain())) {
     Say(convert::Message::WriteError, {direct_failed_ ? out_.ErrorText() : writer_->ErrorText()});

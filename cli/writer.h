@@ -96,6 +96,9 @@ class OutputStream {
   // Writes in one call, with no thread (before the writer is made); false when this write or
   // an earlier one failed.
   bool WriteDirect(const std::uint8_t* data, std::size_t n);
+  // The same, handing the pages under data[0..n) to the pipe (gifts() must be true): they come
+  // from platform::AllocatePages and are never written again.
+  bool GiftDirect(const std::uint8_t* data, std::size_t n);
   // Waits for everything to be written; false (with the reason on standard error) when a
   // write failed.
   bool Finish();
