@@ -59,10 +59,105 @@ bool ParallelReading::ReadWhole(platform::InputFile& file, std::uint8_t* in, std
   return true;
 }
 
+void ParallelReading::ReadAhead(platform::InputFile& file, std::size_t n, const std::uint8_t* in,
+                                std::size_t first, Transform& transform, Sink& sink) const {
+  // The first bytes were read before the transform started: they go first, as they are.
+  if (first == n) file.ExpectEndAt(n);
+  transform.Feed(in, first, sink);
+  if (first == n) return;
+  const std::size_t rest = n - first;
+  const std::size_t count = (rest + kAheadBytes - 1) / kAheadBytes;
+  // Buffers enough for each worker to read one piece while this thread transforms another.
+  const std::size_t slots = std::min(count, static_cast<std::size_t>(workers_) + 1);
+  struct Piece {
+    bool ready = false;
+    std::size_t want = 0, got = 0;
+    std::exception_ptr failure;
+  };
+  std::vector<Piece> pieces(count);
+  std::vector<std::uint8_t*> buffers(slots, nullptr);
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::size_t next = 0;  // the first piece no worker has taken
+  std::size_t fed = 0;   // the pieces transformed: their buffers may be read into again
+  bool stopping = false;
+
+  const auto work = [&] {
+    for (;;) {
+      std::size_t k = 0;
+      {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return stopping || next == count || next < fed + slots; });
+        if (stopping || next == count) return;
+        k = next++;
+      }
+      Piece piece{true, std::min(kAheadBytes, rest - k * kAheadBytes), 0, nullptr};
+      try {
+        piece.got = file.ReadFullAt(buffers[k % slots], piece.want, first + k * kAheadBytes);
+      } catch (...) {
+        piece.failure = std::current_exception();
+      }
+      std::lock_guard lock(mutex);
+      pieces[k] = piece;
+      changed.notify_all();
+    }
+  };
+  std::vector<std::thread> threads;
+  const auto stop = [&] {
+    {
+      std::lock_guard lock(mutex);
+      stopping = true;
+    }
+    changed.notify_all();
+    for (std::thread& t : threads) t.join();
+    for (std::uint8_t* b : buffers) platform::FreePages(b, kAheadBytes);
+  };
+  try {
+    for (std::uint8_t*& b : buffers) {
+      b = static_cast<std::uint8_t*>(platform::AllocatePages(kAheadBytes));
+      if (b == nullptr) throw std::bad_alloc();
+    }
+    for (int i = 0; i < workers_ && static_cast<std::size_t>(i) < count; ++i) {
+      try {
+        threads.emplace_back(work);
+      } catch (const std::system_error&) {
+        break;  // the system has no more threads to give: those started read it all
+      }
+    }
+    if (threads.empty()) throw std::bad_alloc();
+    for (std::size_t k = 0; k < count; ++k) {
+      Piece piece;
+      {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return pieces[k].ready; });
+        piece = pieces[k];
+      }
+      if (piece.failure) std::rethrow_exception(piece.failure);
+      if (piece.got != piece.want) file.ThrowNotWhole();
+      // Before the last piece: a changed file never completes.
+      if (k + 1 == count) file.ExpectEndAt(n);
+      transform.Feed(buffers[k % slots], piece.got, sink);
+      {
+        std::lock_guard lock(mutex);
+        fed = k + 1;
+      }
+      changed.notify_all();
+    }
+  } catch (...) {
+    stop();
+    throw;
+  }
+  stop();
+}
+
 bool ParallelReading::Stream(platform::InputFile& file, std::size_t n, std::uint8_t* in,
-                             std::size_t /*first*/, Transform& transform, Sink& sink) const {
+                             std::size_t first_bytes, Transform& transform, Sink& sink) const {
   const std::size_t piece_bytes = transform.ApartBytes();
-  if (workers_ <= 1 || n < kParallelBytes || piece_bytes == 0) return false;
+  if (workers_ <= 1 || n < kParallelBytes) return false;
+  if (piece_bytes == 0) {
+    ReadAhead(file, n, in, first_bytes, transform, sink);
+    return true;
+  }
   const std::uint8_t* const first = in;
   const std::size_t count = (n + piece_bytes - 1) / piece_bytes;
   constexpr std::size_t kReadBytes = Pipeline::kReadBytes;

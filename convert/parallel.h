@@ -18,15 +18,25 @@ class ParallelReading final : public Reading {
   static constexpr std::size_t kParallelBytes = std::size_t{4} << 20;
 
   // `workers` threads read and transform each file of kParallelBytes or more whose transform
-  // makes its pieces apart, each worker its own pieces, and read each such file read whole, each
-  // worker a stretch of it; with 1 every file is left to the pipeline's thread.
+  // makes its pieces apart, each worker its own pieces; read ahead the pieces of such a file
+  // whose transform takes them in order, which this thread transforms; and read each such file
+  // read whole, each worker a stretch of it. With 1 every file is left to the pipeline's thread.
   explicit ParallelReading(int workers) : workers_(workers) {}
 
   bool Stream(platform::InputFile& file, std::size_t n, std::uint8_t* in, std::size_t first,
               Transform& transform, Sink& sink) const override;
   bool ReadWhole(platform::InputFile& file, std::uint8_t* in, std::size_t n) const override;
 
+  // What a worker reads at a time ahead of a transform that takes its input in order (the
+  // decoding of a data URI): one huge page.
+  static constexpr std::size_t kAheadBytes = std::size_t{2} << 20;
+
  private:
+  // The pieces of a file whose transform takes them in order: the workers read them ahead into
+  // a few buffers, and this thread transforms each in turn.
+  void ReadAhead(platform::InputFile& file, std::size_t n, const std::uint8_t* in,
+                 std::size_t first, Transform& transform, Sink& sink) const;
+
   const int workers_;
 };
 

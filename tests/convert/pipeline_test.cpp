@@ -458,6 +458,97 @@ TEST(Pipeline, WorkersWriteTheirPiecesInPlaceIntoASinkWithOnePlace) {
   EXPECT_FALSE(cut.ended);
 }
 
+// A transform that takes its input in order, as the data URI's decoding does: each byte plus
+// one, through Feed, refusing once it has taken `refuse_after` bytes.
+class InOrder final : public convert::Transform {
+ public:
+  void Start(const std::uint8_t*, std::size_t, std::optional<std::uint64_t> length,
+             convert::Sink& sink) override {
+    sink.Begin(convert::kDecodedBytes, length);
+  }
+  void Feed(const std::uint8_t* in, std::size_t n, convert::Sink& sink) override {
+    if (taken + n > refuse_after) throw convert::Refusal{Message::BadByte, {}};
+    taken += n;
+    ++feeds;
+    for (std::size_t at = 0; at < n;) {
+      const std::size_t piece = std::min(n - at, convert::Sink::kMostRoom);
+      std::uint8_t* out = sink.Room(piece);
+      for (std::size_t i = 0; i < piece; ++i) out[i] = static_cast<std::uint8_t>(in[at + i] + 1);
+      sink.Filled(piece);
+      at += piece;
+    }
+  }
+  void Finish(convert::Sink&) override {}
+
+  std::size_t taken = 0, refuse_after = SIZE_MAX;
+  int feeds = 0;
+};
+
+// A long file whose transform takes it in order is read ahead by the workers, piece by piece,
+// and transformed in order on this thread: the same output as on one thread, at the length
+// where the workers start and past a piece boundary; a file cut meanwhile, and a transform
+// that refuses part way, end it with their refusal and no end.
+TEST(Pipeline, WorkersReadAheadForATransformThatTakesItsInputInOrder) {
+  TempDir dir;
+  const std::size_t start = convert::ParallelReading::kParallelBytes;
+  const std::size_t longest = start + 3 * convert::ParallelReading::kAheadBytes + 5;
+  std::string bytes(longest, '\0');
+  for (std::size_t i = 0; i < longest; ++i) bytes[i] = static_cast<char>(i * 2654435761u >> 11);
+  const auto path = dir.Write("long.bin", bytes);
+  std::string want = bytes;
+  for (char& c : want) c = static_cast<char>(c + 1);
+  for (const std::size_t n : {start, longest}) {
+    dir.Write("long.bin", bytes.substr(0, n));
+    for (const int workers : {1, 4}) {
+      SCOPED_TRACE(std::to_string(n) + " bytes on " + std::to_string(workers));
+      const convert::ParallelReading reading(workers);
+      Pipeline pipeline({0, std::nullopt}, &reading);
+      Collect sink;
+      InOrder transform;
+      pipeline.ConvertFile(dir.At("long.bin"), transform, sink);
+      EXPECT_TRUE(sink.ended);
+      EXPECT_EQ(transform.taken, n);
+      EXPECT_TRUE(sink.text == want.substr(0, n));
+      if (workers == 4) {
+        EXPECT_LE(transform.feeds, 2 + static_cast<int>(n / convert::ParallelReading::kAheadBytes));
+      }
+    }
+  }
+  const convert::ParallelReading reading(4);
+  Pipeline pipeline({0, std::nullopt}, &reading);
+  InOrder refusing;
+  refusing.refuse_after = longest / 2;
+  Collect refused;
+  EXPECT_EQ(RefusalOf([&] { pipeline.ConvertFile(dir.At("long.bin"), refusing, refused); }),
+            Message::BadByte);
+  EXPECT_FALSE(refused.ended);
+  InOrder cutting;
+  Collect cut;
+  // Cut once the first piece has been taken: the workers have read ahead, the rest is short.
+  struct Cutter final : convert::Sink {
+    Collect* inner;
+    std::filesystem::path file;
+    bool done = false;
+    void Begin(const convert::Format& f, std::optional<std::uint64_t> l) override {
+      inner->Begin(f, l);
+    }
+    std::uint8_t* Room(std::size_t n) override { return inner->Room(n); }
+    void Filled(std::size_t n) override {
+      inner->Filled(n);
+      if (!done) std::filesystem::resize_file(file, longest / 2);
+      done = true;
+    }
+    void End() override { inner->End(); }
+    std::size_t longest = 0;
+  } cutter;
+  cutter.inner = &cut;
+  cutter.file = path;
+  cutter.longest = longest;
+  EXPECT_EQ(RefusalOf([&] { pipeline.ConvertFile(dir.At("long.bin"), cutting, cutter); }),
+            Message::Changed);
+  EXPECT_FALSE(cut.ended);
+}
+
 // With no address space left for a thread's stack, no worker starts: the pipeline says it is out
 // of memory rather than waiting for pieces no one makes. Run in a fresh process (the thread-safe
 // death test runs the test again in one), where no thread has left a stack to reuse.
@@ -487,7 +578,8 @@ TEST(Pipeline, NoWorkerThatStartsIsOutOfMemory) {
 }
 
 // A file rewritten while it is read in pieces (its times moved, as any write moves them) is
-// refused at its end and never completes; read whole, it is refused before the sink begins.
+// refused at its end and never completes, whether its pieces are transformed apart or in
+// order; read whole, it is refused before the sink begins.
 TEST(Pipeline, AFileChangedWhileReadNeverCompletes) {
   TempDir dir;
   const auto path = dir.Write("moving.png", std::string(64 << 20, 'm'));
@@ -517,6 +609,16 @@ TEST(Pipeline, AFileChangedWhileReadNeverCompletes) {
     const auto refusal = RefusalOf([&] { Convert(pipeline, dir.At("moving.png"), kPng, sink); });
     outcomes.push_back({refusal, sink.begun, sink.ended});
   }
+  {
+    // Read ahead by four workers for a transform that takes it in order.
+    const convert::ParallelReading reading(4);
+    Pipeline pipeline({0, std::nullopt}, &reading);
+    Collect sink;
+    InOrder in_order;
+    const auto refusal =
+        RefusalOf([&] { pipeline.ConvertFile(dir.At("moving.png"), in_order, sink); });
+    outcomes.push_back({refusal, sink.begun, sink.ended});
+  }
   done = true;
   toucher.join();
   EXPECT_EQ(outcomes[0].refusal, Message::Changed);
@@ -529,6 +631,9 @@ TEST(Pipeline, AFileChangedWhileReadNeverCompletes) {
   EXPECT_FALSE(outcomes[2].ended);
   EXPECT_EQ(outcomes[3].refusal, Message::Changed);
   EXPECT_FALSE(outcomes[3].begun);
+  EXPECT_EQ(outcomes[4].refusal, Message::Changed);
+  EXPECT_TRUE(outcomes[4].begun);
+  EXPECT_FALSE(outcomes[4].ended);
 }
 
 }  // namespace
