@@ -8,6 +8,7 @@
 #include "cli/report.h"
 #include "content/data_uri.h"
 #include "convert/messages.h"
+#include "convert/parallel.h"
 #include "convert/quote.h"
 #include "platform/console.h"
 
@@ -76,14 +77,16 @@ bool ByteOutput::Finish() {
   return stream_.Finish();
 }
 
-int RunDecode(const Options& options) {
+int RunDecode(const Options& options, int workers) {
   // As for encoding: the -o file takes FILE's place only when every input was decoded.
   OutputTarget target;
   if (!target.Open(options.output)) return 1;
 
   int status = 0;
   {
-    convert::Pipeline pipeline({convert::kWholeBytes, options.max_size});
+    // A URI read whole is read on the workers; its decoding goes in order, on this thread.
+    const convert::ParallelReading reading(workers);
+    convert::Pipeline pipeline({convert::kWholeBytes, options.max_size}, &reading);
     ByteOutput output(target.handle());
     for (const platform::Path& input : options.files) {
       const bool standard_input = IsDash(input);

@@ -45,7 +45,8 @@ class ByteOutput final : public convert::Sink {
   std::size_t held_at_ = 0;
 };
 
-// Decodes every input of options (whose decode is set); the exit status.
-int RunDecode(const Options& options);
+// Decodes every input of options (whose decode is set), a long file read on `workers` threads;
+// the exit status.
+int RunDecode(const Options& options, int workers);
 
 }  // namespace cli

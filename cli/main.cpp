@@ -199,7 +199,9 @@ int Main(const std::vector<platform::Path>& args) {
     case cli::Options::Action::Convert:
       break;
   }
-  if (options.decode) return cli::RunDecode(options);
+  if (options.decode) {
+    return cli::RunDecode(options, options.threads > 0 ? options.threads : DefaultThreads());
+  }
   if (options.inline_document) return cli::RunInline(options);
   return RunCli(options);
 }

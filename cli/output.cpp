@@ -1,9 +1,14 @@
 #include "cli/output.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <new>
+#include <utility>
 
 #include "convert/messages.h"
 #include "platform/console.h"
+#include "platform/memory.h"
+#include "platform/output.h"
 #include "platform/text.h"
 
 namespace cli {
@@ -138,7 +143,9 @@ LineOutput::LineOutput(Wrapping wrapping, std::optional<std::intptr_t> handle, S
       shape_(shape),
       stream_(handle, kPieceBytes, workers > 1 ? std::min(workers + 1, 6) : 3) {}
 
-LineOutput::~LineOutput() = default;
+LineOutput::~LineOutput() {
+  FreeGift();
+}
 
 void LineOutput::NewLine(std::string name) {
   line_open_ = false;
@@ -176,24 +183,40 @@ void LineOutput::Head(const std::uint8_t* in, std::size_t n) {
 void LineOutput::Begin(const convert::Format& format, std::optional<std::uint64_t> input_length) {
   const std::string_view start = start_;
   const std::string_view prefix = shape_.raw ? std::string_view() : format.prefix;
-  // The longest end: the size's digits are not known before End.
-  const std::size_t end_size =
-      EndText(shape_.size ? std::optional(content::ImageSize{UINT32_MAX, UINT32_MAX})
-                          : std::nullopt)
-          .size();
-  const std::size_t most =
-      input_length && *input_length <= kDirectBytes
-          ? start.size() + prefix.size() +
-                convert::MostText(format.encoding, static_cast<std::size_t>(*input_length)) +
-                end_size
-          : SIZE_MAX;
-  direct_ = !stream_.threaded() && most <= kDirectBytes;
+  direct_ = !stream_.threaded() && input_length &&
+            *input_length <= (stream_.gifts() ? kDirectGiftBytes : convert::kWholeBytes);
   if (direct_) {
-    // A short line goes out in one write, with no thread to start.
-    if (direct_line_.size() < most) direct_line_.resize(most);
-    std::uint8_t* at = std::copy(start.begin(), start.end(), direct_line_.data());
+    // Room for the whole line when it fits in one write (counted with the longest end its size
+    // could give, which is not known before End), else for one write's worth.
+    const std::size_t head = start.size() + prefix.size();
+    const std::size_t end_size =
+        EndText(shape_.size ? std::optional(content::ImageSize{UINT32_MAX, UINT32_MAX})
+                            : std::nullopt)
+            .size();
+    const std::size_t line =
+        head +
+        convert::MostText(format.encoding, static_cast<std::size_t>(std::min<std::uint64_t>(
+                                               *input_length, kDirectBytes))) +
+        end_size;
+    FreeGift();
+    sent_ = 0;
+    gift_ = stream_.gifts() && line > kDirectBytes;
+    if (gift_) {
+      // The whole line (input_length is at most kDirectGiftBytes here), and room for the last
+      // Room's asking more than is filled.
+      line_size_ = head + convert::MostText(format.encoding, *input_length) + end_size +
+                   kDirectBytes + platform::kPageBytes;
+      line_ = static_cast<std::uint8_t*>(platform::AllocatePages(line_size_));
+      if (line_ == nullptr) throw std::bad_alloc();
+    } else {
+      const std::size_t room = std::max(head, std::min(line, kDirectBytes));
+      if (direct_line_.size() < room) direct_line_.resize(room);
+      line_ = direct_line_.data();
+      line_size_ = direct_line_.size();
+    }
+    std::uint8_t* at = std::copy(start.begin(), start.end(), line_);
     at = std::copy(prefix.begin(), prefix.end(), at);
-    direct_at_ = static_cast<std::size_t>(at - direct_line_.data());
+    direct_at_ = static_cast<std::size_t>(at - line_);
     return;
   }
   Writer& w = stream_.writer();
@@ -202,8 +225,42 @@ void LineOutput::Begin(const convert::Format& format, std::optional<std::uint64_
   w.Put(prefix);
 }
 
+void LineOutput::WriteHeld(bool all) {
+  if (!gift_) {
+    line_open_ = true;
+    const std::size_t n = std::exchange(direct_at_, 0);
+    if (!stream_.WriteDirect(line_, n)) throw WriteFailed{};
+    return;
+  }
+  // The line's pages start at line_: whole ones end at a multiple of their size.
+  const std::size_t upto =
+      all ? direct_at_ : direct_at_ / platform::kPageBytes * platform::kPageBytes;
+  if (upto <= sent_) return;
+  line_open_ = true;
+  const std::size_t from = std::exchange(sent_, upto);
+  if (!stream_.GiftDirect(line_ + from, upto - from)) throw WriteFailed{};
+}
+
+void LineOutput::FreeGift() noexcept {
+  if (gift_ && line_ != nullptr) platform::FreePages(line_, line_size_);
+  if (gift_) line_ = nullptr;
+  gift_ = false;
+}
+
 std::uint8_t* LineOutput::Room(std::size_t n) {
-  if (direct_) return direct_line_.data() + direct_at_;
+  if (direct_ && gift_) {
+    if (direct_at_ - sent_ >= kDirectBytes) WriteHeld(false);
+    return line_ + direct_at_;
+  }
+  if (direct_) {
+    if (direct_at_ + n > direct_line_.size()) {
+      if (direct_at_ > 0) WriteHeld();
+      if (direct_line_.size() < n) direct_line_.resize(n);
+      line_ = direct_line_.data();
+      line_size_ = direct_line_.size();
+    }
+    return line_ + direct_at_;
+  }
   std::uint8_t* room = stream_.Room(n);
   if (room == nullptr) throw WriteFailed{};
   return room;
@@ -238,12 +295,11 @@ void LineOutput::End() {
   const std::string end = EndText(size_);
   ++lines_;
   if (direct_) {
-    std::uint8_t* at = std::copy(end.begin(), end.end(), direct_line_.data() + direct_at_);
-    line_open_ = true;
-    if (!stream_.WriteDirect(direct_line_.data(),
-                             static_cast<std::size_t>(at - direct_line_.data()))) {
-      throw WriteFailed{};
-    }
+    std::uint8_t* at = Room(end.size());
+    std::copy(end.begin(), end.end(), at);
+    direct_at_ += end.size();
+    WriteHeld();
+    FreeGift();
     return;
   }
   stream_.Flush();
@@ -263,7 +319,15 @@ void LineOutput::CloseObject() {
 }
 
 void LineOutput::Abandon() {
-  if (!direct_) stream_.Flush();
+  if (!direct_) {
+    stream_.Flush();
+  } else if (line_open_) {
+    try {
+      WriteHeld();
+    } catch (const WriteFailed&) {  // told by Finish
+    }
+  }
+  FreeGift();
 }
 
 bool LineOutput::Finish() {

@@ -49,8 +49,14 @@ std::u16string RuleBaseName(const platform::Path& file);
 
 class LineOutput final : public convert::Sink {
  public:
-  // Lines up to this size are written in one call, with no thread.
-  static constexpr std::size_t kDirectBytes = std::size_t{1} << 20;
+  // The line of an input read whole (up to convert::kWholeBytes, so known to be whole before
+  // its first byte goes out) is written on this thread as it is made, in writes of about this
+  // size, so that a reader takes the first while the rest is made; a short line in one write.
+  static constexpr std::size_t kDirectBytes = std::size_t{64} << 10;
+  // Into a pipe that takes pages instead of copies, the line of a longer input goes through the
+  // writer all the same: its thread hands the pages over while this one encodes, which beats
+  // copying into the pipe here from a few MiB on.
+  static constexpr std::size_t kDirectGiftBytes = std::size_t{4} << 20;
   // The text of a piece the writer takes: 4 MiB.
   static constexpr std::size_t kPieceBytes = convert::Sink::kMostRoom;
 
@@ -103,9 +109,23 @@ class LineOutput final : public convert::Sink {
   std::optional<content::ImageSize> size_;
   std::size_t lines_ = 0;  // lines ended
   OutputStream stream_;    // the writer made on the first line long enough to need it
-  bool direct_ = false;    // the current line is put together in direct_line_
+  // Gives the output what the current line holds and has not given yet: all of it, or (when
+  // handing pages over) its whole pages, whose bytes are then never written again. Throws
+  // WriteFailed.
+  void WriteHeld(bool all = true);
+  // Gives back the fresh pages of a line handed over page by page.
+  void FreeGift() noexcept;
+
+  bool direct_ = false;  // the current line goes out from line_, on this thread
   std::vector<std::uint8_t> direct_line_;
-  std::size_t direct_at_ = 0;
+  // Where the current line is held: direct_line_, reused line after line and written from its
+  // start again after each write, or, into a pipe that takes pages, fresh pages for the whole
+  // line, handed over as it is made (gift_).
+  std::uint8_t* line_ = nullptr;
+  std::size_t line_size_ = 0;
+  std::size_t direct_at_ = 0;  // the end of what is made
+  std::size_t sent_ = 0;       // with gift_: how much of it is handed over
+  bool gift_ = false;
   bool line_open_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "cli/writer.h"
 
+#include <algorithm>
 #include <new>
 
 #include "cli/report.h"
@@ -8,7 +9,11 @@
 namespace cli {
 
 Writer::Writer(platform::StdOut& out, std::size_t piece_bytes, int buffers)
-    : out_(out), piece_bytes_(piece_bytes), gifts_(out.gifts()), free_slots_(buffers) {
+    : out_(out),
+      piece_bytes_(piece_bytes),
+      gifts_(out.gifts()),
+      buffers_(buffers),
+      free_slots_(buffers) {
   thread_ = std::thread([this] { Loop(); });
 }
 
@@ -22,9 +27,10 @@ Writer::~Writer() {
   for (std::uint8_t* b : spare_) platform::FreeLarge(b, piece_bytes_);
 }
 
-std::uint8_t* Writer::Acquire() {
+std::uint8_t* Writer::Acquire(int most) {
+  const int keep_free = buffers_ - std::min(most, buffers_);
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return failed_ || free_slots_ > 0; });
+  changed_.wait(lock, [&] { return failed_ || free_slots_ > keep_free; });
   if (failed_) return nullptr;
   --free_slots_;
   if (!spare_.empty()) {
@@ -136,7 +142,7 @@ Writer& OutputStream::writer() {
 std::uint8_t* OutputStream::Room(std::size_t n) {
   if (piece_ != nullptr && piece_at_ + n > piece_bytes_) Flush();
   if (piece_ == nullptr) {
-    piece_ = writer().Acquire();
+    piece_ = writer().Acquire(kOneFillerBuffers);
     if (piece_ == nullptr) return nullptr;
     piece_at_ = 0;
   }
@@ -152,6 +158,11 @@ void OutputStream::Flush() {
 
 bool OutputStream::WriteDirect(const std::uint8_t* data, std::size_t n) {
   if (!direct_failed_ && !out_.Write(data, n)) direct_failed_ = true;
+  return !direct_failed_;
+}
+
+bool OutputStream::GiftDirect(const std::uint8_t* data, std::size_t n) {
+  if (!direct_failed_ && !out_.Gift(data, n)) direct_failed_ = true;
   return !direct_failed_;
 }
 

@@ -2,6 +2,7 @@
 // the next piece of a file overlap with writing this one. Pieces go out in the order given.
 #pragma once
 
+#include <climits>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -28,9 +29,10 @@ class Writer {
 
   std::size_t piece_bytes() const { return piece_bytes_; }
 
-  // A buffer of piece_bytes() to fill, waiting while every buffer is queued; nullptr when a
-  // write has failed. Throws std::bad_alloc when no memory is left. Any thread may ask.
-  std::uint8_t* Acquire();
+  // A buffer of piece_bytes() to fill, waiting while every buffer is queued, or `most` of them
+  // are out (filled, queued or being written) when it is less; nullptr when a write has
+  // failed. Throws std::bad_alloc when no memory is left. Any thread may ask.
+  std::uint8_t* Acquire(int most = INT_MAX);
   // Queues the first n bytes of a buffer from Acquire; the buffer is not touched again.
   void Submit(std::uint8_t* buffer, std::size_t n);
   // Gives back a buffer from Acquire unwritten; any thread.
@@ -54,6 +56,7 @@ class Writer {
   platform::StdOut& out_;
   const std::size_t piece_bytes_;
   const bool gifts_;
+  const int buffers_;
   int free_slots_;
   std::vector<std::uint8_t*> spare_;  // written buffers to fill again (not when gifting)
   std::deque<Piece> queue_;
@@ -79,16 +82,23 @@ class OutputStream {
 
   // Whether the writer has been made: from then on everything goes through it, in order.
   bool threaded() const { return writer_ != nullptr; }
+  // True when the output is a pipe that takes pages instead of copies of them.
+  bool gifts() const { return out_.gifts(); }
   Writer& writer();
   // Room for n bytes (at most piece_bytes) in the piece being filled, the full one handed over
-  // first; nullptr when a write has failed.
+  // first; nullptr when a write has failed. One thread fills these pieces, so no more than
+  // kOneFillerBuffers are out at once: one filled, one written, one waiting.
   std::uint8_t* Room(std::size_t n);
+  static constexpr int kOneFillerBuffers = 3;
   void Filled(std::size_t n) { piece_at_ += n; }
   // Hands over the piece being filled, if there is one.
   void Flush();
   // Writes in one call, with no thread (before the writer is made); false when this write or
   // an earlier one failed.
   bool WriteDirect(const std::uint8_t* data, std::size_t n);
+  // The same, handing the pages under data[0..n) to the pipe (gifts() must be true): they come
+  // from platform::AllocatePages and are never written again.
+  bool GiftDirect(const std::uint8_t* data, std::size_t n);
   // Waits for everything to be written; false (with the reason on standard error) when a
   // write failed.
   bool Finish();

@@ -16,13 +16,163 @@
 
 namespace convert {
 
+bool ParallelReading::ReadWhole(platform::InputFile& file, std::uint8_t* in, std::size_t n) const {
+  if (workers_ <= 1 || n < kParallelBytes) return false;
+  // Stretches of whole huge pages, so that each thread faults in pages of its own.
+  constexpr std::size_t kAlign = platform::kHugePageBytes;
+  const std::size_t most = static_cast<std::size_t>(workers_);
+  const std::size_t stretch = ((n + most - 1) / most + kAlign - 1) / kAlign * kAlign;
+  const std::size_t count = (n + stretch - 1) / stretch;
+  struct Read {
+    std::size_t want = 0, got = 0;
+    std::exception_ptr failure;
+  };
+  std::vector<Read> reads(count);
+  const auto read = [&](std::size_t k) {
+    const std::size_t at = k * stretch;
+    reads[k].want = std::min(stretch, n - at);
+    try {
+      reads[k].got = file.ReadFullAt(in + at, reads[k].want, at);
+    } catch (...) {
+      reads[k].failure = std::current_exception();
+    }
+  };
+  // This thread reads the first stretch; a stretch whose thread does not start, it reads too.
+  std::vector<std::thread> threads;
+  std::vector<std::size_t> here = {0};
+  for (std::size_t k = 1; k < count; ++k) {
+    try {
+      threads.emplace_back(read, k);
+    } catch (const std::system_error&) {
+      here.push_back(k);
+    }
+  }
+  for (const std::size_t k : here) read(k);
+  for (std::thread& t : threads) t.join();
+  for (const Read& r : reads) {
+    if (r.failure) std::rethrow_exception(r.failure);
+  }
+  for (const Read& r : reads) {
+    if (r.got != r.want) file.ThrowNotWhole();
+  }
+  file.ExpectEndAt(n);
+  return true;
+}
+
+void ParallelReading::ReadAhead(platform::InputFile& file, std::size_t n, const std::uint8_t* in,
+                                std::size_t first, Transform& transform, Sink& sink) const {
+  // The first bytes were read before the transform started: they go first, as they are.
+  if (first == n) file.ExpectEndAt(n);
+  transform.Feed(in, first, sink);
+  if (first == n) return;
+  const std::size_t rest = n - first;
+  const std::size_t count = (rest + kAheadBytes - 1) / kAheadBytes;
+  // Buffers enough for each worker to read one piece while this thread transforms another.
+  const std::size_t slots = std::min(count, static_cast<std::size_t>(workers_) + 1);
+  struct Piece {
+    bool ready = false;
+    std::size_t want = 0, got = 0;
+    std::exception_ptr failure;
+  };
+  std::vector<Piece> pieces(count);
+  std::vector<std::uint8_t*> buffers(slots, nullptr);
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::size_t next = 0;  // the first piece no worker has taken
+  std::size_t fed = 0;   // the pieces transformed: their buffers may be read into again
+  bool stopping = false;
+
+  const auto work = [&] {
+    for (;;) {
+      std::size_t k = 0;
+      {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return stopping || next == count || next < fed + slots; });
+        if (stopping || next == count) return;
+        k = next++;
+      }
+      Piece piece{true, std::min(kAheadBytes, rest - k * kAheadBytes), 0, nullptr};
+      try {
+        piece.got = file.ReadFullAt(buffers[k % slots], piece.want, first + k * kAheadBytes);
+      } catch (...) {
+        piece.failure = std::current_exception();
+      }
+      std::lock_guard lock(mutex);
+      pieces[k] = piece;
+      changed.notify_all();
+    }
+  };
+  std::vector<std::thread> threads;
+  const auto stop = [&] {
+    {
+      std::lock_guard lock(mutex);
+      stopping = true;
+    }
+    changed.notify_all();
+    for (std::thread& t : threads) t.join();
+    for (std::uint8_t* b : buffers) platform::FreePages(b, kAheadBytes);
+  };
+  try {
+    for (std::uint8_t*& b : buffers) {
+      b = static_cast<std::uint8_t*>(platform::AllocatePages(kAheadBytes));
+      if (b == nullptr) throw std::bad_alloc();
+    }
+    for (int i = 0; i < workers_ && static_cast<std::size_t>(i) < count; ++i) {
+      try {
+        threads.emplace_back(work);
+      } catch (const std::system_error&) {
+        break;  // the system has no more threads to give: those started read it all
+      }
+    }
+    if (threads.empty()) throw std::bad_alloc();
+    for (std::size_t k = 0; k < count; ++k) {
+      Piece piece;
+      {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return pieces[k].ready; });
+        piece = pieces[k];
+      }
+      if (piece.failure) std::rethrow_exception(piece.failure);
+      if (piece.got != piece.want) file.ThrowNotWhole();
+      // Before the last piece: a changed file never completes.
+      if (k + 1 == count) file.ExpectEndAt(n);
+      transform.Feed(buffers[k % slots], piece.got, sink);
+      {
+        std::lock_guard lock(mutex);
+        fed = k + 1;
+      }
+      changed.notify_all();
+    }
+  } catch (...) {
+    stop();
+    throw;
+  }
+  stop();
+}
+
 bool ParallelReading::Stream(platform::InputFile& file, std::size_t n, std::uint8_t* in,
-                             std::size_t /*first*/, Transform& transform, Sink& sink) const {
+                             std::size_t first_bytes, Transform& transform, Sink& sink) const {
   const std::size_t piece_bytes = transform.ApartBytes();
-  if (workers_ <= 1 || n < kParallelBytes || piece_bytes == 0) return false;
+  if (workers_ <= 1 || n < kParallelBytes) return false;
+  if (piece_bytes == 0) {
+    ReadAhead(file, n, in, first_bytes, transform, sink);
+    return true;
+  }
   const std::uint8_t* const first = in;
   const std::size_t count = (n + piece_bytes - 1) / piece_bytes;
   constexpr std::size_t kReadBytes = Pipeline::kReadBytes;
+  // Where the workers write their pieces themselves, when the sink has room for all of them in
+  // one place and the transform knows each one's length before it is made; else each piece
+  // goes into a buffer from TakePiece.
+  const std::size_t piece_text = transform.ApartText(piece_bytes);
+  const std::size_t all_text =
+      piece_text == 0
+          ? 0
+          : (count - 1) * piece_text + transform.ApartText(n - (count - 1) * piece_bytes);
+  std::uint8_t* const place = piece_text == 0 ? nullptr : sink.Place(all_text);
+  const auto give_back = [&](std::uint8_t* text) noexcept {
+    if (place == nullptr && text != nullptr) sink.DropPiece(text);
+  };
 
   // A piece's text once a worker has made it, or why it could not be made.
   struct Made {
@@ -58,7 +208,7 @@ bool ParallelReading::Stream(platform::InputFile& file, std::size_t n, std::uint
       // buffers that later pieces hold can never keep it waiting.
       std::uint8_t* text = nullptr;
       try {
-        text = sink.TakePiece();
+        if (place == nullptr) text = sink.TakePiece();
       } catch (...) {
         std::lock_guard lock(mutex);
         if (!no_room) no_room = std::current_exception();
@@ -69,11 +219,12 @@ bool ParallelReading::Stream(platform::InputFile& file, std::size_t n, std::uint
       {
         std::lock_guard lock(mutex);
         if (stopping || next == count) {
-          sink.DropPiece(text);
+          give_back(text);
           break;
         }
         k = next++;
       }
+      if (place != nullptr) text = place + k * piece_text;
       const std::size_t start = k * piece_bytes;
       const std::size_t end = std::min(n, start + piece_bytes);
       Made piece{true, text, 0, nullptr};
@@ -96,7 +247,7 @@ bool ParallelReading::Stream(platform::InputFile& file, std::size_t n, std::uint
       }
       std::lock_guard lock(mutex);
       if (stopping) {
-        sink.DropPiece(text);
+        give_back(text);
         break;
       }
       made[k] = piece;
@@ -119,7 +270,7 @@ bool ParallelReading::Stream(platform::InputFile& file, std::size_t n, std::uint
       }
     }
     // Given back before the join: a worker waiting for a buffer gets one, sees the stop and ends.
-    for (std::uint8_t* text : unwanted) sink.DropPiece(text);
+    for (std::uint8_t* text : unwanted) give_back(text);
     for (std::thread& t : threads) t.join();
   };
   try {
@@ -140,7 +291,7 @@ bool ParallelReading::Stream(platform::InputFile& file, std::size_t n, std::uint
         piece = std::exchange(made[k], Made{true, nullptr, 0, nullptr});
       }
       if (piece.failure) {
-        sink.DropPiece(piece.text);
+        give_back(piece.text);
         std::rethrow_exception(piece.failure);
       }
       if (k + 1 == count) {
@@ -149,11 +300,15 @@ bool ParallelReading::Stream(platform::InputFile& file, std::size_t n, std::uint
         try {
           file.ExpectEndAt(n);
         } catch (...) {
-          sink.DropPiece(piece.text);
+          give_back(piece.text);
           throw;
         }
       }
-      sink.PutPiece(piece.text, piece.size);
+      if (place == nullptr) {
+        sink.PutPiece(piece.text, piece.size);
+      } else {
+        sink.Filled(piece.size);  // in its place already
+      }
     }
   } catch (...) {
     stop();

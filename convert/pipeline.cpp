@@ -12,10 +12,13 @@
 namespace convert {
 namespace {
 
-// The input of one Room: a piece whose text, with the bytes the codec carries, fits kMostRoom.
-constexpr std::size_t kBase64Step = (Sink::kMostRoom / 4 - 1) * 3;
+// The text of one Room: small enough to stay in the cache until the sink writes it, so that a
+// sink that writes as it goes starts early and its reader works alongside the encoding.
+constexpr std::size_t kStepText = std::size_t{64} << 10;
+// The input of one Room: a piece whose text, with the bytes the codec carries, fits kStepText.
+constexpr std::size_t kBase64Step = (kStepText / 4 - 1) * 3;
 // A percent-encoded byte takes up to three characters.
-constexpr std::size_t kPercentStep = Sink::kMostRoom / 3;
+constexpr std::size_t kPercentStep = kStepText / 3;
 
 }  // namespace
 
@@ -131,7 +134,7 @@ void Pipeline::FileInto(const platform::Path& path, Transform& transform, Sink& 
 
   if (n <= std::min(limits_.whole_bytes, kMostWholeBytes)) {
     std::uint8_t* in = buffer_.Get(n);
-    file.ReadExactly(in, n);
+    if (reading_ == nullptr || !reading_->ReadWhole(file, in, n)) file.ReadExactly(in, n);
     transform.Whole(in, n, length, sink);
     sink.End();
     return;

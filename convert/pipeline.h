@@ -55,6 +55,12 @@ class Sink {
   virtual void PutPiece(std::uint8_t* piece, std::size_t n);
   // Gives back a buffer from TakePiece whose output is not wanted; any thread.
   virtual void DropPiece(std::uint8_t* piece) noexcept;
+  // For a sink that holds its whole output in one place (the window's result block): room for
+  // the next n bytes of output at once, for the parallel read's workers to write their pieces
+  // in where they go while this thread hands them over in order, each by Filled alone (with
+  // no Room before it). nullptr when there is no such room: the pieces then come through
+  // TakePiece.
+  virtual std::uint8_t* Place(std::size_t /*n*/) { return nullptr; }
 
   static constexpr std::size_t kMostRoom = std::size_t{4} << 20;
 };
@@ -89,6 +95,9 @@ class Transform {
                             bool /*last*/) const {
     return 0;
   }
+  // The exact length of Apart's output for a piece of n bytes (ApartBytes(), or a shorter last
+  // one); 0 when it is not known before the piece is made.
+  virtual std::size_t ApartText(std::size_t /*n*/) const { return 0; }
 };
 
 // What encoding needs decided about one input, by whoever knows what the input is: its format,
@@ -139,6 +148,7 @@ class UriEncoder final : public Transform {
   std::size_t ApartBytes() const override { return Sink::kMostRoom / 4 * 3; }
   std::size_t Apart(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
                     bool last) const override;
+  std::size_t ApartText(std::size_t n) const override { return encoder::EncodeRoom(n); }
 
  private:
   // Gives the sink its Begin and starts the Base64.
@@ -158,8 +168,9 @@ struct Limits {
 
 class Pipeline;
 
-// How the pieces of a file too long to read whole are read and transformed. The pipeline does it
-// on its own thread unless it is handed another way (ParallelReading's workers).
+// How a file read whole is read, and how the pieces of one too long to read whole are read and
+// transformed. The pipeline does both on its own thread unless it is handed another way
+// (ParallelReading's workers).
 class Reading {
  public:
   virtual ~Reading() = default;
@@ -169,6 +180,13 @@ class Reading {
   // having done nothing, to leave the file to the pipeline's own thread.
   virtual bool Stream(platform::InputFile& file, std::size_t n, std::uint8_t* in, std::size_t first,
                       Transform& transform, Sink& sink) const = 0;
+  // Fills in[0..n) with the whole file, which is checked to end there unchanged before this
+  // returns, as InputFile::ReadExactly does. False, having done nothing, to leave the file to
+  // the pipeline's own thread.
+  virtual bool ReadWhole(platform::InputFile& /*file*/, std::uint8_t* /*in*/,
+                         std::size_t /*n*/) const {
+    return false;
+  }
 };
 
 class Pipeline {

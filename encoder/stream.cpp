@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "encoder/alphabet.h"
@@ -29,6 +30,11 @@ struct Classes {
 constexpr Classes kClasses{};
 
 constexpr std::uint64_t kOnes = 0x0101010101010101;
+
+// The widths of wrapped lines that are gathered for the kernel: shorter ones gain little, and a
+// longer one leaves the kernel seldom enough.
+constexpr std::size_t kLeastWidth = 16;
+constexpr std::size_t kMostWidth = 1024;
 
 // The 8 bytes at p as one word (in memory order, whatever the machine's byte order).
 inline std::uint64_t Word(const std::uint8_t* p) {
@@ -81,6 +87,36 @@ std::size_t SkipSpace(const std::uint8_t* in, std::size_t i, std::size_t n) {
   }
   while (i < n && kClasses.of[in[i]] == kSpace) ++i;
   return i;
+}
+
+// Text wrapped in lines of `width` characters (a multiple of 4), each followed by the same line
+// end brk[0..brk_n), from the start of a line at in + i: its lines are gathered into a buffer
+// without their ends, so that the kernel decodes many of them in one call instead of leaving
+// at every line end. Stops at the start of the first line that does not end so, or that holds
+// a character outside the alphabet, for the caller to go on there; its index. out, which does
+// not overlap in, moves past the bytes written (whole lines' bytes; past them, those of part of
+// a bad line may be written too).
+std::size_t Lines(DecodeFn decode, const std::uint8_t* in, std::size_t i, std::size_t n,
+                  std::size_t width, const std::uint8_t* brk, std::size_t brk_n,
+                  std::uint8_t*& out) {
+  constexpr std::size_t kGathered = std::size_t{16} << 10;
+  alignas(64) std::uint8_t gathered[kGathered];
+  const std::size_t step = width + brk_n;
+  const std::size_t most = kGathered / width;
+  for (;;) {
+    std::size_t lines = 0;
+    for (std::size_t at = i; lines < most && at + step <= n; at += step, ++lines) {
+      if (in[at + width] != brk[0] || (brk_n == 2 && in[at + width + 1] != brk[1])) break;
+      std::memcpy(gathered + lines * width, in + at, width);
+    }
+    if (lines == 0) return i;
+    const std::size_t size = lines * width;
+    const std::size_t good = decode(gathered, size, out);
+    const std::size_t whole = good == size ? lines : good / width;
+    out += whole * width / 4 * 3;
+    i += whole * step;
+    if (whole < lines) return i;
+  }
 }
 
 // Writes the group of the three bytes b[0..3) to out.
@@ -192,6 +228,11 @@ DecodeResult Decode(DecodeState& s, const std::uint8_t* in, std::size_t n, std::
   const std::uint64_t offset = s.offset;
   std::uint64_t pad_at = s.pad_at;
   std::uint8_t* o = out;
+  // Where the last run of white space ended, and whether out lies clear of in, so that wrapped
+  // lines may be gathered (Lines).
+  std::size_t line_begin = 0;
+  const auto address = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p); };
+  const bool apart = address(out) + DecodeRoom(n) <= address(in) || address(out) >= address(in + n);
   // Puts the locals back and makes the result.
   const auto end = [&](DecodeStatus status, std::size_t read, std::uint64_t at) {
     std::copy(carry, carry + 4, s.carry);
@@ -236,7 +277,16 @@ DecodeResult Decode(DecodeState& s, const std::uint8_t* in, std::size_t n, std::
       ++i;
     } else if (cls == kSpace) {
       if (strict) return end(DecodeStatus::Bad, i, at);
+      // A line of whole groups that ends in one or two bytes of white space may be the first of
+      // many of the same width (what base64 writes, 76 columns; MIME's own line ends).
+      const std::size_t width = i - line_begin, brk = i;
       i = SkipSpace(in, i, n);
+      line_begin = i;
+      if (apart && carried == 0 && pads == 0 && width % 4 == 0 && width >= kLeastWidth &&
+          width <= kMostWidth && i - brk <= 2) {
+        i = Lines(decode, in, i, n, width, in + brk, i - brk, o);
+        line_begin = i;
+      }
     } else if (cls == kPad) {
       if (strict) {
         // "=" only in the third and fourth places of a group, and only until it is whole.

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <thread>
 #include <utility>
 
 #include "convert/checks.h"
+#include "convert/parallel.h"
 #include "convert/pipeline.h"
 #include "generate/modBase64.h"
 
@@ -50,6 +52,11 @@ class ResultSink final : public convert::Sink {
     at_ = std::copy(format.prefix.begin(), format.prefix.end(), block_.data());
   }
   std::uint8_t* Room(std::size_t /*n*/) override { return reinterpret_cast<std::uint8_t*>(at_); }
+  // The workers write the text of a long file straight into the block.
+  std::uint8_t* Place(std::size_t n) override {
+    if (n > static_cast<std::size_t>(block_.data() + block_.size() - at_)) return nullptr;
+    return reinterpret_cast<std::uint8_t*>(at_);
+  }
   void Filled(std::size_t n) override { at_ += n; }
   void End() override {}
 
@@ -63,6 +70,13 @@ class ResultSink final : public convert::Sink {
   std::size_t prefix_ = 0;
   char* at_ = nullptr;
 };
+
+// Threads for a long file: one per core, up to four, where reading the page cache and encoding
+// stop getting faster.
+int Workers() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 1 : static_cast<int>(std::min(cores, 4u));
+}
 
 }  // namespace
 
@@ -92,7 +106,8 @@ void Run(Host& host) {
   try {
     modBase64::NewEncoder();
     ResultSink sink(std::move(last));
-    convert::Pipeline pipeline({});
+    static const convert::ParallelReading reading(Workers());
+    convert::Pipeline pipeline({}, &reading);
     convert::FixedPlan plan(checked.format);
     convert::UriEncoder encoding(plan);
     pipeline.ConvertFile(checked.path, encoding, sink);

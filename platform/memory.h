@@ -39,6 +39,11 @@ void ReleasePages(void* p, std::size_t n, std::size_t offset) noexcept;
 // Asks for huge pages for the part of bytes 0 to n at p that whole huge pages cover: a large
 // buffer then takes far fewer faults as it is first written. Nothing where there is no such advice.
 void AdviseHugePages(void* p, std::size_t n) noexcept;
+// Fresh pages straight from the system, uninitialised, or nullptr: from 256 KiB on a run of
+// whole huge pages aligned to 2 MiB, where one fault and one clear cost less than the small
+// pages' faults. Given back with UnmapPages and the same n.
+void* MapPages(std::size_t n) noexcept;
+void UnmapPages(void* p, std::size_t n) noexcept;
 #endif
 
 // A cap on the bytes of large buffers alive at once, so that tests can run out of memory at a

@@ -11,7 +11,43 @@ namespace {
 constexpr std::size_t kMapThreshold = std::size_t{4} << 20;
 constexpr std::size_t kPage = kPageBytes;
 constexpr std::size_t kAlignFrom = 64 << 10;
+
+// From this size on, a mapping is a run of whole huge pages: one fault and one 2 MiB clear cost
+// less than the 4 KiB faults of a fresh mapping from about 200 KiB on, and a mapping that is not
+// aligned to 2 MiB gets no huge page at all.
+constexpr std::size_t kHugeFrom = std::size_t{256} << 10;
+constexpr std::size_t kHuge = kHugePageBytes;
+
+// The bytes a mapping of n bytes takes.
+std::size_t MappedBytes(std::size_t n) {
+  return n >= kHugeFrom ? (n + kHuge - 1) / kHuge * kHuge : n;
+}
+
 }  // namespace
+
+void* MapPages(std::size_t n) noexcept {
+  if (n < kHugeFrom) {
+    void* p = ::mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return p == MAP_FAILED ? nullptr : p;
+  }
+  // One huge page more than the size, so that an aligned run lies inside; the rest is unmapped.
+  const std::size_t size = MappedBytes(n);
+  void* p =
+      ::mmap(nullptr, size + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return nullptr;
+  const auto at = reinterpret_cast<std::uintptr_t>(p);
+  const std::uintptr_t begin = (at + kHuge - 1) & ~(std::uintptr_t{kHuge} - 1);
+  if (begin > at) ::munmap(p, begin - at);
+  if (const std::uintptr_t tail = at + kHuge - begin; tail > 0) {
+    ::munmap(reinterpret_cast<void*>(begin + size), tail);
+  }
+  AdviseHugePages(reinterpret_cast<void*>(begin), size);
+  return reinterpret_cast<void*>(begin);
+}
+
+void UnmapPages(void* p, std::size_t n) noexcept {
+  if (p != nullptr) ::munmap(p, MappedBytes(n));
+}
 
 void* AllocateLarge(std::size_t n) noexcept {
   if (!ChargeLarge(n)) return nullptr;
@@ -23,12 +59,8 @@ void* AllocateLarge(std::size_t n) noexcept {
     if (p == nullptr) RefundLarge(n);
     return p;
   }
-  void* p = ::mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) {
-    RefundLarge(n);
-    return nullptr;
-  }
-  AdviseHugePages(p, n);  // 2 MB pages: a 100 MB buffer takes 50 faults, not 25,600
+  void* p = MapPages(n);  // 2 MB pages: a 100 MB buffer takes 50 faults, not 25,600
+  if (p == nullptr) RefundLarge(n);
   return p;
 }
 
@@ -38,7 +70,7 @@ void FreeLarge(void* p, std::size_t n) noexcept {
   if (n < kMapThreshold) {
     std::free(p);
   } else {
-    ::munmap(p, n);
+    UnmapPages(p, n);
   }
 }
 

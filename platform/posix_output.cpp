@@ -20,6 +20,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/memory.h"
 #include "platform/output.h"
 
 namespace platform {
@@ -94,16 +95,11 @@ std::string StdOut::ErrorText() const {
 }
 
 void* AllocatePages(std::size_t n) noexcept {
-  void* p = ::mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) return nullptr;
-#ifdef MADV_HUGEPAGE
-  ::madvise(p, n, MADV_HUGEPAGE);
-#endif
-  return p;
+  return MapPages(n);
 }
 
 void FreePages(void* p, std::size_t n) noexcept {
-  if (p != nullptr) ::munmap(p, n);
+  UnmapPages(p, n);
 }
 
 namespace {

@@ -48,9 +48,23 @@ struct QtBlock final : SharedBytes::Block {
   // A QByteArray handed out (an X transfer still sending it) shares the bytes.
   bool ReadElsewhere() const override { return !bytes.isDetached(); }
   // The pages from offset on read as zeros if touched again; the QByteArray frees them whole.
-  void Release(std::size_t offset) noexcept override { platform::ReleasePages(data, size, offset); }
+  void Release(std::size_t offset) noexcept override {
+    platform::ReleasePages(data, size, offset);
+    released = true;
+  }
+  // Any text that fits, unless it would leave more than half of the memory unused, and never
+  // over given-back pages. It is asked only while no copy of the QByteArray (the clipboard's)
+  // shares it (ReadElsewhere), so its size changes in place, the bytes staying where they are.
+  bool Reuse(std::size_t n) override {
+    if (released || n > charged || n < charged / 2) return false;
+    bytes.resize(static_cast<qsizetype>(n));  // within its capacity: the same bytes
+    data = bytes.data();
+    size = n;
+    return true;
+  }
   QByteArray bytes;
   std::size_t charged = 0;
+  bool released = false;  // some of its pages were given back
 };
 
 // Makes QtBlocks.

@@ -5,7 +5,8 @@
 //   gui_bench [FOLDER]   (scratch files go to FOLDER, by default the temporary folder)
 // With --clipboard, on a real X server (clipboard_bench.sh starts one): from the Generate click
 // to the whole text read back from the clipboard by another process (Copy code clicked, then
-// `xclip -o`), against `base64 -w0 FILE | xclip` read back the same way, at 30 and 100 MiB; and
+// `xclip -o`), against `base64 -w0 FILE | xclip` read back the same way, at 30 and 100 MiB, and
+// at 1 MiB for the first Generate in a fresh window; and
 // the peak memory after two rounds of Generate, Copy code and the read-back at 100 MiB, and
 // with a paste landing while the next Generate runs. With --cli=PATH, also `vellumix-cli --copy`
 // of 30 MiB read back by `xclip -o`, against `base64 -w0 FILE | xclip` read back the same way.
@@ -28,6 +29,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_util.h"
@@ -71,6 +73,52 @@ QByteArray RunPumping(const QString& command) {
 double Median(std::vector<double> runs) {
   std::sort(runs.begin(), runs.end());
   return runs[runs.size() / 2];
+}
+
+// The first Generate in a fresh window, on a 1 MiB file: from the click to the whole text read
+// back by xclip -o (Copy code), against base64 -w0 FILE | xclip read back the same way, the
+// median of interleaved runs, each window made and shown before its click; the two medians.
+std::pair<double, double> FreshWindow(const std::filesystem::path& dir) {
+  const std::size_t size = std::size_t{1} << 20;
+  const std::filesystem::path file = dir / "vellumix-clip-bench-fresh.png";
+  WriteRandom(file, size);
+  const QString name = QString::fromStdString(file.string());
+  const long long expected = 22 + static_cast<long long>((size + 2) / 3 * 4);
+  const QString read_back = QStringLiteral("xclip -selection clipboard -o | wc -c");
+  const QString stock_cmd =
+      QStringLiteral("base64 -w0 '%1' | xclip -selection clipboard -i && %2").arg(name, read_back);
+  std::vector<double> stock_runs, window_runs;
+  for (int i = 0; i < 11; ++i) {
+    QElapsedTimer t;
+    t.start();
+    if (RunPumping(stock_cmd).toLongLong() != expected - 22) std::exit(1);
+    stock_runs.push_back(t.nsecsElapsed() / 1e9);
+
+    const QWidgetList before = QApplication::topLevelWidgets();
+    const auto window = gui::CreateFormWindow(Form1::Layout());
+    Form1 form(*window);
+    window->SetEvents(&form);
+    window->Show();
+    QWidget* top = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->objectName() == QLatin1String("Form1") && !before.contains(w)) top = w;
+    }
+    if (top == nullptr) std::exit(1);
+    QApplication::processEvents();
+    auto* path_box = Find<QLineEdit>(top, "Text2");
+    path_box->setText(name);
+    t.start();
+    Find<QPushButton>(top, "Command1")->click();
+    Find<QPushButton>(top, "Command4")->click();
+    const long long got = RunPumping(read_back).toLongLong();
+    window_runs.push_back(t.nsecsElapsed() / 1e9);
+    if (got != expected) {
+      std::fprintf(stderr, "a fresh window's clipboard held %lld bytes, not %lld\n", got, expected);
+      std::exit(1);
+    }
+  }
+  std::filesystem::remove(file);
+  return {Median(stock_runs), Median(window_runs)};
 }
 
 // Click-to-clipboard against base64 | xclip, and the peaks; 0 on success.
@@ -245,7 +293,15 @@ int main(int argc, char** argv) {
     if (w->objectName() == QLatin1String("Form1")) top = w;
   }
   const std::filesystem::path dir = argc > 1 ? argv[1] : std::filesystem::temp_directory_path();
-  if (clipboard) return ClipboardBench(top, dir, cli);
+  if (clipboard) {
+    const int status = ClipboardBench(top, dir, cli);
+    const auto [stock, fresh] = FreshWindow(dir);
+    std::printf(
+        "The first Generate in a fresh window, 1 MiB, click to the text read back by xclip -o,\n"
+        "against base64 -w0 FILE | xclip read back the same way: %.1f ms vs %.1f ms, %.2f x\n",
+        fresh * 1e3, stock * 1e3, fresh / stock);
+    return status;
+  }
   auto* path_box = Find<QLineEdit>(top, "Text2");
   auto* generate = Find<QPushButton>(top, "Command1");
   auto* result = Find<QAbstractScrollArea>(top, "text1");

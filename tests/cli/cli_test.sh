@@ -90,6 +90,19 @@ head -c 17825795 /dev/urandom >"$tmp/long.gif"
 check "long into a file" cmp -s "$tmp/out" "$tmp/want-long"
 check "long through a pipe" bash -c "'$cli' '$tmp/long.gif' | cmp -s - '$tmp/want-long'"
 
+# The line of a file read whole goes out as it is made: in one write while it fits in 64 KiB
+# (cli::LineOutput::kDirectBytes), else in pieces; into a pipe its pages are handed over, and
+# past 4 MiB (kDirectGiftBytes) through the writer. Around each length, the same bytes into a
+# file and through a pipe.
+for n in 49134 49135 1048577 4194304 4194305; do
+  head -c "$n" /dev/urandom >"$tmp/made.gif"
+  { printf 'data:image/gif;base64,'; base64 -w0 "$tmp/made.gif"; echo; } >"$tmp/want-made"
+  "$cli" "$tmp/made.gif" >"$tmp/out"
+  check "$n bytes into a file" cmp -s "$tmp/out" "$tmp/want-made"
+  check "$n bytes through a pipe" bash -c "'$cli' '$tmp/made.gif' | cmp -s - '$tmp/want-made'"
+  check "$n bytes through a slow pipe" bash -c "'$cli' '$tmp/made.gif' | { sleep 0.2; cat; } | cmp -s - '$tmp/want-made'"
+done
+
 # A long file changed while it streams: the reader takes the first bytes, the file is touched,
 # then the rest is read. The line stays without its newline, the reason is told, the status is
 # 1, and the next file is not started.

@@ -29,6 +29,20 @@ for file in photo.png all.bin long.gif; do
     bash -c "'$cli' -t png '$tmp/$file' | '$cli' -d | cmp -s - '$tmp/$file'"
 done
 
+# A URI of 4 MiB or more read whole is read on several threads (convert::ParallelReading); one
+# wrapped at 76 columns, as base64 writes it, decodes line by line. On 1 and 4 threads, whole
+# and streamed, the same bytes as base64 -d.
+head -c 3145733 /dev/urandom >"$tmp/mid.bin"
+for file in mid.bin long.gif; do
+  for wrap in 0 76; do
+    { printf 'data:;base64,'; base64 -w$wrap "$tmp/$file"; } >"$tmp/uri"
+    for threads in 1 4; do
+      "$cli" -d --threads=$threads "$tmp/uri" >"$tmp/out" 2>"$tmp/err"
+      check "$file wrapped at $wrap on $threads threads" cmp -s "$tmp/out" "$tmp/$file"
+    done
+  done
+done
+
 # Each form an input may take, and what may surround it: the input, then the bytes it holds.
 forms=(
   'data:image/png;base64,SGk='                      'Hi'

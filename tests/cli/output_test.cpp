@@ -1,7 +1,8 @@
 // The names vellumix-cli writes into its output shapes: a file's name as a CSS identifier and as
 // a JSON string, and the name a rule takes after its file. Then the lines themselves, written to
-// real pipes, sockets and files as the read pipeline hands them over: a short line in one call at
-// its end, a long one through the writer in pieces and everything after it behind it, the exact
+// real pipes, sockets and files as the read pipeline hands them over: the line of an input read
+// whole on this thread as it is made (a short one in one call at its end), a streamed one through
+// the writer in pieces and everything after it behind it, the exact
 // bytes of each shape, a cut line without its end, a failed output thrown and told once, and the
 // pieces of several workers in order.
 #include "cli/output.h"
@@ -279,10 +280,12 @@ TEST(LineOutput, AShortLineIsPutTogetherAndWrittenInOneCallAtItsEnd) {
   }
 }
 
-// A line is written in one call when all of it fits in kDirectBytes, counted with the longest end
-// its size could give, since Begin cannot know the size. These lines have that end, and their
-// names and prefixes are such that the longest that fits is exactly kDirectBytes long.
-TEST(LineOutput, ALineIsWrittenInOneCallOnlyWhenAllOfItFitsInDirectBytes) {
+// The line of an input read whole goes out on this thread as it is made: in one write when all
+// of it fits in kDirectBytes, else in writes of at most kDirectBytes as its pieces come, the
+// first before the text has ended once the text passes what one write holds. These lines have
+// the longest end a size gives, and their names and prefixes are such that the longest that
+// fits is exactly kDirectBytes long.
+TEST(LineOutput, AWholeInputsLineGoesOutAsItIsMadeInWritesOfAtMostDirectBytes) {
   const std::string head = PngHead(2147483647, 2147483647);  // the most digits a side has
   const struct {
     const char* name;
@@ -312,35 +315,62 @@ TEST(LineOutput, ALineIsWrittenInOneCallOnlyWhenAllOfItFitsInDirectBytes) {
     const std::size_t most = (LineOutput::kDirectBytes - fixed) / 4 * 3;  // the longest that fits
     const struct {
       const char* name;
-      std::optional<std::uint64_t> length;
+      std::uint64_t length;
       std::size_t text;
-      bool direct;
+      bool out_before_end;  // part of the line is written before End
     } cases[] = {
-        {"fits", most, convert::MostText(convert::Encoding::Base64, most), true},
-        {"one byte more", most + 1, convert::MostText(convert::Encoding::Base64, most + 1), false},
-        {"length unknown", std::nullopt, 100, false},
+        {"fits", most, convert::MostText(convert::Encoding::Base64, most), false},
+        {"one byte more: the end in a write of its own", most + 1,
+         convert::MostText(convert::Encoding::Base64, most + 1), false},
+        {"the text longer than one write", most * 2,
+         convert::MostText(convert::Encoding::Base64, most * 2), true},
+        {"the longest input read whole", convert::kWholeBytes,
+         convert::MostText(convert::Encoding::Base64, convert::kWholeBytes), true},
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(s.name) + ", " + c.name);
       const std::string text = ends::Text("text", c.text);
       const std::string want = s.start + std::string(s.format.prefix) + text + s.end;
-      if (c.direct) {
+      const bool fits = want.size() <= LineOutput::kDirectBytes;
+      if (c.length == most) {
         ASSERT_EQ(want.size(), LineOutput::kDirectBytes);
       }
-      ends::OutFile file;
-      LineOutput out(s.wrapping, file.handle(), s.shape);
-      Start(out, {s.line_name, c.length, text, head, kPart, s.format});
-      EXPECT_EQ(out.line_open(), !c.direct) << "part of the line handed over before its end";
-      if (c.direct) {
-        EXPECT_EQ(file.Text(), "");
+      ends::Packets packets;  // one message per write
+      {
+        LineOutput out(s.wrapping, packets.handle(), s.shape);
+        Start(out, {s.line_name, c.length, text, head, 4096, s.format});
+        EXPECT_EQ(out.line_open(), c.out_before_end);
         out.End();
-        EXPECT_TRUE(ends::Same(file.Text(), want)) << "written by End itself";
-      } else {
-        out.End();
+        EXPECT_TRUE(out.line_open());
+        EXPECT_TRUE(out.Finish());
       }
-      EXPECT_TRUE(out.Finish());
-      EXPECT_TRUE(ends::Same(file.Text(), want));
+      const std::vector<std::string> writes = packets.Close();
+      std::string all;
+      for (const std::string& w : writes) {
+        EXPECT_LE(w.size(), LineOutput::kDirectBytes);
+        all += w;
+      }
+      EXPECT_EQ(writes.size() == 1, fits) << writes.size() << " writes";
+      EXPECT_TRUE(ends::Same(all, want));
     }
+  }
+}
+
+// An input of unknown length, or longer than is read whole, goes through the writer, which is
+// handed the start of its line at once.
+TEST(LineOutput, ALineOfAStreamedInputGoesThroughTheWriter) {
+  for (const std::optional<std::uint64_t> length :
+       {std::optional<std::uint64_t>(), std::optional(std::uint64_t{convert::kWholeBytes} + 1)}) {
+    SCOPED_TRACE(length ? "longer than is read whole" : "length unknown");
+    ends::OutFile file;
+    {
+      LineOutput out(Wrapping::Css, file.handle());
+      Start(out, {"", length, "some text"});
+      EXPECT_TRUE(out.line_open());
+      out.End();
+      EXPECT_TRUE(out.Finish());
+    }
+    EXPECT_EQ(file.Text(), "url(\"data:image/png;base64,some text\")\n");
   }
 }
 
@@ -369,13 +399,19 @@ TEST(LineOutput, LinesAndTextAfterALongLineAreQueuedBehindIt) {
 }
 
 TEST(LineOutput, ACutLineIsHandedOverAsFarAsItGotWithoutItsEnd) {
+  const std::string long_text = ends::Text("cut later", LineOutput::kDirectBytes * 2);
   const struct {
     const char* name;
     std::optional<std::uint64_t> length;
+    std::string text;
+    bool open;        // part of the line was out before the cut
     std::string out;  // what the cut line leaves
   } cases[] = {
-      {"short: nothing was out", 20, ""},
-      {"through the writer", std::nullopt, "<img src=\"data:image/png;base64,cut here"},
+      {"short: nothing was out", 20, "cut here", false, ""},
+      {"read whole, past one write", convert::kWholeBytes, long_text, true,
+       "<img src=\"data:image/png;base64," + long_text},
+      {"through the writer", std::nullopt, "cut here", true,
+       "<img src=\"data:image/png;base64,cut here"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -384,12 +420,13 @@ TEST(LineOutput, ACutLineIsHandedOverAsFarAsItGotWithoutItsEnd) {
     {
       LineOutput out(Wrapping::Html, pipe.handle());
       Write(out, {"", 4, "done"});
-      Start(out, {"", c.length, "cut here"});
-      EXPECT_EQ(out.line_open(), !c.length.has_value());
+      Start(out, {"", c.length, c.text, {}, 4096});
+      EXPECT_EQ(out.line_open(), c.open);
       out.Abandon();
       EXPECT_TRUE(out.Finish());
     }
-    EXPECT_EQ(pipe.Close(), "<img src=\"data:image/png;base64,done\" alt=\"\">\n" + c.out);
+    EXPECT_TRUE(
+        ends::Same(pipe.Close(), "<img src=\"data:image/png;base64,done\" alt=\"\">\n" + c.out));
   }
 }
 

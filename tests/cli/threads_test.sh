@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# vellumix-cli on several threads: files around the length where the workers start give the
-# same bytes as base64 -w0 on every way out, a file changed or cut while the workers read it
+# vellumix-cli on several threads: files around the lengths where the workers start (reading a
+# file whole, and streaming one) give the same bytes as base64 -w0 on every way out, a file changed or cut while the workers read it
 # never completes, and --threads takes 1 to 16 alone.
 set -u
 cli=$1
@@ -12,14 +12,16 @@ scratch tmp
 source "$(dirname "$0")/../support/harness.sh"
 
 mib=$((1 << 20))
-start=$((64 * mib))  # convert::Pipeline::kParallelBytes
+whole=$((4 * mib))       # convert::ParallelReading::kParallelBytes: workers read a file whole
+start=$((16 * mib + 1))  # convert::kWholeBytes + 1: the first length that streams
 head -c $((start + 3 * mib + 2)) /dev/urandom >"$tmp/source"
 printf 'GIF89a' >"$tmp/small.gif"
 small='data:image/gif;base64,R0lGODlh'
 
-# Just below the start (one thread), at it, one byte past it, and a last piece of two bytes
-# after a whole one; each file followed by a short one, which must come out after it.
-for n in $((start - 1)) $start $((start + 1)) $((start + 3 * mib + 2)); do
+# Read whole: just below the length where the workers start (one thread), at it, and the
+# longest; then streamed: the shortest, one byte past it, and a last piece of two bytes after a
+# whole one; each file followed by a short one, which must come out after it.
+for n in $((whole - 1)) $whole $((start - 1)) $start $((start + 1)) $((start + 3 * mib + 2)); do
   head -c $n "$tmp/source" >"$tmp/in.png"
   { printf 'data:image/png;base64,'; base64 -w0 "$tmp/in.png"; echo; echo "$small"; } >"$tmp/want"
   for threads in 1 2 4 ""; do

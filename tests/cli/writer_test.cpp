@@ -117,6 +117,39 @@ TEST(Writer, AcquireWaitsWhileEveryBufferIsOutAndGoesOnWhenOneIsWritten) {
   EXPECT_TRUE(ends::Same(pipe.Close(), first + "second;third;"));
 }
 
+// One thread filling pieces asks for at most a few at once, though the writer has more for
+// workers: it waits while that many are out, and a caller with no such limit still gets one.
+TEST(Writer, AcquireWithALimitWaitsWhileThatManyAreOutThoughMoreAreFree) {
+  constexpr std::size_t kPiece = std::size_t{1} << 20;  // many times what the pipe holds
+  ends::Pipe pipe;                                      // not read yet
+  const std::string first = ends::Text("first", kPiece);
+  {
+    platform::StdOut out(pipe.handle());
+    Writer writer(out, kPiece, 4);
+    SubmitText(writer, writer.Acquire(2), first);  // its write waits for the reader
+    std::uint8_t* held = writer.Acquire(2);
+    std::atomic<bool> got{false};
+    std::uint8_t* third = nullptr;
+    std::thread waiter([&] {
+      third = writer.Acquire(2);
+      got = true;
+    });
+    ends::ShowBlocked();
+    EXPECT_FALSE(got) << "a third buffer while two were out, with a limit of two";
+    std::uint8_t* unlimited = writer.Acquire();
+    ASSERT_NE(unlimited, nullptr) << "no buffer without the limit while two of four were out";
+    writer.Return(unlimited);
+    pipe.Drain();
+    ends::Await([&] { return got.load(); }, "Acquire(2) once a piece was written");
+    waiter.join();
+    ASSERT_NE(third, nullptr);
+    SubmitText(writer, held, "second;");
+    SubmitText(writer, third, "third;");
+    EXPECT_TRUE(writer.Drain());
+  }
+  EXPECT_TRUE(ends::Same(pipe.Close(), first + "second;third;"));
+}
+
 TEST(Writer, AReturnedBufferIsNeverWrittenAndAThreadWaitingForItsPlaceGetsIt) {
   ends::Pipe pipe;
   pipe.Drain();

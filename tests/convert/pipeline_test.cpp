@@ -148,9 +148,10 @@ TEST(Pipeline, ReadsWholeUpToTheWholeReadSize) {
   }
 }
 
-// A long file read by several workers gives the same text as one read on one thread (in Base64:
-// an SVG this long streams so too), at the length where the workers start and across a piece
-// boundary. The bytes never repeat with the period of a piece, so a piece out of its place shows.
+// A long file read by several workers, in pieces or whole, gives the same text as one read on
+// one thread (in Base64: an SVG this long streams so too), at the length where the workers start
+// and across a piece boundary. The bytes never repeat with the period of a piece, so a piece out of
+// its place shows.
 TEST(Pipeline, WorkersHandOverTheSameTextAsOneThread) {
   TempDir dir;
   const std::size_t at = convert::ParallelReading::kParallelBytes;
@@ -169,19 +170,22 @@ TEST(Pipeline, WorkersHandOverTheSameTextAsOneThread) {
   } cases[] = {{bytes.size(), kSvg}, {bytes.size(), kPng}, {at, kPng}};
   for (const auto& c : cases) {
     std::filesystem::resize_file(path, c.n);
-    std::string one_thread;
-    for (const int workers : {1, 4}) {
-      const convert::ParallelReading reading(workers);
-      Pipeline pipeline({0, std::nullopt}, &reading);
-      Collect sink;
-      Convert(pipeline, dir.At("long.png"), c.format, sink);
-      EXPECT_TRUE(sink.ended) << c.n << " " << workers;
-      EXPECT_EQ(sink.input_length, c.n);
-      EXPECT_GT(sink.text.size(), c.n);
-      if (workers == 1) {
-        one_thread = std::move(sink.text);
-      } else {
-        EXPECT_TRUE(sink.text == one_thread) << c.n << " " << c.format.prefix;
+    // Streamed in pieces, and read whole (each worker a stretch of the file).
+    for (const std::size_t whole : {std::size_t{0}, convert::kWholeBytes}) {
+      std::string one_thread;
+      for (const int workers : {1, 4}) {
+        const convert::ParallelReading reading(workers);
+        Pipeline pipeline({whole, std::nullopt}, &reading);
+        Collect sink;
+        Convert(pipeline, dir.At("long.png"), c.format, sink);
+        EXPECT_TRUE(sink.ended) << c.n << " " << workers << " " << whole;
+        EXPECT_EQ(sink.input_length, c.n);
+        EXPECT_GT(sink.text.size(), c.n);
+        if (workers == 1) {
+          one_thread = std::move(sink.text);
+        } else {
+          EXPECT_TRUE(sink.text == one_thread) << c.n << " " << c.format.prefix << " " << whole;
+        }
       }
     }
   }
@@ -374,7 +378,7 @@ class Pieces final : public convert::Sink {
 // the conversion ends with the right refusal, and every buffer taken has been handed back.
 TEST(Pipeline, WorkersThatFailGiveEveryPieceBack) {
   TempDir dir;
-  const std::size_t n = convert::ParallelReading::kParallelBytes + (std::size_t{5} << 20);
+  const std::size_t n = convert::ParallelReading::kParallelBytes + (std::size_t{20} << 20);
   const auto path = dir.Write("long.png", std::string(n, 'x'));
   const convert::ParallelReading reading(4);
   const auto convert_with = [&](Pieces& sink) {
@@ -396,6 +400,153 @@ TEST(Pipeline, WorkersThatFailGiveEveryPieceBack) {
     EXPECT_EQ(sink->given_back, sink->taken);
     EXPECT_FALSE(sink->ended);
   }
+}
+
+// A sink with one place for all of its text: the workers write their pieces in there, and it
+// is handed over by Filled alone. The text is what a sink given pieces gets; a file cut while
+// they read never completes.
+class OnePlace final : public convert::Sink {
+ public:
+  void Begin(const convert::Format& format, std::optional<std::uint64_t> length) override {
+    text.assign(format.prefix);
+    text.resize(format.prefix.size() + static_cast<std::size_t>(*length / 3 * 4 + 4));
+    at = format.prefix.size();
+    if (on_begin) on_begin();
+  }
+  std::uint8_t* Room(std::size_t /*n*/) override {
+    return reinterpret_cast<std::uint8_t*>(text.data() + at);
+  }
+  void Filled(std::size_t n) override { at += n; }
+  void End() override {
+    ended = true;
+    text.resize(at);
+  }
+  std::uint8_t* Place(std::size_t n) override {
+    placed = n <= text.size() - at;
+    return placed ? reinterpret_cast<std::uint8_t*>(text.data() + at) : nullptr;
+  }
+  std::uint8_t* TakePiece() override {
+    ++taken;
+    return Sink::TakePiece();
+  }
+
+  std::function<void()> on_begin;
+  std::string text;
+  std::size_t at = 0;
+  bool placed = false, ended = false;
+  int taken = 0;
+};
+
+TEST(Pipeline, WorkersWriteTheirPiecesInPlaceIntoASinkWithOnePlace) {
+  TempDir dir;
+  const std::size_t n = convert::ParallelReading::kParallelBytes + (std::size_t{7} << 20) + 1;
+  std::string bytes(n, '\0');
+  for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>(i * 2654435761u >> 13);
+  const auto path = dir.Write("long.png", bytes);
+  const convert::ParallelReading reading(4);
+  Pipeline pipeline({0, std::nullopt}, &reading);
+  OnePlace sink;
+  Convert(pipeline, dir.At("long.png"), kPng, sink);
+  EXPECT_TRUE(sink.placed);
+  EXPECT_EQ(sink.taken, 0);
+  EXPECT_TRUE(sink.ended);
+  EXPECT_TRUE(sink.text == std::string(kPng.prefix) + Base64(bytes));
+
+  OnePlace cut;
+  cut.on_begin = [&] { std::filesystem::resize_file(path, n / 2); };
+  EXPECT_EQ(RefusalOf([&] { Convert(pipeline, dir.At("long.png"), kPng, cut); }), Message::Changed);
+  EXPECT_FALSE(cut.ended);
+}
+
+// A transform that takes its input in order, as the data URI's decoding does: each byte plus
+// one, through Feed, refusing once it has taken `refuse_after` bytes.
+class InOrder final : public convert::Transform {
+ public:
+  void Start(const std::uint8_t*, std::size_t, std::optional<std::uint64_t> length,
+             convert::Sink& sink) override {
+    sink.Begin(convert::kDecodedBytes, length);
+  }
+  void Feed(const std::uint8_t* in, std::size_t n, convert::Sink& sink) override {
+    if (taken + n > refuse_after) throw convert::Refusal{Message::BadByte, {}};
+    taken += n;
+    ++feeds;
+    for (std::size_t at = 0; at < n;) {
+      const std::size_t piece = std::min(n - at, convert::Sink::kMostRoom);
+      std::uint8_t* out = sink.Room(piece);
+      for (std::size_t i = 0; i < piece; ++i) out[i] = static_cast<std::uint8_t>(in[at + i] + 1);
+      sink.Filled(piece);
+      at += piece;
+    }
+  }
+  void Finish(convert::Sink&) override {}
+
+  std::size_t taken = 0, refuse_after = SIZE_MAX;
+  int feeds = 0;
+};
+
+// A long file whose transform takes it in order is read ahead by the workers, piece by piece,
+// and transformed in order on this thread: the same output as on one thread, at the length
+// where the workers start and past a piece boundary; a file cut meanwhile, and a transform
+// that refuses part way, end it with their refusal and no end.
+TEST(Pipeline, WorkersReadAheadForATransformThatTakesItsInputInOrder) {
+  TempDir dir;
+  const std::size_t start = convert::ParallelReading::kParallelBytes;
+  const std::size_t longest = start + 3 * convert::ParallelReading::kAheadBytes + 5;
+  std::string bytes(longest, '\0');
+  for (std::size_t i = 0; i < longest; ++i) bytes[i] = static_cast<char>(i * 2654435761u >> 11);
+  const auto path = dir.Write("long.bin", bytes);
+  std::string want = bytes;
+  for (char& c : want) c = static_cast<char>(c + 1);
+  for (const std::size_t n : {start, longest}) {
+    dir.Write("long.bin", bytes.substr(0, n));
+    for (const int workers : {1, 4}) {
+      SCOPED_TRACE(std::to_string(n) + " bytes on " + std::to_string(workers));
+      const convert::ParallelReading reading(workers);
+      Pipeline pipeline({0, std::nullopt}, &reading);
+      Collect sink;
+      InOrder transform;
+      pipeline.ConvertFile(dir.At("long.bin"), transform, sink);
+      EXPECT_TRUE(sink.ended);
+      EXPECT_EQ(transform.taken, n);
+      EXPECT_TRUE(sink.text == want.substr(0, n));
+      if (workers == 4) {
+        EXPECT_LE(transform.feeds, 2 + static_cast<int>(n / convert::ParallelReading::kAheadBytes));
+      }
+    }
+  }
+  const convert::ParallelReading reading(4);
+  Pipeline pipeline({0, std::nullopt}, &reading);
+  InOrder refusing;
+  refusing.refuse_after = longest / 2;
+  Collect refused;
+  EXPECT_EQ(RefusalOf([&] { pipeline.ConvertFile(dir.At("long.bin"), refusing, refused); }),
+            Message::BadByte);
+  EXPECT_FALSE(refused.ended);
+  InOrder cutting;
+  Collect cut;
+  // Cut once the first piece has been taken: the workers have read ahead, the rest is short.
+  struct Cutter final : convert::Sink {
+    Collect* inner;
+    std::filesystem::path file;
+    bool done = false;
+    void Begin(const convert::Format& f, std::optional<std::uint64_t> l) override {
+      inner->Begin(f, l);
+    }
+    std::uint8_t* Room(std::size_t n) override { return inner->Room(n); }
+    void Filled(std::size_t n) override {
+      inner->Filled(n);
+      if (!done) std::filesystem::resize_file(file, longest / 2);
+      done = true;
+    }
+    void End() override { inner->End(); }
+    std::size_t longest = 0;
+  } cutter;
+  cutter.inner = &cut;
+  cutter.file = path;
+  cutter.longest = longest;
+  EXPECT_EQ(RefusalOf([&] { pipeline.ConvertFile(dir.At("long.bin"), cutting, cutter); }),
+            Message::Changed);
+  EXPECT_FALSE(cut.ended);
 }
 
 // With no address space left for a thread's stack, no worker starts: the pipeline says it is out
@@ -427,7 +578,8 @@ TEST(Pipeline, NoWorkerThatStartsIsOutOfMemory) {
 }
 
 // A file rewritten while it is read in pieces (its times moved, as any write moves them) is
-// refused at its end and never completes; read whole, it is refused before the sink begins.
+// refused at its end and never completes, whether its pieces are transformed apart or in
+// order; read whole, it is refused before the sink begins.
 TEST(Pipeline, AFileChangedWhileReadNeverCompletes) {
   TempDir dir;
   const auto path = dir.Write("moving.png", std::string(64 << 20, 'm'));
@@ -447,14 +599,24 @@ TEST(Pipeline, AFileChangedWhileReadNeverCompletes) {
     bool begun, ended;
   };
   std::vector<Outcome> outcomes;
-  // Streamed on one thread, read whole, and streamed by four workers.
+  // Streamed on one thread, read whole, streamed by four workers and read whole by them.
   for (const auto& [whole, workers] :
        {std::pair{std::size_t{0}, 1}, std::pair{std::size_t{128} << 20, 1},
-        std::pair{std::size_t{0}, 4}}) {
+        std::pair{std::size_t{0}, 4}, std::pair{std::size_t{128} << 20, 4}}) {
     const convert::ParallelReading reading(workers);
     Pipeline pipeline({whole, std::nullopt}, &reading);
     Collect sink;
     const auto refusal = RefusalOf([&] { Convert(pipeline, dir.At("moving.png"), kPng, sink); });
+    outcomes.push_back({refusal, sink.begun, sink.ended});
+  }
+  {
+    // Read ahead by four workers for a transform that takes it in order.
+    const convert::ParallelReading reading(4);
+    Pipeline pipeline({0, std::nullopt}, &reading);
+    Collect sink;
+    InOrder in_order;
+    const auto refusal =
+        RefusalOf([&] { pipeline.ConvertFile(dir.At("moving.png"), in_order, sink); });
     outcomes.push_back({refusal, sink.begun, sink.ended});
   }
   done = true;
@@ -467,6 +629,11 @@ TEST(Pipeline, AFileChangedWhileReadNeverCompletes) {
   EXPECT_EQ(outcomes[2].refusal, Message::Changed);
   EXPECT_TRUE(outcomes[2].begun);
   EXPECT_FALSE(outcomes[2].ended);
+  EXPECT_EQ(outcomes[3].refusal, Message::Changed);
+  EXPECT_FALSE(outcomes[3].begun);
+  EXPECT_EQ(outcomes[4].refusal, Message::Changed);
+  EXPECT_TRUE(outcomes[4].begun);
+  EXPECT_FALSE(outcomes[4].ended);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The stream codec on every kernel this CPU runs, each once: encoding against the reference
 // (and OpenSSL) at every length, offset and cut into pieces; decoding of the encoder's text, of
-// text with white space sprinkled and in long runs, and of bad text at every place, in both
-// modes, whole and cut into pieces, against decoders written from the rules a character at a
-// time; and what it reads and writes at the edges of its buffers.
+// text with white space sprinkled and in long runs, of text wrapped in lines, and of bad text at
+// every place, in both modes, whole and cut into pieces, against decoders written from the rules a
+// character at a time; and what it reads and writes at the edges of its buffers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -561,6 +561,74 @@ TEST_P(KernelTest, SkipsRunsOfWhiteSpaceOfEveryLengthAndMix) {
           ASSERT_EQ(DecodePieces(K(), DecodeMode::Forgiving, t, {36 + place + length / 2}), want)
               << "cut in the run " << length << " of kind " << k << " at " << place;
         }
+      }
+    }
+  }
+}
+
+// Text wrapped in lines of one width, as base64 and MIME write it, which the decoder gathers for
+// the kernel a few thousand lines at a time: every width around the ones gathered, every line
+// end, and lines that break the pattern (a shorter or longer one, another line end, a blank
+// line, a byte that stops or refuses in the first line, in a later one, past the first gathered
+// buffer, at the start or end of a line), whole and cut in pieces, as the rules say.
+TEST_P(KernelTest, DecodesTextWrappedInLinesAsTheRulesSay) {
+  const std::vector<std::uint8_t> bytes = RandomBytes(14000, 31);
+  const std::string flat = Str(reference::Encode(bytes.data(), static_cast<int>(bytes.size())));
+  // Wraps text at width, with brk after each line but the last.
+  const auto wrap = [](std::string_view text, std::size_t width, std::string_view brk) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size(); at += width) {
+      if (at != 0) out += brk;
+      out += text.substr(at, width);
+    }
+    return out;
+  };
+  const std::vector<char> stoppers = Stoppers();
+  std::size_t pick = 0;
+  for (const std::size_t width : {4u, 12u, 16u, 20u, 64u, 72u, 76u, 77u, 1024u, 1028u}) {
+    for (const std::string_view brk : {"\n", "\r\n", "\n\n", " \n", "\n\n\n"}) {
+      const std::string text = wrap(flat, width, brk);
+      const std::size_t step = width + brk.size();
+      const std::size_t lines = text.size() / step;
+      std::vector<std::pair<std::string, std::string>> cases = {{"as written", text}};
+      const auto line = [&](std::size_t k) { return std::min(k, lines - 1) * step; };
+      for (const std::size_t k : {std::size_t{0}, std::size_t{1}, std::size_t{3}, lines / 2,
+                                  std::size_t{16384} / width + 1, lines - 2}) {
+        const std::size_t at = line(k);
+        for (const std::size_t column : {std::size_t{0}, width / 2, width - 1}) {
+          std::string t = text;
+          t[at + column] = stoppers[pick++ % stoppers.size()];
+          cases.push_back(
+              {"a stopper in line " + std::to_string(k) + " at " + std::to_string(column), t});
+          t[at + column] = '=';
+          cases.push_back({"'=' in line " + std::to_string(k), t});
+        }
+        std::string shorter = text;
+        shorter.erase(at + width / 2, 4);
+        cases.push_back({"line " + std::to_string(k) + " shorter by a group", shorter});
+        std::string longer = text;
+        longer.insert(at + 1, "QUJD");
+        cases.push_back({"line " + std::to_string(k) + " longer by a group", longer});
+        std::string other = text;
+        other.insert(at + width, "\r");
+        cases.push_back({"line " + std::to_string(k) + " ends otherwise", other});
+        std::string blank = text;
+        blank.insert(at + width, brk);
+        cases.push_back({"a blank line after line " + std::to_string(k), blank});
+      }
+      std::string padded = text;
+      padded.erase(padded.find_last_not_of('=') + 1);
+      cases.push_back({"no padding", padded});
+      cases.push_back({"a line end at the end", text + std::string(brk)});
+      for (const auto& [name, t] : cases) {
+        const Outcome want = ForgivingByTheRules(t);
+        ASSERT_EQ(DecodePieces(K(), DecodeMode::Forgiving, t), want)
+            << "width " << width << " " << int{brk[0]} << "/" << brk.size() << ": " << name;
+        ASSERT_EQ(DecodePieces(K(), DecodeMode::Forgiving, t,
+                               {step * 2 + width / 2, step * 3 + width, t.size() / 2}),
+                  want)
+            << "in pieces, width " << width << " " << int{brk[0]} << "/" << brk.size() << ": "
+            << name;
       }
     }
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "convert/messages.h"
+#include "convert/parallel.h"
 #include "generate/modBase64.h"
 #include "platform/files.h"
 #include "platform/memory.h"
@@ -218,6 +219,37 @@ TEST_F(GenerateTest, ARunWritesOverTheLastBlockUnlessTheClipboardHoldsIt) {
       EXPECT_EQ(clipboard.view(), served);
       EXPECT_TRUE(clipboard.Pack()) << "the run still holds the text the clipboard serves";
     }
+    shown = std::move(host.shown);
+  }
+}
+
+// A long file is read by workers that write its text straight into the result block, piece by
+// piece: at the length where they start, and with a short last piece and padding, into a new
+// block and over the last one, the text is the file's Base64 exactly. The bytes never repeat
+// with the period of a piece, so a piece out of its place shows.
+TEST_F(GenerateTest, ALongFileReadByWorkersGivesItsBase64) {
+  const std::size_t start = convert::ParallelReading::kParallelBytes;
+  std::string bytes(start + (std::size_t{3} << 20) + 2, '\0');
+  std::uint64_t x = 88172645463325252ULL;
+  for (char& c : bytes) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    c = static_cast<char>(x);
+  }
+  dir_.Write("long.png", bytes);
+  dir_.Write("start.png", bytes.substr(0, start));
+  modBase64::Reset();
+  platform::SharedBytes shown;
+  for (const auto& [name, n] : {std::pair{"long.png", bytes.size()}, std::pair{"start.png", start},
+                                std::pair{"long.png", bytes.size()}}) {
+    SCOPED_TRACE(name);
+    Recorder host(P(name));
+    host.shown = std::move(shown);
+    generate::Run(host);
+    ASSERT_EQ(host.calls, kDone);
+    EXPECT_TRUE(modBase64::pbResult.view() ==
+                "data:image/png;base64," + Base64(bytes.substr(0, n)));
     shown = std::move(host.shown);
   }
 }

@@ -215,6 +215,7 @@ class Form1Test : public QObject {
   void copyOnEmptyBoxAndEmptySelection();
   void copiesShareTheResultsBytes();
   void pasteAfterTheNextGenerateGivesTheCopiedText();
+  void generateWritesOverTheLastResultUnlessTheClipboardHoldsIt();
   void outOfMemoryIsReportedAndTheWindowStaysUsable();
   void copyWithNoRoomIsReported_data();
   void copyWithNoRoomIsReported();
@@ -737,9 +738,52 @@ void Form1Test::pasteAfterTheNextGenerateGivesTheCopiedText() {
   QCOMPARE(Pasted(), uri_b);
 }
 
+// A Generate writes its text over the last result's block, asking the system for none, when only
+// the window held it; while the clipboard serves that text (Copy code), the new text gets a
+// block of its own and the clipboard's stays as it was.
+void Form1Test::generateWritesOverTheLastResultUnlessTheClipboardHoldsIt() {
+  const qsizetype n = 300000;
+  for (const char* name : {"over-a.png", "over-b.png", "over-c.png", "over-d.png"}) {
+    QByteArray bytes(n, name[5]);
+    QFile f(Path(name));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+  }
+  const auto uri = [n](char c) { return "data:image/png;base64," + QByteArray(n, c).toBase64(); };
+  const struct {
+    const char* file;
+    bool copy_first;  // Copy code on the last result before this Generate
+    bool reused;
+  } steps[] = {
+      {"over-a.png", false, false},  // nothing to write over yet
+      {"over-b.png", false, true},
+      {"over-c.png", true, false},  // the clipboard serves b's text
+      {"over-d.png", false, true},  // the clipboard still has b's, but c's block is free
+  };
+  const void* last = nullptr;
+  QByteArray copied;
+  for (const auto& step : steps) {
+    if (step.copy_first) {
+      QTest::mouseClick(Child<QPushButton>("Command4"), Qt::LeftButton);
+      copied = ResultText().toLatin1();
+    }
+    const std::size_t made = platform::LargeCharges();
+    QCOMPARE(ClickGenerate(Path(step.file)).text, QString());
+    QCOMPARE(ResultText().toLatin1(), uri(step.file[5]));
+    QCOMPARE(platform::LargeCharges() - made, step.reused ? 0u : 1u);
+    QCOMPARE(modBase64::pbResult.data() == last, step.reused);
+    if (!copied.isEmpty()) {
+      QCOMPARE(Pasted(), copied);
+    }
+    last = modBase64::pbResult.data();
+  }
+}
+
 void Form1Test::outOfMemoryIsReportedAndTheWindowStaysUsable() {
   const QString path = Path("b.bmp");
-  // Room for the file, not for its text.
+  // Room for the file, not for its text; an earlier test's result, which this window never
+  // showed, goes first, or the run would find room in its block.
+  modBase64::Reset();
   platform::SetLargeBudget(platform::LargeInUse() + QFileInfo(path).size() + 4096);
   const SeenBox seen = ClickGenerate(path);
   platform::SetLargeBudget(SIZE_MAX);
