@@ -39,6 +39,9 @@ test_packages=(
   weston wl-clipboard qt6-wayland dbus at-spi2-core python3-pyatspi
   # the 32-bit Windows program, its installer and its tests under Wine
   g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 fonts-wine icoutils nsis unzip
+  # and the installer's pages under a Chinese and a German system locale, which its test makes
+  # with localedef from these sources
+  locales
   # the Linux package and its checks
   desktop-file-utils appstream dpkg-dev fakeroot lintian
   # the fuzz targets: clang and its libFuzzer and sanitizer runtimes
