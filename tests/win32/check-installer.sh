@@ -263,7 +263,9 @@ check "installed Vellumix.exe opens its window" window_shows
 # Win+R "Vellumix", which is ShellExecute's: found through App Paths alone, with the PATH that
 # the new process reads taken back to the user's own for the while.
 set_path REG_EXPAND_SZ "$own_path"
-w start Vellumix >/dev/null 2>&1
+# (In the background: a name ShellExecute cannot find leaves its error box open.)
+w start Vellumix >/dev/null 2>&1 &
+starter=$!
 two_windows() {
   local tries=0
   until [ "$(xdotool search --onlyvisible --name '^Vellumix$' 2>/dev/null | wc -l)" -ge 2 ]; do
@@ -272,6 +274,7 @@ two_windows() {
   done
 }
 check "Win+R Vellumix (App Paths) opens a second window" two_windows
+kill "$starter" 2>/dev/null
 set_path REG_EXPAND_SZ "$own_path;$folder"
 
 # ---- while the installed program runs, neither an upgrade nor the uninstaller may touch the
@@ -353,9 +356,18 @@ find "$work/xdg" -type f 2>/dev/null
 # ---- the user's PATH in its other forms, each through a silent install and uninstall: what the
 # install leaves (TYPE|VALUE, nothing for no Path at all), and the uninstall gives back the PATH
 # as it was before. A PATH with the folder on it already is not touched, nor one too long for
-# NSIS's strings (1024 characters here), which would be cut.
-long='C:\first'
-for i in $(seq 1 100); do long+=$(printf ';C:\\dir%04d' "$i"); done
+# NSIS's strings (1023 characters and the NUL here), as it is or with the folder added: it would
+# be cut.
+path_of() {  # path_of LENGTH: a PATH of entries of its own, LENGTH characters long
+  local p='C:\first' i=0
+  while [ $((${#p} + 11)) -le $(($1 - 5)) ]; do
+    i=$((i + 1))
+    p+=$(printf ';C:\\dir%04d' "$i")
+  done
+  p+=';D:\'
+  while [ ${#p} -lt "$1" ]; do p+=x; done
+  echo "$p"
+}
 while IFS='|' read -r case type value want; do
   set_path "$type" "$value"
   before_path=$(user_path)
@@ -367,6 +379,8 @@ done <<EOT
 no PATH|none||REG_EXPAND_SZ|$folder
 REG_SZ, ending in ;|REG_SZ|C:\before;|REG_SZ|C:\before;$folder;
 the folder on it already|REG_EXPAND_SZ|$folder\;C:\x|REG_EXPAND_SZ|$folder\;C:\x
-too long to change|REG_EXPAND_SZ|$long|REG_EXPAND_SZ|$long
+1023 characters with the folder, as many as fit|REG_EXPAND_SZ|$(path_of 997)|REG_EXPAND_SZ|$(path_of 997);$folder
+1024 with the folder, one too many|REG_EXPAND_SZ|$(path_of 998)|REG_EXPAND_SZ|$(path_of 998)
+1108 characters, too long to read|REG_EXPAND_SZ|$(path_of 1108)|REG_EXPAND_SZ|$(path_of 1108)
 EOT
 finish installer
