@@ -10,10 +10,11 @@
 # English on another) and an install through them with the PATH box cleared; after it, the user's
 # PATH in the forms it takes (none, REG_SZ, with the folder on it already, too long to change),
 # each through an install and an uninstall.
-# Usage: check-installer.sh CPACK BUILD_DIR WORK_DIR WINE_RUN DIALOG_TEXTS
-#   DIALOG_TEXTS: tests/win32/dialog_texts.cpp, which reads a page's texts and presses its buttons.
+# Usage: check-installer.sh CPACK BUILD_DIR WORK_DIR WINE_RUN DIALOG_TEXTS SETTING_LISTENER
+#   DIALOG_TEXTS: tests/win32/dialog_texts.cpp, which reads a page's texts and presses its buttons;
+#   SETTING_LISTENER: tests/win32/setting_listener.cpp, which hears WM_SETTINGCHANGE.
 set -u
-cpack=$1 build=$2 work=$3 wine_run=$4 dialog_texts=$5
+cpack=$1 build=$2 work=$3 wine_run=$4 dialog_texts=$5 setting_listener=$6
 version=${VELLUMIX_VERSION:?the version the build gives the programs, set by ctest}
 source "$(dirname "$0")/../support/harness.sh"
 source "$(dirname "$0")/../support/xvfb.sh"
@@ -195,8 +196,23 @@ diff "$work/before.files" "$work/pages.files"
 check "after the pages' install and its uninstall: registry as before" cmp -s "$work/before.reg" "$work/pages.reg"
 diff "$work/before.reg" "$work/pages.reg"
 
+# Starts the listener for WM_SETTINGCHANGE, its lines in $work/NAME.settings, and waits until it
+# listens. It ends at the first "Environment", so that w_wait does not wait for it longer.
+listen() {  # listen NAME
+  local tries=0
+  : >"$work/$1.settings"
+  w "$setting_listener" "Z:$(tr / '\\' <<<"$work/$1.settings")" >"$work/$1.listener.log" 2>&1 &
+  until grep -qx ready "$work/$1.settings"; do
+    [ $((tries += 1)) -le 300 ] || return 1
+    sleep 0.1
+  done
+}
+announced() { grep -qx Environment "$work/$1.settings"; }
+
 # ---- silent install
+check "listening for WM_SETTINGCHANGE" listen install
 check "installer /S exits 0" w_wait "$setup" /S
+check "the PATH's change announced (WM_SETTINGCHANGE, Environment)" announced install
 check "installed files" test "$(cd "$dir" 2>/dev/null && ls | sort)" = \
   "$(printf '%s\n' "${shipped[@]}" Uninstall.exe | sort)"
 for f in "${shipped[@]}"; do
@@ -339,7 +355,9 @@ check "uninstall entry after the second install" test "$(query "$uninstall_key" 
 # ---- silent uninstall, through the command Add/Remove Programs runs. Another program has put
 # an entry of its own after Vellumix's meanwhile: the uninstall takes out Vellumix's entry alone.
 set_path REG_EXPAND_SZ "$own_path;$folder;D:\after"
+check "listening for WM_SETTINGCHANGE" listen uninstall
 check "uninstaller /S exits 0" w_wait "$uninstaller" /S
+check "the PATH's change announced by the uninstaller" announced uninstall
 check "uninstall entry removed" test -z "$(query "$uninstall_key" DisplayName)"
 check "the user's PATH: the folder's entry taken out, every other entry kept" \
   test "$(user_path)" = "REG_EXPAND_SZ|$own_path;D:\after"
@@ -383,4 +401,11 @@ the folder on it already|REG_EXPAND_SZ|$folder\;C:\x|REG_EXPAND_SZ|$folder\;C:\x
 1024 with the folder, one too many|REG_EXPAND_SZ|$(path_of 998)|REG_EXPAND_SZ|$(path_of 998)
 1108 characters, too long to read|REG_EXPAND_SZ|$(path_of 1108)|REG_EXPAND_SZ|$(path_of 1108)
 EOT
+# A PATH grown too long since the install: the uninstaller leaves it as it is, entry and all.
+set_path REG_EXPAND_SZ "$own_path"
+check "PATH grown too long: install /S" w_wait "$setup" /S
+grown="$(path_of 1108);$folder"
+set_path REG_EXPAND_SZ "$grown"
+check "PATH grown too long: uninstall /S" w_wait "$uninstaller" /S
+check "PATH grown too long: left as it was by the uninstall" test "$(user_path)" = "REG_EXPAND_SZ|$grown"
 finish installer
