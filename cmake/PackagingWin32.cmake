@@ -83,7 +83,10 @@ if(TARGET vellumix)
     "WriteRegStr SHCTX '${_vx_classes}\\${_vx_progid}\\shell\\open\\command' '' ${_vx_open}"
     "WriteRegStr SHCTX '${_vx_app}' 'FriendlyAppName' 'Vellumix'"
     "WriteRegStr SHCTX '${_vx_app}\\shell\\open\\command' '' ${_vx_open}")
+  # App Paths, beside the uninstall entry in the same root: Win+R "Vellumix" starts the program.
+  list(APPEND _vx_install "WriteRegStr SHCTX '\${VX_APP_PATHS}' '' '$INSTDIR\\Vellumix.exe'")
   set(_vx_uninstall
+    "DeleteRegKey SHCTX '\${VX_APP_PATHS}'"
     "DeleteRegKey SHCTX '${_vx_classes}\\${_vx_progid}'"
     "DeleteRegKey SHCTX '${_vx_app}'"
     "!insertmacro VX_DELETE_KEY_IF_EMPTY '${_vx_classes}\\Applications'")
@@ -115,9 +118,12 @@ list(APPEND _vx_install
   # What Add/Remove Programs shows as the size: the install folder's files, in KiB.
   "\${GetSize} '$INSTDIR' '/S=0K' $0 $1 $2"
   "IntFmt $0 '0x%08X' $0"
-  "WriteRegDWORD SHCTX '${_vx_uninstall_key}' 'EstimatedSize' $0")
+  "WriteRegDWORD SHCTX '${_vx_uninstall_key}' 'EstimatedSize' $0"
+  # The install folder on the user's PATH, for vellumix-cli (the page's box).
+  "!insertmacro VX_ADD_TO_PATH '${_vx_uninstall_key}'")
 list(JOIN _vx_install "\n" CPACK_NSIS_EXTRA_INSTALL_COMMANDS)
-list(PREPEND _vx_uninstall "!insertmacro VX_REMOVE_LAUNCHER")
+list(PREPEND _vx_uninstall "!insertmacro VX_REMOVE_LAUNCHER"
+     "!insertmacro VX_REMOVE_FROM_PATH '${_vx_uninstall_key}'")
 list(JOIN _vx_uninstall "\n" CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS)
 # setup.exe's own version block: the fields of the programs' blocks, in the same Chinese string
 # table (0x0804), so that Explorer's Properties say what the installer installs and who made it.
@@ -179,6 +185,38 @@ _vx_hook("ExecWait '\"$0\" /S _?=$3' ;Do not copy the uninstaller to a temp file
 _vx_hook("\"Uninstall failed.\"\n  Abort" "\"Uninstall failed.\" /SD IDOK\n  SetErrorLevel 2\n  Quit")
 _vx_hook(";--------------------------------\n;Reserve Files"
          "!insertmacro VX_LANG_STRINGS\n\n;--------------------------------\n;Reserve Files")
+# The pages in Simplified Chinese on a Chinese system and in English on any other: NSIS takes the
+# language of the system's own (or, failing that, one of the same primary language, so Chinese
+# for a Traditional Chinese system), and the first loaded for the rest. CMake's template loads
+# some sixty.
+set(_vx_first_language "  !insertmacro MUI_LANGUAGE \"English\" ;first language is the default language\n")
+set(_vx_last_language "  !insertmacro MUI_LANGUAGE \"Welsh\"\n")
+string(FIND "${_vx_template}" "${_vx_first_language}" _vx_from)
+string(FIND "${_vx_template}" "${_vx_last_language}" _vx_to)
+if(_vx_from EQUAL -1 OR _vx_to LESS _vx_from)
+  message(FATAL_ERROR "CMake's NSIS template has no list of languages to replace")
+endif()
+string(LENGTH "${_vx_last_language}" _vx_length)
+math(EXPR _vx_length "${_vx_to} + ${_vx_length} - ${_vx_from}")
+string(SUBSTRING "${_vx_template}" ${_vx_from} ${_vx_length} _vx_languages)
+_vx_hook("${_vx_languages}"
+         "  !insertmacro MUI_LANGUAGE \"English\"\n  !insertmacro MUI_LANGUAGE \"SimpChinese\"\n")
+# The licence shown without an agreement, and the PATH page once the folder is chosen.
+_vx_hook("  @CPACK_NSIS_LICENSE_PAGE@\n" "  !insertmacro VX_LICENSE_PAGE_TEXTS\n  @CPACK_NSIS_LICENSE_PAGE@\n")
+_vx_hook("  !insertmacro MUI_PAGE_STARTMENU Application $STARTMENU_FOLDER\n"
+         "  !insertmacro MUI_PAGE_STARTMENU Application $STARTMENU_FOLDER\n\n  Page custom VX_PathPage VX_PathPageLeave\n")
+# The section whose size the installer corrects for Uninstall.exe (VX_INSTALLER_INIT).
+_vx_hook("Section \"-Core installation\"\n" "Section \"-Core installation\" VX_SECTION_CORE\n")
+# NoRepair and NoModify as the DWORDs Windows reads (the template writes strings).
+set(_vx_template_key "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\@CPACK_PACKAGE_INSTALL_REGISTRY_KEY@")
+foreach(_vx_value NoRepair NoModify)
+  _vx_hook("  Push \"${_vx_value}\"\n  Push \"1\"\n  Call ConditionalAddToRegistry\n"
+           "  WriteRegDWORD SHCTX \"${_vx_template_key}\" \"${_vx_value}\" 1\n")
+endforeach()
+# The template's uninstaller would also take "$INSTDIR\bin" out of the user's PATH, an entry
+# this installer never adds; the uninstaller takes out only the one it noted
+# (VX_REMOVE_FROM_PATH).
+_vx_hook("    Call un.RemoveFromPath\n" "")
 file(WRITE ${PROJECT_BINARY_DIR}/packaging/nsis/NSIS.template.in "${_vx_template}")
 set(CPACK_MODULE_PATH ${PROJECT_BINARY_DIR}/packaging/nsis ${CMAKE_MODULE_PATH})
 

@@ -44,7 +44,8 @@ test_packages=(
   weston wl-clipboard qt6-wayland dbus at-spi2-core python3-pyatspi
   # the 32-bit Windows program, its installer and its tests under Wine
   g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 fonts-wine icoutils nsis unzip
-  # and the sources of the Chinese locale, compiled for Wine's run in code page 936
+  # and the locale sources that the tests compile with localedef: a Chinese locale for Wine's
+  # run in code page 936, and a Chinese and a German one for the installer's pages
   locales
   # the Linux package and its checks
   desktop-file-utils appstream dpkg-dev fakeroot lintian

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# desktop-file-validate exits 0 on warnings; a warning here is a fault too. Hints stay hints
-# (the entry lists two main categories on purpose, to sit among both graphics and development tools).
+# desktop-file-validate exits 0 on warnings and hints; either is a fault here too. A hint says,
+# for one, that the entry names more than one main category, so that a menu lists it twice.
 # Usage: validate-desktop-entry.sh FILE.desktop
 set -u
 out=$(desktop-file-validate "$1" 2>&1)
 rc=$?
 [ -n "$out" ] && printf '%s\n' "$out"
-[ $rc -eq 0 ] && ! printf '%s\n' "$out" | grep -qE ': (error|warning): '
+[ $rc -eq 0 ] && ! printf '%s\n' "$out" | grep -qE ': (error|warning|hint): '

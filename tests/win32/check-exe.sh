@@ -24,10 +24,16 @@ check "stripped size $stripped bytes, under 640 KiB" test "$stripped" -lt $((640
 # 0x0804, 1200.
 check_version_block "$exe" "任意图像转换为用于网页的Base64文本" Vellumix Vellumix.exe
 
-# The manifest: common controls 6.
+# The manifest: common controls 6, long paths, the Windows versions it is written for.
 wrestool -x -R --type=24 "$exe" >"$tmp/manifest.xml" 2>/dev/null
 check "manifest common controls 6" grep -qE 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' "$tmp/manifest.xml"
 check "manifest public key" grep -q 'publicKeyToken="6595b64144ccf1df"' "$tmp/manifest.xml"
+check "manifest long paths" grep -qE '<longPathAware [^>]*>true</longPathAware>' "$tmp/manifest.xml"
+# Written for Windows 7, 8, 8.1 and 10/11 (which declare the same id), and no other.
+supported=$(grep -oE '<supportedOS Id="\{[0-9a-f-]+\}"' "$tmp/manifest.xml" | sed -E 's/.*\{(.*)\}.*/\1/' | sort | tr '\n' ' ')
+check "manifest supportedOS Windows 7 to 11" test "$supported" = \
+  "1f676c76-80e1-4239-95bb-83d0f6d0da78 35138b9a-5d96-4fbd-8e2d-a2440225f93a 4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38 8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a "
+check "manifest compatibility namespace" grep -q '<compatibility xmlns="urn:schemas-microsoft-com:compatibility.v1">' "$tmp/manifest.xml"
 
 # The icons: the program's group (the first) and the window's, image by image, in order.
 wrestool -x --type=group_icon --name=1 "$exe" >"$tmp/program.ico" 2>/dev/null

@@ -6,9 +6,15 @@
 # (at once with /S, after asking without it) and leave the install alone; once it has ended, a
 # second install over the first, and a silent uninstall that leaves the prefix's files and
 # registry exactly as they were before the install, other programs' keys included.
-# Usage: check-installer.sh CPACK BUILD_DIR WORK_DIR WINE_RUN
+# Before all that, the pages as a user meets them (in Simplified Chinese on a Chinese system, in
+# English on another) and an install through them with the PATH box cleared; after it, the user's
+# PATH in the forms it takes (none, REG_SZ, with the folder on it already, too long to change),
+# each through an install and an uninstall.
+# Usage: check-installer.sh CPACK BUILD_DIR WORK_DIR WINE_RUN DIALOG_TEXTS SETTING_LISTENER
+#   DIALOG_TEXTS: tests/win32/dialog_texts.cpp, which reads a page's texts and presses its buttons;
+#   SETTING_LISTENER: tests/win32/setting_listener.cpp, which hears WM_SETTINGCHANGE.
 set -u
-cpack=$1 build=$2 work=$3 wine_run=$4
+cpack=$1 build=$2 work=$3 wine_run=$4 dialog_texts=$5 setting_listener=$6
 version=${VELLUMIX_VERSION:?the version the build gives the programs, set by ctest}
 source "$(dirname "$0")/../support/harness.sh"
 source "$(dirname "$0")/../support/xvfb.sh"
@@ -32,7 +38,8 @@ check "installer Vellumix-$version-win32-setup.exe" test -f "$setup"
 check "zip Vellumix-$version-win32.zip" test -f "$zip"
 [ -f "$setup" ] && [ -f "$zip" ] || finish installer
 # setup.exe's own version block, with the programs' fields and the same string table.
-check_version_block "$setup" "Vellumix $version 安装程序" Vellumix-setup "${setup##*/}"
+# Uninstall.exe is a copy of it, so the description names both.
+check_version_block "$setup" "Vellumix $version 安装和卸载程序" Vellumix-setup "${setup##*/}"
 
 # ---- the zip: one folder with the two programs, the licence and the readme
 shipped=(LICENSE.txt README.txt Vellumix.exe vellumix-cli.exe)
@@ -77,21 +84,135 @@ w reg add 'HKLM\Software\Classes\.png' /ve /d pngfile /f >/dev/null 2>&1
 w reg add 'HKLM\Software\Classes\.jpg\OpenWithProgids' /v Other.Image /d "" /f >/dev/null 2>&1
 
 # What the uninstall must come back to: every file of the prefix but its temporary folders (where
-# the uninstaller runs a copy of itself), and the machine's and the user's registry.
+# the uninstaller runs a copy of itself), and the machine's and the user's registry, the user's
+# environment (PATH) among it.
 snapshot() {  # snapshot NAME
   (cd "$prefix/drive_c" && find . -path './users/*/Temp' -prune -o -print | sort) >"$work/$1.files"
   : >"$work/$1.reg"
-  for root in 'HKLM\Software' 'HKCU\Software'; do
+  for root in 'HKLM\Software' 'HKCU\Software' 'HKCU\Environment'; do
     w reg export "$root" 'C:\snapshot.reg' /y >/dev/null 2>&1
     iconv -f UTF-16LE -t UTF-8 "$prefix/drive_c/snapshot.reg" | tr -d '\r' >>"$work/$1.reg"
     rm -f "$prefix/drive_c/snapshot.reg"
   done
 }
+# The user's PATH: an entry of their own before the install folder and one in the form Windows
+# itself writes, to be expanded when a program starts.
+user_path() {  # the user's Path as TYPE|VALUE, or nothing when there is none
+  w reg query 'HKCU\Environment' /v Path 2>/dev/null | tr -d '\r' |
+    sed -nE 's/^ +Path +(REG_[A-Z_]+) +(.*)$/\1|\2/p; s/^ +Path +(REG_[A-Z_]+)$/\1|/p'
+}
+set_path() {  # set_path TYPE VALUE, or set_path none
+  if [ "$1" = none ]; then
+    w reg delete 'HKCU\Environment' /v Path /f >/dev/null 2>&1
+  else
+    w reg add 'HKCU\Environment' /v Path /t "$1" /d "$2" /f >/dev/null 2>&1
+  fi
+}
+own_path='C:\before;%USERPROFILE%\bin'
+set_path REG_EXPAND_SZ "$own_path"
 snapshot before
+folder='C:\Program Files\Vellumix'
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vellumix'
+
+# ---- the pages. Wine takes the system's language from the locale, made here from glibc's
+# sources (the locales package) into the test's folder.
+mkdir -p "$work/locale"
+for l in zh_CN de_DE; do
+  check "locale $l.UTF-8 made" localedef -i "$l" -f UTF-8 "$work/locale/$l.UTF-8"
+done
+texts() { LC_ALL=C.UTF-8 wine "$dialog_texts" "$@" 2>/dev/null | tr -d '\r'; }
+# Waits until the installer's window, titled TITLE, shows a page with the line LINE, and keeps
+# that page's texts in $work/page.txt.
+page_with() {  # page_with TITLE LINE
+  local tries=0
+  while [ $((tries += 1)) -le 150 ]; do
+    texts "$1" >"$work/page.txt" && grep -qxF -- "$2" "$work/page.txt" && return 0
+    sleep 0.2
+  done
+  echo "no page with \"$2\"; the last one read:"
+  cat "$work/page.txt"
+  return 1
+}
+on_page() { grep -qxF -- "$1" "$work/page.txt"; }
+press() { texts "$1" "$2" >/dev/null; }  # press TITLE BUTTON
+
+# A German system gets English, not German (which NSIS has too), nor Chinese.
+LOCPATH=$work/locale LC_ALL=de_DE.UTF-8 wine "$setup" >/dev/null 2>&1 &
+gui=$!
+title="Vellumix $version Setup"
+check "German system: the welcome page in English" page_with "$title" "Welcome to Vellumix $version Setup"
+check "German system: the title in English" test "$(head -1 "$work/page.txt")" = "$title"
+wineserver -k 2>/dev/null
+wait "$gui" 2>/dev/null
+
+# A Chinese system gets Simplified Chinese, page by page, and the program's own name where NSIS
+# would name itself; the install goes through them, with the PATH box cleared.
+LOCPATH=$work/locale LC_ALL=zh_CN.UTF-8 wine "$setup" >/dev/null 2>&1 &
+gui=$!
+title="Vellumix $version 安装"
+next="下一步(&N) >"
+check "Chinese system: the welcome page" page_with "$title" "欢迎使用 Vellumix $version 安装程序"
+check "Chinese system: the title" test "$(head -1 "$work/page.txt")" = "$title"
+press "$title" "$next"
+check "licence page" page_with "$title" "许可证"
+check "branding: the program's name, not NSIS's" on_page "Vellumix $version"
+check "branding: no Nullsoft" bash -c '! grep -qi nullsoft "$1"' _ "$work/page.txt"
+check "licence page: MIT, and no agreement asked" bash -c \
+  'grep -q "^MIT License" "$1" && ! grep -q "我接受" "$1"' _ "$work/page.txt"
+check "licence page: its button is Next" on_page "$next"
+press "$title" "$next"
+check "folder page" page_with "$title" "选择安装位置"
+required=$(sed -nE 's/^所需空间: ([0-9.]+) MB$/\1/p' "$work/page.txt")
+press "$title" "$next"
+check "Start-menu page" page_with "$title" "选择开始菜单文件夹"
+press "$title" "$next"
+box="将 $folder 加入我的 PATH"
+check "PATH page, its box ticked" page_with "$title" "$box [x]"
+check "PATH page: what the box does" on_page "命令提示符"
+press "$title" "$box"
+check "PATH page: the box cleared" page_with "$title" "$box [ ]"
+press "$title" "安装(&I)"
+check "finish page" page_with "$title" "完成(&F)"
+# Its box would start the program.
+run_box=$(sed -n 's/ \[x\]$//p' "$work/page.txt" | head -1)
+[ -n "$run_box" ] && press "$title" "$run_box"
+press "$title" "完成(&F)"
+tries=0
+while kill -0 "$gui" 2>/dev/null && [ $((tries += 1)) -le 300 ]; do sleep 0.1; done
+check "installer through its pages ends with 0" wait "$gui"
+wineserver -w
+dir=$prefix/drive_c/Program\ Files/Vellumix
+# What the folder page said would be needed is what was installed, Uninstall.exe included
+# (NSIS shows a tenth of a MiB).
+installed_kib=$(($(cat "$dir"/* 2>/dev/null | wc -c) / 1024))
+check "folder page: space required ${required:-?} MB, the $installed_kib KiB installed" awk \
+  -v r="${required:-0}" -v k="$installed_kib" 'BEGIN { d = r - k / 1024; exit !(d > -0.1 && d < 0.1) }'
+check "PATH box cleared: the user's PATH as it was" test "$(user_path)" = "REG_EXPAND_SZ|$own_path"
+check "PATH box cleared: no entry noted for the uninstaller" test -z "$(query "$uninstall_key" AddedToPath)"
+check "uninstall after the install through the pages" w_wait "$prefix/drive_c/Program Files/Vellumix/Uninstall.exe" /S
+snapshot pages
+check "after the pages' install and its uninstall: files as before" cmp -s "$work/before.files" "$work/pages.files"
+diff "$work/before.files" "$work/pages.files"
+check "after the pages' install and its uninstall: registry as before" cmp -s "$work/before.reg" "$work/pages.reg"
+diff "$work/before.reg" "$work/pages.reg"
+
+# Starts the listener for WM_SETTINGCHANGE, its lines in $work/NAME.settings, and waits until it
+# listens. It ends at the first "Environment", so that w_wait does not wait for it longer.
+listen() {  # listen NAME
+  local tries=0
+  : >"$work/$1.settings"
+  w "$setting_listener" "Z:$(tr / '\\' <<<"$work/$1.settings")" >"$work/$1.listener.log" 2>&1 &
+  until grep -qx ready "$work/$1.settings"; do
+    [ $((tries += 1)) -le 300 ] || return 1
+    sleep 0.1
+  done
+}
+announced() { grep -qx Environment "$work/$1.settings"; }
 
 # ---- silent install
+check "listening for WM_SETTINGCHANGE" listen install
 check "installer /S exits 0" w_wait "$setup" /S
-dir=$prefix/drive_c/Program\ Files/Vellumix
+check "the PATH's change announced (WM_SETTINGCHANGE, Environment)" announced install
 check "installed files" test "$(cd "$dir" 2>/dev/null && ls | sort)" = \
   "$(printf '%s\n' "${shipped[@]}" Uninstall.exe | sort)"
 for f in "${shipped[@]}"; do
@@ -101,7 +222,6 @@ lnk="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vellumix/
 check "Start-menu shortcut" test -f "$lnk"
 check "shortcut points at the installed program" grep -aqF 'C:\Program Files\Vellumix\Vellumix.exe' "$lnk"
 
-uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vellumix'
 program='"C:\Program Files\Vellumix\Vellumix.exe"'
 while IFS='|' read -r name want; do
   check "uninstall entry $name" test "$(query "$uninstall_key" "$name")" = "$want"
@@ -120,6 +240,22 @@ kib=$(($(cat "$dir"/* | wc -c) / 1024))
 size=$(($(query "$uninstall_key" EstimatedSize)))
 check "uninstall entry EstimatedSize $size KiB, the installed $kib KiB" \
   test "$size" -ge $((kib - 8)) -a "$size" -le $((kib + 1))
+# No Modify and no Repair buttons: DWORDs, as Windows reads them.
+for name in NoModify NoRepair; do
+  check "uninstall entry $name a DWORD 1" bash -c \
+    'wine reg query "$1" /v "$2" | tr -d "\r" | grep -qE "^ +$2 +REG_DWORD +0x1$"' _ "$uninstall_key" "$name"
+done
+app_paths='HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths\Vellumix.exe'
+check "App Paths names the installed program" \
+  test "$(query "$app_paths" '(Default)')" = 'C:\Program Files\Vellumix\Vellumix.exe'
+
+# The install folder on the user's PATH, last, the entries before it as they were and the type
+# kept; a new command prompt (a new process, which reads the registry's PATH) finds the tool.
+check "the user's PATH: the folder added after the user's entries" \
+  test "$(user_path)" = "REG_EXPAND_SZ|$own_path;$folder"
+check "the entry noted for the uninstaller" test "$(query "$uninstall_key" AddedToPath)" = "$folder"
+cli_version() { w cmd /c "vellumix-cli --version" 2>/dev/null | tr -d '\r'; }
+check "vellumix-cli --version from a new command prompt" test "$(cli_version)" = "vellumix-cli $version"
 
 # "Open with", as the shell reads it: through HKEY_CLASSES_ROOT.
 check "ProgID opens the file with the program" \
@@ -140,6 +276,22 @@ w "$exe" "Z:$(tr / '\\' <<<"$sample")" >"$work/vellumix.log" 2>&1 &
 app=$!
 window_shows() { timeout 60 xdotool search --sync --onlyvisible --name "^Vellumix$" >/dev/null; }
 check "installed Vellumix.exe opens its window" window_shows
+# Win+R "Vellumix", which is ShellExecute's: found through App Paths alone, with the PATH that
+# the new process reads taken back to the user's own for the while.
+set_path REG_EXPAND_SZ "$own_path"
+# (In the background: a name ShellExecute cannot find leaves its error box open.)
+w start Vellumix >/dev/null 2>&1 &
+starter=$!
+two_windows() {
+  local tries=0
+  until [ "$(xdotool search --onlyvisible --name '^Vellumix$' 2>/dev/null | wc -l)" -ge 2 ]; do
+    [ $((tries += 1)) -le 300 ] || return 1
+    sleep 0.2
+  done
+}
+check "Win+R Vellumix (App Paths) opens a second window" two_windows
+kill "$starter" 2>/dev/null
+set_path REG_EXPAND_SZ "$own_path;$folder"
 
 # ---- while the installed program runs, neither an upgrade nor the uninstaller may touch the
 # install: each fails, and leaves every file and the uninstall entry as they were. They end
@@ -200,9 +352,17 @@ check "installed files after the second install" test "$(cd "$dir" 2>/dev/null &
   "$(printf '%s\n' "${shipped[@]}" Uninstall.exe | sort)"
 check "uninstall entry after the second install" test "$(query "$uninstall_key" DisplayVersion)" = "$version"
 
-# ---- silent uninstall, through the command Add/Remove Programs runs
+# ---- silent uninstall, through the command Add/Remove Programs runs. Another program has put
+# an entry of its own after Vellumix's meanwhile: the uninstall takes out Vellumix's entry alone.
+set_path REG_EXPAND_SZ "$own_path;$folder;D:\after"
+check "listening for WM_SETTINGCHANGE" listen uninstall
 check "uninstaller /S exits 0" w_wait "$uninstaller" /S
+check "the PATH's change announced by the uninstaller" announced uninstall
 check "uninstall entry removed" test -z "$(query "$uninstall_key" DisplayName)"
+check "the user's PATH: the folder's entry taken out, every other entry kept" \
+  test "$(user_path)" = "REG_EXPAND_SZ|$own_path;D:\after"
+check "vellumix-cli no longer found by a new command prompt" test -z "$(cli_version)"
+set_path REG_EXPAND_SZ "$own_path"
 snapshot after
 check "every installed file removed" cmp -s "$work/before.files" "$work/after.files"
 diff "$work/before.files" "$work/after.files"
@@ -210,4 +370,42 @@ check "registry as before the install" cmp -s "$work/before.reg" "$work/after.re
 diff "$work/before.reg" "$work/after.reg"
 check "nothing written to the desktop folders" test -z "$(find "$work/xdg" -type f 2>/dev/null)"
 find "$work/xdg" -type f 2>/dev/null
+
+# ---- the user's PATH in its other forms, each through a silent install and uninstall: what the
+# install leaves (TYPE|VALUE, nothing for no Path at all), and the uninstall gives back the PATH
+# as it was before. A PATH with the folder on it already is not touched, nor one too long for
+# NSIS's strings (1023 characters and the NUL here), as it is or with the folder added: it would
+# be cut.
+path_of() {  # path_of LENGTH: a PATH of entries of its own, LENGTH characters long
+  local p='C:\first' i=0
+  while [ $((${#p} + 11)) -le $(($1 - 5)) ]; do
+    i=$((i + 1))
+    p+=$(printf ';C:\\dir%04d' "$i")
+  done
+  p+=';D:\'
+  while [ ${#p} -lt "$1" ]; do p+=x; done
+  echo "$p"
+}
+while IFS='|' read -r case type value want; do
+  set_path "$type" "$value"
+  before_path=$(user_path)
+  check "$case: install /S" w_wait "$setup" /S
+  check "$case: the user's PATH after the install" test "$(user_path)" = "$want"
+  check "$case: uninstall /S" w_wait "$uninstaller" /S
+  check "$case: the user's PATH after the uninstall as before" test "$(user_path)" = "$before_path"
+done <<EOT
+no PATH|none||REG_EXPAND_SZ|$folder
+REG_SZ, ending in ;|REG_SZ|C:\before;|REG_SZ|C:\before;$folder;
+the folder on it already|REG_EXPAND_SZ|$folder\;C:\x|REG_EXPAND_SZ|$folder\;C:\x
+1023 characters with the folder, as many as fit|REG_EXPAND_SZ|$(path_of 997)|REG_EXPAND_SZ|$(path_of 997);$folder
+1024 with the folder, one too many|REG_EXPAND_SZ|$(path_of 998)|REG_EXPAND_SZ|$(path_of 998)
+1108 characters, too long to read|REG_EXPAND_SZ|$(path_of 1108)|REG_EXPAND_SZ|$(path_of 1108)
+EOT
+# A PATH grown too long since the install: the uninstaller leaves it as it is, entry and all.
+set_path REG_EXPAND_SZ "$own_path"
+check "PATH grown too long: install /S" w_wait "$setup" /S
+grown="$(path_of 1108);$folder"
+set_path REG_EXPAND_SZ "$grown"
+check "PATH grown too long: uninstall /S" w_wait "$uninstaller" /S
+check "PATH grown too long: left as it was by the uninstall" test "$(user_path)" = "REG_EXPAND_SZ|$grown"
 finish installer
