@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "gui/form.h"
+#include "qt/accessible.h"
 #include "qt/clipboard.h"
 #include "qt/drop.h"
 #include "qt/result_box.h"
@@ -125,6 +126,12 @@ std::optional<std::string> NativeName(const QString& name) {
   return bytes;
 }
 
+// A new top-level widget for a form, which assistive technology is told of as a window.
+QWidget* NewFormWidget() {
+  InstallAccessibility();
+  return new QWidget;
+}
+
 // An Open dialog control: its filter and the last file picked in it.
 struct OpenDialogState {
   QStringList filters;
@@ -180,7 +187,7 @@ class QtFormWindow final : public FormWindow {
   bool busy_ = false;
 };
 
-QtFormWindow::QtFormWindow(const FormLayout& layout) : layout_(layout), window_(new QWidget) {
+QtFormWindow::QtFormWindow(const FormLayout& layout) : layout_(layout), window_(NewFormWidget()) {
   QScreen* screen = QGuiApplication::primaryScreen();
   dpi_ = screen != nullptr ? screen->logicalDotsPerInch() : 96.0;
   const auto px = [this](int twips) { return TwipsToPixels(twips, dpi_); };
