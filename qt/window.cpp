@@ -34,6 +34,7 @@
 #include "qt/clipboard.h"
 #include "qt/drop.h"
 #include "qt/result_box.h"
+#include "qt/startup.h"
 #include "vellumix/version.h"
 
 namespace gui::qt {
@@ -479,9 +480,9 @@ struct Application::Impl {
 Application::Application(int& argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Vellumix"));
   QApplication::setDesktopFileName(QStringLiteral(VELLUMIX_APP_ID));
-  // With no X display the window can only have been let start for a Wayland compositor (one
-  // found by its wayland-0 socket alone, WAYLAND_DISPLAY unset): Qt would try X and abort.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")) {
+  // With no X display to reach (none named, or none answering where DISPLAY points) the window
+  // can only have been let start for a Wayland compositor: Qt would try X and abort.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qt::XDisplayReachable()) {
     qputenv("QT_QPA_PLATFORM", "wayland");
   }
   impl_ = std::make_unique<Impl>(argc, argv);

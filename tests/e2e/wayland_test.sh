@@ -121,4 +121,18 @@ take_clipboard
 result_box
 until_pasted "Ctrl+A, Ctrl+C" "$want_second" xdotool key ctrl+a ctrl+c
 kill -0 "$program_pid" 2>/dev/null || fail_now "the program ended: $(cat "$work/program.log")"
+kill "$program_pid"
+wait "$program_pid" 2>/dev/null || true
+
+# DISPLAY names an X server that is not there, and the compositor is found by its socket: the
+# window opens on Wayland, where Qt left to itself would try X and abort.
+nowhere=4711
+while [ -e "/tmp/.X11-unix/X$nowhere" ]; do nowhere=$((nowhere + 1)); done
+DISPLAY=":$nowhere" env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" "$first" \
+  2>"$work/program.log" &
+program_pid=$!
+pids+=("$program_pid")
+take_clipboard
+until_pasted "DISPLAY with no server, a compositor there" "$want_first" copy_code
+kill -0 "$program_pid" 2>/dev/null || fail_now "the program ended: $(cat "$work/program.log")"
 done_ok
