@@ -513,7 +513,10 @@ Application::Application(int& argc, char** argv) {
 Application::~Application() = default;
 
 int Application::Run() {
-  return QApplication::exec();
+  const int status = QApplication::exec();
+  // The window has closed; another program may still be pasting the result, a piece at a time.
+  qt::FinishTransfers();
+  return status;
 }
 
 std::unique_ptr<FormWindow> CreateFormWindow(const FormLayout& layout) {
