@@ -109,6 +109,15 @@ class Answerer {
         kind_ == Modal ? QApplication::activeModalWidget() : QApplication::activePopupWidget();
     // Watched through a QPointer: the next box may be made where the last one was.
     if (w != nullptr && w->isVisible() && w != answered_) {
+      // A modal window is answered once it has the keyboard, as a user answers the window in
+      // front. Answered before, it could close before its own activation reached the X server,
+      // which then gave the focus to that window once it had gone, that is to no window at
+      // all: the window under it would never be active again.
+      if (w != waiting_) {
+        waiting_ = w;
+        waited_.start();
+      }
+      if (kind_ == Modal && !w->isActiveWindow() && waited_.elapsed() < 10000) return;
       answered_ = w;
       seen_ = true;
       clock_.restart();
@@ -122,6 +131,8 @@ class Answerer {
   QTimer timer_;
   QElapsedTimer clock_;
   QPointer<QWidget> answered_;
+  QPointer<QWidget> waiting_;  // the one to answer once it is active, since waited_
+  QElapsedTimer waited_;
   bool seen_ = false;
 };
 
