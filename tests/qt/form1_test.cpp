@@ -217,6 +217,7 @@ class Form1Test : public QObject {
   void controls();
   void tabOrder();
   void noMaximizeButtonAndResizeLeavesControls();
+  void messageBoxShowsItsWholeTitle();
   void generate_data();
   void generate();
   void enterRunsGenerateEscapeDoesNothing();
@@ -493,6 +494,30 @@ void Form1Test::noMaximizeButtonAndResizeLeavesControls() {
       QCOMPARE(top_->findChild<QWidget*>(it.key())->geometry(), it.value());
     }
   }
+}
+
+void Form1Test::messageBoxShowsItsWholeTitle() {
+  // Where Qt draws the title bar, it centres the title, in a 14-pixel font, between the window's
+  // icon (35 pixels from its left) and its three buttons (77 from its right), and cuts off what
+  // does not fit there; the title bar is 3 pixels wider than the box on either side.
+  if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    QSKIP("the window manager draws the title bar here");
+  }
+  QString title;
+  int width = 0;
+  Answerer answer(Answerer::Modal, [&](QWidget* w) {
+    title = w->windowTitle();
+    width = w->width();
+    if (auto* box = qobject_cast<QMessageBox*>(w)) box->button(QMessageBox::Ok)->click();
+  });
+  Child<QLineEdit>("Text2")->clear();
+  QTest::mouseClick(Child<QPushButton>("Command1"), Qt::LeftButton);  // "select an image file"
+  QVERIFY(answer.seen());
+  QCOMPARE(title, QStringLiteral("提示"));
+  QFont font = QGuiApplication::font();
+  font.setPixelSize(14);
+  const int text = QFontMetrics(font).horizontalAdvance(title);
+  QVERIFY2(width + 6 >= text + 2 * 77, qPrintable(QStringLiteral("%1 pixels").arg(width)));
 }
 
 void Form1Test::generate_data() {
