@@ -4,8 +4,8 @@
 // no property) from an empty text: it exits 1 and says "refused" on standard error.
 //   x_paste [--pause=MS] [--close=WINDOW]
 // --pause: a slow reader, which waits MS milliseconds before taking each piece of a long text.
-// --close: once the first piece is there, asks WINDOW to close, as a window manager does when its
-// close button is pressed (WM_DELETE_WINDOW).
+// --close: once the first piece is there (or the whole text, when it comes at once), asks WINDOW
+// to close, as a window manager does when its close button is pressed (WM_DELETE_WINDOW).
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -106,7 +106,10 @@ int main(int argc, char** argv) {
       }
       xcb_atom_t got = XCB_ATOM_NONE;
       Take(c, w, property, text, &got);
-      if (got != incr) break;
+      if (got != incr) {
+        if (close != XCB_WINDOW_NONE) AskToClose(c, close);
+        break;
+      }
       text.clear();  // the INCR property holds only a size; the pieces follow
       incremental = true;
     } else if (type == XCB_PROPERTY_NOTIFY && incremental) {
@@ -122,6 +125,9 @@ int main(int argc, char** argv) {
     std::free(event);
   }
   std::fwrite(text.data(), 1, text.size(), stdout);
+  // Asked at once before leaving, the window was now and then not closed: a window manager is
+  // not gone the moment it has asked either.
+  if (close != XCB_WINDOW_NONE) usleep(300 * 1000);
   xcb_disconnect(c);
   return 0;
 }
