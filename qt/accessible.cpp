@@ -27,6 +27,12 @@ int ToInt(std::size_t n) {
   return static_cast<int>(std::min<std::size_t>(n, INT_MAX));
 }
 
+// The end of an answer that starts at begin and was asked to run to end: no further than
+// kAccessibleTextLimit characters on.
+std::size_t Capped(std::size_t begin, std::size_t end) {
+  return end - begin > kAccessibleTextLimit ? begin + kAccessibleTextLimit : end;
+}
+
 class ResultBoxAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
  public:
   explicit ResultBoxAccessible(QtResultBox* box)
@@ -71,7 +77,8 @@ class ResultBoxAccessible final : public QAccessibleWidget, public QAccessibleTe
     const std::size_t size = model().size();
     const std::size_t begin = Clamp(start, size);
     // -1 as the end means the end of the text.
-    return ToQ(model().Slice(begin, end < 0 ? size : Clamp(end, size)));
+    const std::size_t stop = std::max(begin, end < 0 ? size : Clamp(end, size));
+    return ToQ(model().Slice(begin, Capped(begin, stop)));
   }
   QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start,
                            int* end) const override {
@@ -114,8 +121,9 @@ class ResultBoxAccessible final : public QAccessibleWidget, public QAccessibleTe
   QtResultBox* box() const { return static_cast<QtResultBox*>(widget()); }
   const ResultModel& model() const { return box()->model(); }
 
-  // The characters begin to end as the reader's answer.
+  // The characters begin to end as the reader's answer, at most kAccessibleTextLimit of them.
   QString Give(std::pair<std::size_t, std::size_t> span, int* start, int* end) const {
+    span.second = Capped(span.first, span.second);
     *start = ToInt(span.first);
     *end = ToInt(span.second);
     return ToQ(model().Slice(span.first, span.second));
@@ -145,17 +153,24 @@ class ResultBoxAccessible final : public QAccessibleWidget, public QAccessibleTe
   }
 };
 
+// The result box's interface; and the form's window, a plain QWidget, as a frame (Qt's own
+// would make it a filler, which a screen reader does not announce as a window).
 QAccessibleInterface* MakeInterface(const QString& class_name, QObject* object) {
-  if (object == nullptr || !object->isWidgetType() ||
-      class_name != QLatin1String(QtResultBox::staticMetaObject.className())) {
-    return nullptr;
+  if (object == nullptr || !object->isWidgetType()) return nullptr;
+  auto* widget = static_cast<QWidget*>(object);
+  if (class_name == QLatin1String(QtResultBox::staticMetaObject.className())) {
+    return new ResultBoxAccessible(static_cast<QtResultBox*>(widget));
   }
-  return new ResultBoxAccessible(static_cast<QtResultBox*>(object));
+  if (class_name == QLatin1String(QWidget::staticMetaObject.className()) &&
+      object->metaObject() == &QWidget::staticMetaObject && widget->isWindow()) {
+    return new QAccessibleWidget(widget, QAccessible::Window);
+  }
+  return nullptr;
 }
 
 }  // namespace
 
-void InstallResultBoxAccessibility() {
+void InstallAccessibility() {
   static const bool installed = [] {
     QAccessible::installFactory(MakeInterface);
     return true;

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTimer>
@@ -189,16 +190,29 @@ class XClipboard final : public QAbstractNativeEventFilter {
     static XClipboard* filter = [] {
       auto* f = new XClipboard;
       QCoreApplication::instance()->installNativeEventFilter(f);
+      made() = true;
       return f;
     }();
     return *filter;
   }
+  // True once Get has made it: before, nothing has been served.
+  static bool& made() {
+    static bool yes = false;
+    return yes;
+  }
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
   // Transfers still reading a text.
   std::size_t transfers() const;
+  // Runs the event loop until no transfer is under way.
+  void Finish();
 
  private:
   XClipboard();
+  // Ends Finish's loop once the last transfer is over.
+  void Settled() {
+    if (finishing_ != nullptr && transfers() == 0) finishing_->quit();
+  }
+  QEventLoop* finishing_ = nullptr;
 #ifdef __linux__
   xcb_connection_t* c_ = nullptr;
   std::unique_ptr<xsel::Server> server_;
@@ -311,11 +325,22 @@ XClipboard::XClipboard() {
     const auto next = server_->Expire();
     if (next.count() >= 0) expire_.start(next);
     PackClipboard();
+    Settled();
   });
 }
 
 std::size_t XClipboard::transfers() const {
   return server_ == nullptr ? 0 : server_->transfers();
+}
+
+void XClipboard::Finish() {
+  if (transfers() == 0) return;
+  // The window is gone: a paste that fails now has no one to tell.
+  const QSignalBlocker quiet(&ClipboardNotices::Get());
+  QEventLoop loop;
+  finishing_ = &loop;
+  loop.exec();
+  finishing_ = nullptr;
 }
 
 bool XClipboard::nativeEventFilter(const QByteArray& type, void* message, qintptr* /*result*/) {
@@ -326,11 +351,14 @@ bool XClipboard::nativeEventFilter(const QByteArray& type, void* message, qintpt
     // The window whose paste was refused is gone: the next one is a new paste, whatever its id.
     const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
     if (destroyed->window == LastRefused()) LastRefused() = 0;
-    return server_->Handle(event);
+    const bool ours = server_->Handle(event);
+    Settled();
+    return ours;
   }
   if (kind == XCB_PROPERTY_NOTIFY) {
     const bool ours = server_->Handle(event);
     if (ours && server_->transfers() == 0) PackClipboard();
+    Settled();
     return ours;
   }
   if (kind != XCB_SELECTION_REQUEST) return false;
@@ -361,6 +389,7 @@ XClipboard::XClipboard() = default;
 std::size_t XClipboard::transfers() const {
   return 0;
 }
+void XClipboard::Finish() {}
 bool XClipboard::nativeEventFilter(const QByteArray&, void*, qintptr*) {
   return false;
 }
@@ -421,6 +450,10 @@ CopyOutcome PutOnClipboard(const ResultModel& model, bool selection_only) {
     return CopyOutcome::OutOfMemory;
   }
   return CopyOutcome::Done;
+}
+
+void FinishTransfers() {
+  if (XClipboard::made()) XClipboard::Get().Finish();
 }
 
 void PackClipboard() {

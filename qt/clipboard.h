@@ -37,6 +37,11 @@ CopyOutcome PutOnClipboard(const ResultModel& model, bool selection_only);
 // is refused.
 void PackClipboard();
 
+// Goes on answering the pastes whose transfer is under way, once the window has closed, until
+// each has ended or its reader has been silent too long (5 s); returns at once when there is
+// none. A paste that has begun thus gets its whole text, or an end, before the program exits.
+void FinishTransfers();
+
 // Where the clipboard tells of a copy that failed where no command of the window's asked for it:
 // a paste of the packed text that found no room to make it (told once the paste is over). A
 // window connects to it for as long as it lives.

@@ -79,7 +79,7 @@ QtResultBox::QtResultBox(QWidget* parent) : QAbstractScrollArea(parent) {
   setAttribute(Qt::WA_InputMethodEnabled, false);
   viewport()->setCursor(Qt::IBeamCursor);
   verticalScrollBar()->setSingleStep(1);
-  InstallResultBoxAccessibility();
+  InstallAccessibility();
   Relayout();
 }
 
@@ -133,6 +133,7 @@ void QtResultBox::Select(std::size_t anchor, std::size_t caret) {
   const Marks before = marks();
   model_.SetCaret(anchor, false);
   model_.SetCaret(caret, true);
+  model_.EnsureCaretVisible();  // as a key that moves the caret scrolls
   SyncScrollBar();
   viewport()->update();
   Moved(before);

@@ -1,5 +1,7 @@
 // Start-up on the Qt backend, before QApplication exists: the arguments, whether Qt can open a
 // window at all, and texts for the terminal.
+#include "qt/startup.h"
+
 #include <sys/stat.h>
 
 #include <QCoreApplication>
@@ -15,6 +17,7 @@
 
 #include "gui/form.h"
 #include "platform/output.h"
+#include "xsel/child.h"
 
 namespace gui::qt {
 namespace {
@@ -51,12 +54,19 @@ bool HasWaylandPlugin() {
 // True when Qt's platform plugin of that name (options after ':' left out) can start here.
 bool PlatformCanStart(std::string_view plugin) {
   const std::string_view name = plugin.substr(0, plugin.find(':'));
-  if (name == "xcb") return !Env("DISPLAY").empty();
+  if (name == "xcb") return XDisplayReachable();
   if (name.starts_with("wayland")) return HasWayland() && HasWaylandPlugin();
   return !name.empty();  // offscreen, minimal, vnc, eglfs...: no display server to find
 }
 
 }  // namespace
+
+bool XDisplayReachable() {
+  // Qt's xcb plugin aborts when the server is not there: it is tried first, as Qt would try it.
+  static const bool reachable = !Env("DISPLAY").empty() && xsel::DisplayReachable();
+  return reachable;
+}
+
 }  // namespace gui::qt
 
 namespace gui {
@@ -81,8 +91,11 @@ std::string NoWindowReason() {
       at = end + 1;
     }
   }
-  if (qt::Env("DISPLAY").empty() && qt::HasWayland() && !qt::HasWaylandPlugin()) {
+  if (qt::HasWayland() && !qt::HasWaylandPlugin() && !qt::XDisplayReachable()) {
     return "no X display, and Qt's Wayland plugin is not installed (qt6-wayland)";
+  }
+  if (const std::string_view display = qt::Env("DISPLAY"); !display.empty()) {
+    return "the X display '" + std::string(display) + "' cannot be reached";
   }
   return "no display (set DISPLAY or WAYLAND_DISPLAY)";
 }

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFont>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QTimer>
 #include <QTranslator>
 #include <algorithm>
@@ -30,9 +33,11 @@
 #include <vector>
 
 #include "gui/form.h"
+#include "qt/accessible.h"
 #include "qt/clipboard.h"
 #include "qt/drop.h"
 #include "qt/result_box.h"
+#include "qt/startup.h"
 #include "vellumix/version.h"
 
 namespace gui::qt {
@@ -125,6 +130,38 @@ std::optional<std::string> NativeName(const QString& name) {
   return bytes;
 }
 
+// True when Qt draws the windows' title bars itself, as it does on Wayland (a compositor need
+// not draw them, and Weston does not).
+bool QtDrawsTitleBars() {
+  return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+// Puts a window that has no maximize button back to its own size whenever it has been
+// maximized. The title bar Qt draws on Wayland has a maximize button whatever the window's flags
+// say, and that button maximizes the window itself; it cannot be taken away, so it is let do
+// nothing.
+class NotMaximized final : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::WindowStateChange) {
+      auto* window = static_cast<QWidget*>(watched);
+      if (window->windowState().testFlag(Qt::WindowMaximized)) {
+        QTimer::singleShot(0, window, [window] {
+          window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
+        });
+      }
+    }
+    return false;
+  }
+};
+
+// A new top-level widget for a form, which assistive technology is told of as a window.
+QWidget* NewFormWidget() {
+  InstallAccessibility();
+  return new QWidget;
+}
+
 // An Open dialog control: its filter and the last file picked in it.
 struct OpenDialogState {
   QStringList filters;
@@ -180,7 +217,7 @@ class QtFormWindow final : public FormWindow {
   bool busy_ = false;
 };
 
-QtFormWindow::QtFormWindow(const FormLayout& layout) : layout_(layout), window_(new QWidget) {
+QtFormWindow::QtFormWindow(const FormLayout& layout) : layout_(layout), window_(NewFormWidget()) {
   QScreen* screen = QGuiApplication::primaryScreen();
   dpi_ = screen != nullptr ? screen->logicalDotsPerInch() : 96.0;
   const auto px = [this](int twips) { return TwipsToPixels(twips, dpi_); };
@@ -197,6 +234,7 @@ QtFormWindow::QtFormWindow(const FormLayout& layout) : layout_(layout), window_(
   // The controls keep their places whatever the window's size: no layout, fixed geometry.
   w->resize(px(layout.client_width), px(layout.client_height));
   if (!layout.sizable) w->setFixedSize(w->size());
+  if (!layout.max_button && QtDrawsTitleBars()) w->installEventFilter(new NotMaximized(w));
 
   std::vector<std::pair<int, QWidget*>> tab_order;
   for (const ControlLayout& c : layout.controls) {
@@ -358,6 +396,18 @@ void QtFormWindow::MessageBox(std::u16string_view text, MessageIcon /*icon*/,
                               std::u16string_view title) {
   // Every message of the program is a stop: the critical icon, one OK button.
   QMessageBox box(QMessageBox::Critical, ToQ(title), ToQ(text), QMessageBox::Ok, window_.get());
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout());
+      grid != nullptr && QtDrawsTitleBars()) {
+    // The title bar Qt draws centres the title between the window's icon and its three buttons,
+    // each side kTitleBarSide pixels, and cuts off what does not fit: the box is made wide
+    // enough for the whole title (drawn at 14 pixels).
+    constexpr int kTitleBarSide = 80;
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(14);
+    const int wide = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + 2 * kTitleBarSide;
+    grid->addItem(new QSpacerItem(wide, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), 0, 0, 1,
+                  grid->columnCount());
+  }
   box.exec();
   // The keyboard comes back to the window, to the control that had it or the one given next.
   window_->activateWindow();
@@ -472,9 +522,9 @@ struct Application::Impl {
 Application::Application(int& argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Vellumix"));
   QApplication::setDesktopFileName(QStringLiteral(VELLUMIX_APP_ID));
-  // With no X display the window can only have been let start for a Wayland compositor (one
-  // found by its wayland-0 socket alone, WAYLAND_DISPLAY unset): Qt would try X and abort.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")) {
+  // With no X display to reach (none named, or none answering where DISPLAY points) the window
+  // can only have been let start for a Wayland compositor: Qt would try X and abort.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qt::XDisplayReachable()) {
     qputenv("QT_QPA_PLATFORM", "wayland");
   }
   impl_ = std::make_unique<Impl>(argc, argv);
@@ -505,7 +555,10 @@ Application::Application(int& argc, char** argv) {
 Application::~Application() = default;
 
 int Application::Run() {
-  return QApplication::exec();
+  const int status = QApplication::exec();
+  // The window has closed; another program may still be pasting the result, a piece at a time.
+  qt::FinishTransfers();
+  return status;
 }
 
 std::unique_ptr<FormWindow> CreateFormWindow(const FormLayout& layout) {

@@ -1,11 +1,14 @@
 """The window read through AT-SPI from another process, as a screen reader reads it.
 
-   accessibility_probe.py FILE URI_FILE
+   accessibility_probe.py FILE URI_FILE BIG_FILE
 
 The program is already running on DISPLAY with its accessibility bridge on; FILE is the image
-to type into the path box and URI_FILE holds its expected data URI. Input goes in with xdotool
+to type into the path box and URI_FILE holds its expected data URI; BIG_FILE is an image whose
+result is too long to send in one message, put into the path box through AT-SPI. Input goes in with xdotool
 (press and release), and Generate is pressed through the button's own accessible action.
 """
+import base64
+import os
 import subprocess
 import sys
 import time
@@ -13,7 +16,7 @@ import time
 import pyatspi
 from gi.repository import GLib
 
-file_name, uri_file = sys.argv[1], sys.argv[2]
+file_name, uri_file, big_name = sys.argv[1], sys.argv[2], sys.argv[3]
 with open(uri_file) as f:
     expected = f.read()
 context = GLib.MainContext.default()
@@ -70,6 +73,8 @@ if not pump(find_app):
 window = app.getChildAtIndex(0)
 if window.name != "Vellumix":
     fail("the window is named %r" % window.name)
+if window.getRole() != pyatspi.ROLE_FRAME:  # what a screen reader announces as a window
+    fail("the window's role is %r" % window.getRoleName())
 
 texts = find_all(window, lambda a: a.getRole() == pyatspi.ROLE_TEXT)
 path_boxes = [t for t in texts if pyatspi.STATE_EDITABLE in states(t)]
@@ -167,4 +172,52 @@ if not pump(lambda: result.queryText().getNSelections() == 1 and
             seen("object:text-selection-changed")):
     fail("after Ctrl+A the selections are %d, events %r"
          % (result.queryText().getNSelections(), events))
+
+# A result of 97 MiB. Asked for the whole text, the box answers with its first 65,536
+# characters: the whole of it would pass the bus's message limit, and the bus would drop the
+# program. Each answer is capped so, wherever it starts.
+with open(big_name, "rb") as f:
+    head = f.read(3 * 65536)
+big_start = ("data:image/png;base64," + base64.b64encode(head).decode())[:65536]
+big_n = len("data:image/png;base64,") + (os.path.getsize(big_name) + 2) // 3 * 4
+path_box.queryEditableText().setTextContents(big_name)
+buttons["生成代码"].queryAction().doAction(0)
+if not pump(lambda: result.queryText().characterCount == big_n, 120):
+    fail("after Generate the result box holds %d characters, expected %d"
+         % (result.queryText().characterCount, big_n))
+text = result.queryText()
+for start, end, want in ((0, -1, big_start), (0, big_n, big_start),
+                         (1000, -1, None), (big_n - 10, -1, None)):
+    try:
+        got = text.getText(start, end)
+    except Exception as e:  # the reply never came
+        fail("getText(%d, %d) failed: %s" % (start, end, e))
+    length = min(65536, big_n - start)
+    if len(got) != length or (want is not None and got != want):
+        fail("getText(%d, %d) gave %d characters, expected %d" % (start, end, len(got), length))
+if result.queryText().characterCount != big_n:
+    fail("the program is no longer on the bus")
+
+# A caret or a selection set through the text interface is scrolled into view, as the keys
+# scroll it: the character at the caret lies inside the box.
+def in_view(offset):
+    x, y, w, h = result.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    cx, cy, cw, ch = result.queryText().getCharacterExtents(offset, pyatspi.DESKTOP_COORDS)
+    return y <= cy and cy + ch <= y + h, (cy, y, y + h)
+for what, act, caret in (
+        ("setCaretOffset(500000)", lambda t: t.setCaretOffset(500000), 500000),
+        ("setSelection to near the end", lambda t: t.setSelection(0, big_n - 300, big_n - 200),
+         big_n - 200),
+        ("addSelection near the start", lambda t: (t.removeSelection(0), t.addSelection(40, 70)),
+         70)):
+    act(result.queryText())
+    if not pump(lambda: result.queryText().caretOffset == caret):
+        fail("after %s the caret is at %d" % (what, result.queryText().caretOffset))
+    seen_at = [None]
+    def shown():
+        inside, seen_at[0] = in_view(caret)
+        return inside
+    if not pump(shown, 5):
+        fail("after %s the caret's character is at y=%d, the box spans %d-%d"
+             % ((what,) + seen_at[0]))
 print("ok")

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The window as a screen reader sees it: the real program on its own X server and its own
 # session and accessibility buses, read through AT-SPI by another process (pyatspi): the
-# controls' names, the result box's role, states, text, caret and selection, and the events
-# sent as they change.
+# window's role, the controls' names, the result box's role, states, text, caret and selection,
+# the events sent as they change, a result too long for one message read a capped piece at a
+# time, and a caret set from outside scrolled into view.
 #   accessibility_test.sh PROGRAM
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -31,10 +32,12 @@ dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus
 file="$work/picture.png"
 head -c 5000 /dev/urandom >"$file"
 printf 'data:image/png;base64,%s' "$(base64 -w0 "$file")" >"$work/expected"
+# Its result, 97 MiB, is longer than one message on the bus may be.
+head -c $((97 * 1024 * 1024 / 4 * 3)) /dev/urandom >"$work/big.png"
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb "$program" 2>"$work/program.log" &
 pids+=("$!")
 timeout 20 xdotool search --sync --onlyvisible --name '^Vellumix$' >/dev/null ||
   fail_now "no window titled Vellumix ($(cat "$work/program.log"))"
-/usr/bin/python3 "$here/accessibility_probe.py" "$file" "$work/expected" ||
+/usr/bin/python3 "$here/accessibility_probe.py" "$file" "$work/expected" "$work/big.png" ||
   fail_now "read through AT-SPI ($(cat "$work/program.log"))"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # How the program starts: --help and --version with no display at all (and a clear failure when
-# their text cannot be written), a clear exit with no display instead of an abort, and a FILE on
-# the command line opened and generated at once in a real X server, read back through Copy code
-# and xclip: relative, from another folder, and names that are not UTF-8 or hold a newline, each
-# beside the file a lossy reading of its name would find.
+# their text cannot be written), a clear exit with no display, or with one DISPLAY names that is
+# not there, instead of an abort, and a FILE on the command line opened and generated at once in
+# a real X server, read back through Copy code and xclip: relative, from another folder, and
+# names that are not UTF-8 or hold a newline, each beside the file a lossy reading of its name
+# would find.
 #   start_test.sh PROGRAM
 set -euo pipefail
 source "$(dirname "$0")/../support/harness.sh"
@@ -39,6 +40,14 @@ run_case "no display" 1 "" "$nodisplay" "$program"
 run_case "no display, with a FILE" 1 "" "$nodisplay" "$program" a.png
 run_case "no display, with a FILE that is not UTF-8" 1 "" "$nodisplay" "$program" $'\xff.png'
 run_case "xcb asked for, no DISPLAY" 1 "" "$nodisplay" env QT_QPA_PLATFORM=xcb "$program"
+# DISPLAY names a server that is not there: said as plainly, where Qt's xcb plugin would abort.
+nowhere=4711
+while [ -e "/tmp/.X11-unix/X$nowhere" ]; do nowhere=$((nowhere + 1)); done
+unreachable="vellumix: cannot open a window: the X display ':$nowhere' cannot be reached"
+for platform in "" xcb; do
+  run_case "DISPLAY with no server (QT_QPA_PLATFORM='$platform')" 1 "" "$unreachable" \
+    env DISPLAY=":$nowhere" QT_QPA_PLATFORM="$platform" "$program"
+done
 run_case "unknown option" 2 "" "vellumix: unknown option '-x'" "$program" -x
 # A text that cannot be written is a failure, said on standard error. Each case: where standard
 # output goes (a file, or "closed"), what stderr says, and the arguments.

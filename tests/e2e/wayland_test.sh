@@ -3,8 +3,10 @@
 # seat: a keyboard and a pointer; Weston's headless backend has no seat, and without one no
 # client can set or read the clipboard), used from outside as a user would: xdotool presses keys
 # and buttons on Weston's output, wl-paste reads what landed on the Wayland clipboard as another
-# program would. With neither X nor Wayland to open a window on, it must say so and exit 1.
-#   wayland_test.sh PROGRAM
+# program would. With neither X nor Wayland to open a window on, it must say so and exit 1. On
+# Weston's desktop shell, where Qt draws the title bars, the window's maximize button leaves it
+# as it is and a message box shows its whole title.
+#   wayland_test.sh PROGRAM FORM1_TESTS
 set -euo pipefail
 source "$(dirname "$0")/../support/harness.sh"
 source "$(dirname "$0")/../support/xvfb.sh"
@@ -12,6 +14,7 @@ source "$(dirname "$0")/../support/weston.sh"
 source "$(dirname "$0")/../support/scratch.sh"
 export LC_ALL=C.UTF-8
 program=$(realpath "$1")
+form1_tests=$(realpath "$2")
 
 # Everything in this build folder, the compositor's runtime folder (its socket) among it.
 scratch work "$PWD/wayland.XXXXXX"
@@ -120,5 +123,63 @@ until_pasted "the menu's Select All and Copy" "$want_second" menu_pick Down Down
 take_clipboard
 result_box
 until_pasted "Ctrl+A, Ctrl+C" "$want_second" xdotool key ctrl+a ctrl+c
+kill -0 "$program_pid" 2>/dev/null || fail_now "the program ended: $(cat "$work/program.log")"
+kill "$program_pid"
+wait "$program_pid" 2>/dev/null || true
+
+# DISPLAY names an X server that is not there, and the compositor is found by its socket: the
+# window opens on Wayland, where Qt left to itself would try X and abort.
+nowhere=4711
+while [ -e "/tmp/.X11-unix/X$nowhere" ]; do nowhere=$((nowhere + 1)); done
+DISPLAY=":$nowhere" env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" "$first" \
+  2>"$work/program.log" &
+program_pid=$!
+pids+=("$program_pid")
+take_clipboard
+until_pasted "DISPLAY with no server, a compositor there" "$want_first" copy_code
+kill -0 "$program_pid" 2>/dev/null || fail_now "the program ended: $(cat "$work/program.log")"
+kill "$program_pid"
+wait "$program_pid" 2>/dev/null || true
+
+# On Weston's desktop shell, where the window has the title bar Qt draws: its maximize button
+# (Qt's title bar has one whatever the window asks for) leaves the window as it is, and a message
+# box is wide enough for its whole title. The window is found in a screenshot of the output, as
+# the one area of the window colour below the panel.
+weston_stop
+weston_start "$work/weston.log" desktop || exit 1
+output=$(timeout 20 xdotool search --sync --class '^Weston Compositor$') ||
+  fail_now "no Weston output: $(cat "$work/weston.log")"
+output=$(head -1 <<<"$output")
+rc=0
+WAYLAND_DISPLAY=wayland-0 QT_QPA_PLATFORM=wayland "$form1_tests" messageBoxShowsItsWholeTitle \
+  >"$work/form1.log" 2>&1 || rc=$?
+[ "$rc" = 0 ] || fail_now "the message box's title: $(grep -E 'FAIL|Loc' "$work/form1.log")"
+# Weston's pointer follows the X pointer's moves: from the output's corner first, it lands where
+# asked.
+park() { xdotool mousemove --window "$output" 0 0; sleep 0.1; }
+press() { park; xdotool mousemove --window "$output" "$1" "$2" mousedown 1 mouseup 1; }
+# The window's place and size on the output, with its title bar: "WIDTH HEIGHT LEFT TOP".
+window_box() {
+  park
+  import -window "$output" "$work/shot.png"
+  convert "$work/shot.png" -crop 800x568+0+32 +repage -fill black +opaque "#efefef" \
+    -fill white -opaque "#efefef" -trim -format '%w %h %X %Y' info: |
+    awk '{ sub(/^\+/, "", $3); sub(/^\+/, "", $4); print $1, $2, $3, $4 + 32 }'
+}
+env -u DISPLAY WAYLAND_DISPLAY=wayland-0 "$program" 2>"$work/program.log" &
+program_pid=$!
+pids+=("$program_pid")
+box=""
+for _ in $(seq 50); do
+  sleep 0.2
+  box=$(window_box)
+  [ "${box%% *}" = 436 ] && break  # the client area and Qt's frame, 3 pixels a side
+done
+read -r width height left top <<<"$box"
+[ "$width $height" = "436 410" ] || fail_now "no window found on the output ($box)"
+# Qt's maximize button: 18 pixels square, 6 from the top, its right edge 31 from the window's.
+press $((left + width - 40)) $((top + 15))
+sleep 1
+[ "$(window_box)" = "$box" ] || fail_now "the maximize button took the window from $box to $(window_box)"
 kill -0 "$program_pid" 2>/dev/null || fail_now "the program ended: $(cat "$work/program.log")"
 done_ok

@@ -109,6 +109,15 @@ class Answerer {
         kind_ == Modal ? QApplication::activeModalWidget() : QApplication::activePopupWidget();
     // Watched through a QPointer: the next box may be made where the last one was.
     if (w != nullptr && w->isVisible() && w != answered_) {
+      // A modal window is answered once it has the keyboard, as a user answers the window in
+      // front. Answered before, it could close before its own activation reached the X server,
+      // which then gave the focus to that window once it had gone, that is to no window at
+      // all: the window under it would never be active again.
+      if (w != waiting_) {
+        waiting_ = w;
+        waited_.start();
+      }
+      if (kind_ == Modal && !w->isActiveWindow() && waited_.elapsed() < 10000) return;
       answered_ = w;
       seen_ = true;
       clock_.restart();
@@ -122,6 +131,8 @@ class Answerer {
   QTimer timer_;
   QElapsedTimer clock_;
   QPointer<QWidget> answered_;
+  QPointer<QWidget> waiting_;  // the one to answer once it is active, since waited_
+  QElapsedTimer waited_;
   bool seen_ = false;
 };
 
@@ -206,6 +217,7 @@ class Form1Test : public QObject {
   void controls();
   void tabOrder();
   void noMaximizeButtonAndResizeLeavesControls();
+  void messageBoxShowsItsWholeTitle();
   void generate_data();
   void generate();
   void enterRunsGenerateEscapeDoesNothing();
@@ -483,6 +495,30 @@ void Form1Test::noMaximizeButtonAndResizeLeavesControls() {
       QCOMPARE(top_->findChild<QWidget*>(it.key())->geometry(), it.value());
     }
   }
+}
+
+void Form1Test::messageBoxShowsItsWholeTitle() {
+  // Where Qt draws the title bar, it centres the title, in a 14-pixel font, between the window's
+  // icon (35 pixels from its left) and its three buttons (77 from its right), and cuts off what
+  // does not fit there; the title bar is 3 pixels wider than the box on either side.
+  if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    QSKIP("the window manager draws the title bar here");
+  }
+  QString title;
+  int width = 0;
+  Answerer answer(Answerer::Modal, [&](QWidget* w) {
+    title = w->windowTitle();
+    width = w->width();
+    if (auto* box = qobject_cast<QMessageBox*>(w)) box->button(QMessageBox::Ok)->click();
+  });
+  Child<QLineEdit>("Text2")->clear();
+  QTest::mouseClick(Child<QPushButton>("Command1"), Qt::LeftButton);  // "select an image file"
+  QVERIFY(answer.seen());
+  QCOMPARE(title, QStringLiteral("提示"));
+  QFont font = QGuiApplication::font();
+  font.setPixelSize(14);
+  const int text = QFontMetrics(font).horizontalAdvance(title);
+  QVERIFY2(width + 6 >= text + 2 * 77, qPrintable(QStringLiteral("%1 pixels").arg(width)));
 }
 
 void Form1Test::generate_data() {

@@ -2,6 +2,11 @@
 // refused that, as STRING (as xclip and most programs do), and prints what it is given, taking
 // a long text in pieces (INCR). Unlike xclip, it tells a refused paste (the owner answered with
 // no property) from an empty text: it exits 1 and says "refused" on standard error.
+//   x_paste [--pause=MS] [--close=WINDOW]
+// --pause: a slow reader, which waits MS milliseconds before taking each piece of a long text.
+// --close: once the first piece is there (or the whole text, when it comes at once), asks WINDOW
+// to close, as a window manager does when its close button is pressed (WM_DELETE_WINDOW).
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <cstdint>
@@ -9,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -37,9 +44,35 @@ bool Take(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, std::string&
   return *type != XCB_ATOM_NONE;
 }
 
+// Asks the window to close, as the window manager would for its close button.
+void AskToClose(xcb_connection_t* c, xcb_window_t window) {
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = window;
+  message.type = Atom(c, "WM_PROTOCOLS");
+  message.data.data32[0] = Atom(c, "WM_DELETE_WINDOW");
+  message.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+  xcb_flush(c);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  unsigned pause_ms = 0;
+  xcb_window_t close = XCB_WINDOW_NONE;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg.starts_with("--pause=")) {
+      pause_ms = static_cast<unsigned>(std::strtoul(argv[i] + 8, nullptr, 10));
+    } else if (arg.starts_with("--close=")) {
+      close = static_cast<xcb_window_t>(std::strtoul(argv[i] + 8, nullptr, 0));
+    } else {
+      std::fputs("usage: x_paste [--pause=MS] [--close=WINDOW]\n", stderr);
+      return 2;
+    }
+  }
   xcb_connection_t* c = xcb_connect(nullptr, nullptr);
   if (xcb_connection_has_error(c)) {
     std::fputs("x_paste: no X server\n", stderr);
@@ -73,12 +106,17 @@ int main() {
       }
       xcb_atom_t got = XCB_ATOM_NONE;
       Take(c, w, property, text, &got);
-      if (got != incr) break;
+      if (got != incr) {
+        if (close != XCB_WINDOW_NONE) AskToClose(c, close);
+        break;
+      }
       text.clear();  // the INCR property holds only a size; the pieces follow
       incremental = true;
     } else if (type == XCB_PROPERTY_NOTIFY && incremental) {
       const auto* changed = reinterpret_cast<xcb_property_notify_event_t*>(event);
       if (changed->atom != property || changed->state != XCB_PROPERTY_NEW_VALUE) continue;
+      if (close != XCB_WINDOW_NONE) AskToClose(c, std::exchange(close, XCB_WINDOW_NONE));
+      if (pause_ms > 0) usleep(pause_ms * 1000);
       const std::size_t before = text.size();
       xcb_atom_t got = XCB_ATOM_NONE;
       Take(c, w, property, text, &got);
@@ -87,6 +125,9 @@ int main() {
     std::free(event);
   }
   std::fwrite(text.data(), 1, text.size(), stdout);
+  // Asked at once before leaving, the window was now and then not closed: a window manager is
+  // not gone the moment it has asked either.
+  if (close != XCB_WINDOW_NONE) usleep(300 * 1000);
   xcb_disconnect(c);
   return 0;
 }
