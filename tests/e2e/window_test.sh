@@ -67,7 +67,13 @@ path_box
 xdotool key ctrl+a BackSpace
 xdotool type --delay 1 "$file"
 generate
-xclip -selection clipboard </dev/null  # someone else takes the clipboard meanwhile
+# Someone else takes the clipboard meanwhile. xclip's background half sends its claim when it
+# first runs, which may be after the parent has returned: the copy waits until it holds it.
+xclip -selection clipboard </dev/null
+for _ in $(seq 100); do
+  [ -z "$(timeout 5 xclip -o -selection clipboard 2>/dev/null)" ] && break
+  sleep 0.05
+done
 copy_code
 for _ in $(seq 100); do
   got=$(timeout 5 xclip -o -selection clipboard 2>/dev/null || true)
