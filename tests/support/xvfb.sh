@@ -6,18 +6,30 @@
 # Run, it gives one command a server for as long as the command runs:
 #   xvfb.sh [--screen=WxHxD] [--dpi=N] COMMAND [ARG...]
 xvfb_start() {
-  local screen=${1:-1024x768x24} dpi=${2:-}
-  xvfb_dir=$(mktemp -d)
-  Xvfb -displayfd 3 -screen 0 "$screen" ${dpi:+-dpi "$dpi"} -nolisten tcp \
-    3>"$xvfb_dir/display" 2>"$xvfb_dir/log" &
-  xvfb_pid=$!
-  for _ in $(seq 400); do [ -s "$xvfb_dir/display" ] && break; sleep 0.05; done
-  if [ ! -s "$xvfb_dir/display" ]; then
-    echo "Xvfb did not start: $(cat "$xvfb_dir/log")" >&2
-    return 1
-  fi
-  DISPLAY=":$(cat "$xvfb_dir/display")"
-  export DISPLAY
+  local screen=${1:-1024x768x24} dpi=${2:-} attempt
+  # A server that took a display number just given up by another may lose its socket to that
+  # one's exit (it removes the socket it thinks is its own): a server no client can reach is
+  # ended and another started.
+  for attempt in 1 2 3; do
+    xvfb_dir=$(mktemp -d)
+    Xvfb -displayfd 3 -screen 0 "$screen" ${dpi:+-dpi "$dpi"} -nolisten tcp \
+      3>"$xvfb_dir/display" 2>"$xvfb_dir/log" &
+    xvfb_pid=$!
+    for _ in $(seq 400); do [ -s "$xvfb_dir/display" ] && break; sleep 0.05; done
+    if [ ! -s "$xvfb_dir/display" ]; then
+      echo "Xvfb did not start: $(cat "$xvfb_dir/log")" >&2
+      return 1
+    fi
+    DISPLAY=":$(cat "$xvfb_dir/display")"
+    export DISPLAY
+    for _ in $(seq 100); do
+      xdpyinfo >/dev/null 2>&1 && return 0
+      sleep 0.05
+    done
+    echo "Xvfb on $DISPLAY takes no clients (attempt $attempt)" >&2
+    xvfb_stop
+  done
+  return 1
 }
 xvfb_stop() {
   [ -n "${xvfb_pid:-}" ] || return 0

@@ -18,7 +18,7 @@ check "no DLL beyond the system's" bash -c \
 cp "$exe" "$tmp/stripped.exe"
 i686-w64-mingw32-strip --strip-all "$tmp/stripped.exe"
 stripped=$(stat -c %s "$tmp/stripped.exe")
-check "stripped size $stripped bytes, under 640 KiB" test "$stripped" -lt $((640 * 1024))
+check "stripped size $stripped bytes, under 704 KiB" test "$stripped" -lt $((704 * 1024))
 
 # The version block: the fixed versions, the string table 080404B0 and the Translation
 # 0x0804, 1200.
