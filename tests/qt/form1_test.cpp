@@ -318,6 +318,10 @@ void Form1Test::init() {
   }
   QVERIFY(top_ != nullptr);
   QVERIFY(QTest::qWaitForWindowExposed(top_));
+  // Active as well, as the window a user starts is, before anything is pressed in it: the focus
+  // a closed menu or box gives back goes to the active window, and under load the activation
+  // can come some turns of the event loop after the window is shown.
+  QVERIFY(QTest::qWaitForWindowActive(top_));
 }
 
 void Form1Test::cleanup() {
