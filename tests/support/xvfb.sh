@@ -7,12 +7,14 @@
 #   xvfb.sh [--screen=WxHxD] [--dpi=N] COMMAND [ARG...]
 xvfb_start() {
   local screen=${1:-1024x768x24} dpi=${2:-} attempt
-  # A server that took a display number just given up by another may lose its socket to that
-  # one's exit (it removes the socket it thinks is its own): a server no client can reach is
-  # ended and another started.
+  # -noreset: an X server resets when its last client leaves, which throws away the clipboard's
+  # owner and resets every connection being made meanwhile (ECONNRESET); between one step of a
+  # test and the next there may be no client at all. A server no client can reach (one that
+  # took a display number just given up, whose socket went with the other's exit) is ended and
+  # another started.
   for attempt in 1 2 3; do
     xvfb_dir=$(mktemp -d)
-    Xvfb -displayfd 3 -screen 0 "$screen" ${dpi:+-dpi "$dpi"} -nolisten tcp \
+    Xvfb -displayfd 3 -noreset -screen 0 "$screen" ${dpi:+-dpi "$dpi"} -nolisten tcp \
       3>"$xvfb_dir/display" 2>"$xvfb_dir/log" &
     xvfb_pid=$!
     for _ in $(seq 400); do [ -s "$xvfb_dir/display" ] && break; sleep 0.05; done
