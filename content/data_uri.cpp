@@ -407,6 +407,27 @@ void DataUriDecoder::Piece(const std::uint8_t* in, std::size_t n, convert::Sink&
   offset_ += n;
 }
 
+std::optional<std::size_t> DataUriDecoder::PlainAt() const {
+  if (stage_ != Stage::Body || !base64_body_ || escape_ != Escape::None || percent_ != 0 ||
+      !held_.empty() || base64_.pads != 0) {
+    return std::nullopt;
+  }
+  return base64_.carried;
+}
+
+std::optional<std::size_t> DataUriDecoder::Plain(const std::uint8_t* in, std::size_t n,
+                                                 std::uint8_t* out) const {
+  // What Piece does with such a run from a group's start, with a state of its own: every byte
+  // a character of the alphabet when every group of 4 gave its 3 bytes (white space and
+  // padding give none).
+  if (n % 4 != 0) return std::nullopt;
+  encoder::DecodeState state;
+  encoder::DecodeInit(state, encoder::DecodeMode::Forgiving);
+  const encoder::DecodeResult r = encoder::Decode(state, in, n, out);
+  if (r.status != encoder::DecodeStatus::Ok || r.written != n / 4 * 3) return std::nullopt;
+  return r.written;
+}
+
 void DataUriDecoder::Finish(convert::Sink& sink) {
   switch (stage_) {
     case Stage::Space:

@@ -98,6 +98,23 @@ class Transform {
   // The exact length of Apart's output for a piece of n bytes (ApartBytes(), or a shorter last
   // one); 0 when it is not known before the piece is made.
   virtual std::size_t ApartText(std::size_t /*n*/) const { return 0; }
+
+  // For a transform that takes its input in order, but whose input, where it is plain, is made
+  // of groups whose output can be made apart (a Base64 body of nothing but the alphabet, in
+  // groups of 4): the size of those groups; 0 when it has none.
+  virtual std::size_t PlainGroup() const { return 0; }
+  // After what Feed was given: when the next input byte may begin a plain stretch, how many
+  // bytes of its group come before it (0 at a group's start); nothing when it may not.
+  virtual std::optional<std::size_t> PlainAt() const { return std::nullopt; }
+  // The output of in[0..n) (whole groups) when every byte of it is plain, into out, which has
+  // room for kMostRoom bytes; nothing when one is not. Any thread, after Start.
+  virtual std::optional<std::size_t> Plain(const std::uint8_t* /*in*/, std::size_t /*n*/,
+                                           std::uint8_t* /*out*/) const {
+    return std::nullopt;
+  }
+  // The next n input bytes, from where PlainAt gave 0, were a plain stretch whose output Plain
+  // made and the caller hands to the sink: the transform goes on after them as Feed would have.
+  virtual void SkipPlain(std::size_t /*n*/) {}
 };
 
 // What encoding needs decided about one input, by whoever knows what the input is: its format,
