@@ -14,7 +14,10 @@ namespace {
 // spares the start of every run the dozen CPUID instructions (slow in a virtual machine) that
 // __builtin_cpu_supports's own probe runs.
 #if defined(VELLUMIX_X86) && defined(__GLIBC__) && __has_include(<sys/platform/x86.h>)
+// Its declarations spell bool as C's _Bool, which clang's C++ does not know (GCC's does).
+#define _Bool bool
 #include <sys/platform/x86.h>
+#undef _Bool
 #define VELLUMIX_CPU(feature, name) CPU_FEATURE_ACTIVE(feature)
 #elif defined(VELLUMIX_X86)
 #define VELLUMIX_CPU(feature, name) __builtin_cpu_supports(name)
