@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <string_view>
@@ -415,17 +416,32 @@ std::optional<std::size_t> DataUriDecoder::PlainAt() const {
   return base64_.carried;
 }
 
-std::optional<std::size_t> DataUriDecoder::Plain(const std::uint8_t* in, std::size_t n,
-                                                 std::uint8_t* out) const {
-  // What Piece does with such a run from a group's start, with a state of its own: every byte
-  // a character of the alphabet when every group of 4 gave its 3 bytes (white space and
-  // padding give none).
-  if (n % 4 != 0) return std::nullopt;
+std::optional<convert::Transform::Stretch> DataUriDecoder::Plain(const std::uint8_t* in,
+                                                                 std::size_t n, std::size_t phase,
+                                                                 std::uint8_t* out) const {
+  // Lines (what base64 writes, 76 columns) begin with a group: the stretch is the whole lines
+  // after the first line break. Without one, the groups go on from before in[0].
+  Stretch s;
+  const auto* first_break = static_cast<const std::uint8_t*>(std::memchr(in, '\n', n));
+  if (first_break != nullptr) {
+    s.begin = static_cast<std::size_t>(first_break - in) + 1;
+    s.end = n;
+    while (s.end > s.begin && in[s.end - 1] != '\n') --s.end;
+  } else {
+    s.begin = (4 - phase % 4) % 4;
+    s.end = s.begin + (n - std::min(n, s.begin)) / 4 * 4;
+  }
+  if (s.end <= s.begin) return std::nullopt;
+  // What Piece does with the stretch from a group's start, with a state of its own: taken
+  // whole, no group left open, no padding (which may only end the body).
   encoder::DecodeState state;
   encoder::DecodeInit(state, encoder::DecodeMode::Forgiving);
-  const encoder::DecodeResult r = encoder::Decode(state, in, n, out);
-  if (r.status != encoder::DecodeStatus::Ok || r.written != n / 4 * 3) return std::nullopt;
-  return r.written;
+  const encoder::DecodeResult r = encoder::Decode(state, in + s.begin, s.end - s.begin, out);
+  if (r.status != encoder::DecodeStatus::Ok || state.carried != 0 || state.pads != 0) {
+    return std::nullopt;
+  }
+  s.size = r.written;
+  return s;
 }
 
 void DataUriDecoder::Finish(convert::Sink& sink) {

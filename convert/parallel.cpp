@@ -70,22 +70,20 @@ void ParallelReading::ReadAhead(platform::InputFile& file, std::size_t n, const 
   const std::size_t count = (rest + kAheadBytes - 1) / kAheadBytes;
   // Buffers enough for each worker to read one piece while this thread transforms another.
   const std::size_t slots = std::min(count, static_cast<std::size_t>(workers_) + 1);
-  // Where the input is plain, each worker also makes the output of its piece's whole groups.
-  // Every piece but the last is a whole number of groups long, so while the input stays plain
-  // each one starts as far into a group as the first did: its first `lead` bytes finish the
-  // group the piece before left open and go through Feed, and so do the bytes after its last
-  // whole group. A piece that is not plain, or that finds the transform elsewhere than it was
-  // guessed to be, goes through Feed whole, as it would on one thread.
+  // Where the input is plain, each worker also makes the output of the piece's stretch of whole
+  // groups (the transform finds it: after the first line break, or while there is none, as far
+  // into a group as the first piece began). This thread feeds the bytes before the stretch and,
+  // when the transform is then at a group's start, hands its output over for it, and feeds the
+  // rest. A piece with no plain stretch, or whose stretch does not begin at a group, goes through
+  // Feed whole, as it would on one thread.
   const std::size_t group = transform.PlainGroup();
   const std::size_t phase = transform.PlainAt().value_or(0);
-  const std::size_t lead = group == 0 ? 0 : (group - phase) % group;
   struct Piece {
     bool ready = false;
     std::size_t want = 0, got = 0;
     std::exception_ptr failure;
-    std::uint8_t* text = nullptr;  // from TakePiece: the output of the piece's plain groups
-    std::size_t plain = 0;         // the input they came from, after `lead`
-    std::size_t size = 0;          // their output
+    std::uint8_t* text = nullptr;  // from TakePiece: the output of the piece's plain stretch
+    Transform::Stretch plain;
   };
   std::vector<Piece> pieces(count);
   std::vector<std::uint8_t*> buffers(slots, nullptr);
@@ -109,28 +107,26 @@ void ParallelReading::ReadAhead(platform::InputFile& file, std::size_t n, const 
         k = next++;
         make = plain;
       }
-      Piece piece{true, std::min(kAheadBytes, rest - k * kAheadBytes), 0, nullptr, nullptr, 0, 0};
+      Piece piece{true, std::min(kAheadBytes, rest - k * kAheadBytes), 0, nullptr, nullptr, {}};
       try {
         std::uint8_t* const bytes = buffers[k % slots];
         piece.got = file.ReadFullAt(bytes, piece.want, first + k * kAheadBytes);
-        if (make && piece.got >= lead + group) {
-          piece.plain = (piece.got - lead) / group * group;
+        if (make) {
           // Past a failed output the piece goes through Feed, which meets the same failure.
           try {
             piece.text = sink.TakePiece();
           } catch (...) {
           }
-          const std::optional<std::size_t> made =
+          const std::optional<Transform::Stretch> made =
               piece.text == nullptr ? std::nullopt
-                                    : transform.Plain(bytes + lead, piece.plain, piece.text);
-          if (made) piece.size = *made;
+                                    : transform.Plain(bytes, piece.got, phase, piece.text);
+          if (made) piece.plain = *made;
         }
       } catch (...) {
         piece.failure = std::current_exception();
       }
-      if (piece.size == 0) {
-        if (piece.text != nullptr) sink.DropPiece(std::exchange(piece.text, nullptr));
-        piece.plain = 0;
+      if (piece.plain.end == 0 && piece.text != nullptr) {
+        sink.DropPiece(std::exchange(piece.text, nullptr));
       }
       std::lock_guard lock(mutex);
       pieces[k] = piece;
@@ -171,7 +167,7 @@ void ParallelReading::ReadAhead(platform::InputFile& file, std::size_t n, const 
       {
         std::unique_lock lock(mutex);
         changed.wait(lock, [&] { return pieces[k].ready; });
-        piece = std::exchange(pieces[k], Piece{true, 0, 0, nullptr, nullptr, 0, 0});
+        piece = std::exchange(pieces[k], Piece{true, 0, 0, nullptr, nullptr, {}});
       }
       // Gives back the plain output unless it was handed over.
       struct Text {
@@ -188,13 +184,13 @@ void ParallelReading::ReadAhead(platform::InputFile& file, std::size_t n, const 
       const std::uint8_t* const bytes = buffers[k % slots];
       std::size_t done = 0;
       bool made = false;
-      if (text.text != nullptr && transform.PlainAt() == std::optional(phase)) {
-        transform.Feed(bytes, lead, sink);
-        done = lead;
+      if (text.text != nullptr) {
+        transform.Feed(bytes, piece.plain.begin, sink);
+        done = piece.plain.begin;
         if (transform.PlainAt() == std::optional<std::size_t>(0)) {
-          transform.SkipPlain(piece.plain);
-          done += piece.plain;
-          sink.PutPiece(std::exchange(text.text, nullptr), piece.size);
+          transform.SkipPlain(piece.plain.end - piece.plain.begin);
+          done = piece.plain.end;
+          sink.PutPiece(std::exchange(text.text, nullptr), piece.plain.size);
           made = true;
         }
       }

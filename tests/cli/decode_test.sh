@@ -97,10 +97,28 @@ check "controls at the end as base64 -d" cmp -s "$tmp/out4" "$tmp/long.gif"
 { printf 'data:;base64,'; head -c -1 "$tmp/long.b64"; printf 'AB'; } >"$tmp/case.uri"
 same_on_4 "a lone character at the end"
 check "a lone character refused" grep -qF "单个字符结尾" "$tmp/err4"
-# Wrapped at 76 columns, the pieces go through on one thread.
-{ printf 'data:;base64,'; base64 -w76 "$tmp/long.gif"; } >"$tmp/case.uri"
+# Wrapped at 76 columns, each piece's whole lines after its first line break are made apart;
+# a byte changed in the lines either side of the boundary shifts the groups of its line.
+{ printf 'data:;base64,'; base64 -w76 "$tmp/long.gif"; } >"$tmp/plain.uri"
+cp "$tmp/plain.uri" "$tmp/case.uri"
 same_on_4 "wrapped at 76"
 check "wrapped at 76 as base64 -d" cmp -s "$tmp/out4" "$tmp/long.gif"
+for place in -80 -1 0 1 80; do
+  for edit in '!' ' ' '\n' '='; do
+    cp "$tmp/plain.uri" "$tmp/case.uri"
+    printf "$edit" | dd of="$tmp/case.uri" bs=1 seek=$((first + piece + place)) conv=notrunc \
+      status=none
+    same_on_4 "wrapped at 76, $edit at $((first + piece)) + $place"
+  done
+done
+# Padding after whole groups at the end of the piece's last whole line, white space after it:
+# the decoder would refuse it at the next line, so the piece is not made apart.
+line_end=$((13 + ((first + piece - 13 - 76) / 77) * 77 + 76))
+cp "$tmp/plain.uri" "$tmp/case.uri"
+printf '=\n\n\n' | dd of="$tmp/case.uri" bs=1 seek=$((line_end - 4)) conv=notrunc status=none
+same_on_4 "wrapped at 76, padding ending a piece's lines"
+check "wrapped at 76, padding ending a piece's lines refused" \
+  grep -qF "偏移 $((line_end - 4)) 处的字节无效" "$tmp/err4"
 
 # Each form an input may take, and what may surround it: the input, then the bytes it holds.
 forms=(

@@ -337,8 +337,8 @@ Result Decode(std::string_view in, unsigned step) {
 }
 
 // Decodes the input as the parallel read does: `first` bytes through Feed, then pieces of
-// `piece` bytes (a multiple of 4), the whole Base64 groups of each made apart by Plain before
-// any of them is fed, and used where the decoder, in order, is where they were made for.
+// `piece` bytes (a multiple of 4), the plain stretch of each made apart by Plain before any of
+// them is fed, and used where the decoder, in order, is at a group's start when it gets there.
 Result DecodeApart(std::string_view in, std::size_t first, std::size_t piece) {
   Collect sink;
   content::DataUriDecoder decoder;
@@ -348,21 +348,16 @@ Result DecodeApart(std::string_view in, std::size_t first, std::size_t piece) {
     first = std::min(first, in.size());
     decoder.Feed(bytes, first, sink);
     const std::size_t phase = decoder.PlainAt().value_or(0);
-    const std::size_t lead = (4 - phase) % 4;
     struct Made {
-      std::size_t plain = 0;
-      std::optional<std::size_t> size;
+      std::optional<convert::Transform::Stretch> stretch;
       std::vector<std::uint8_t> text;
     };
     std::vector<Made> made;
     for (std::size_t at = first; at < in.size(); at += piece) {
       const std::size_t n = std::min(piece, in.size() - at);
       Made m;
-      if (n >= lead + 4) {
-        m.plain = (n - lead) / 4 * 4;
-        m.text.resize(encoder::DecodeRoom(m.plain));
-        m.size = decoder.Plain(bytes + at + lead, m.plain, m.text.data());
-      }
+      m.text.resize(encoder::DecodeRoom(n));
+      m.stretch = decoder.Plain(bytes + at, n, phase, m.text.data());
       made.push_back(std::move(m));
     }
     bool plain = true;
@@ -370,14 +365,14 @@ Result DecodeApart(std::string_view in, std::size_t first, std::size_t piece) {
       const std::size_t n = std::min(piece, in.size() - at);
       std::size_t done = 0;
       bool used = false;
-      if (plain && made[k].size && decoder.PlainAt() == std::optional(phase)) {
-        decoder.Feed(bytes + at, lead, sink);
-        done = lead;
+      if (const auto& s = made[k].stretch; plain && s) {
+        decoder.Feed(bytes + at, s->begin, sink);
+        done = s->begin;
         if (decoder.PlainAt() == std::optional<std::size_t>(0)) {
-          decoder.SkipPlain(made[k].plain);
-          done += made[k].plain;
-          std::copy_n(made[k].text.data(), *made[k].size, sink.Room(*made[k].size));
-          sink.Filled(*made[k].size);
+          decoder.SkipPlain(s->end - s->begin);
+          done = s->end;
+          std::copy_n(made[k].text.data(), s->size, sink.Room(s->size));
+          sink.Filled(s->size);
           used = true;
         }
       }
