@@ -36,6 +36,8 @@ class ByteOutput final : public convert::Sink {
   std::uint8_t* TakePiece() override;
   void PutPiece(std::uint8_t* piece, std::size_t n) override;
   void DropPiece(std::uint8_t* piece) noexcept override;
+  // Not into a pipe that takes pages: the few bytes between two pieces would take a page each.
+  bool PiecesAmidRoom() const override { return !stream_.gifts(); }
 
   // After a refusal: what a streamed input gave so far goes out; a held one is dropped.
   void Abandon();

@@ -76,7 +76,7 @@ void ParallelReading::ReadAhead(platform::InputFile& file, std::size_t n, const 
   // when the transform is then at a group's start, hands its output over for it, and feeds the
   // rest. A piece with no plain stretch, or whose stretch does not begin at a group, goes through
   // Feed whole, as it would on one thread.
-  const std::size_t group = transform.PlainGroup();
+  const std::size_t group = sink.PiecesAmidRoom() ? transform.PlainGroup() : 0;
   const std::size_t phase = transform.PlainAt().value_or(0);
   struct Piece {
     bool ready = false;

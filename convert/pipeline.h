@@ -61,6 +61,10 @@ class Sink {
   // no Room before it). nullptr when there is no such room: the pieces then come through
   // TakePiece.
   virtual std::uint8_t* Place(std::size_t /*n*/) { return nullptr; }
+  // Whether pieces from TakePiece pay when the output between them comes through Room, a few
+  // bytes at a time (the parallel read's plain stretches of a transform that takes its input
+  // in order).
+  virtual bool PiecesAmidRoom() const { return true; }
 
   static constexpr std::size_t kMostRoom = std::size_t{4} << 20;
 };
