@@ -1,6 +1,7 @@
 #include "cli/decode.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -14,16 +15,23 @@
 
 namespace cli {
 
-ByteOutput::ByteOutput(std::optional<std::intptr_t> handle) : stream_(handle, kPieceBytes) {}
+// A piece for each of the read's buffers (one more than the workers, each of which may hold
+// the output of its 2 MiB of text until this thread takes it) and one more, which this thread
+// fills or the writer writes: a worker waiting for a piece always gets one.
+ByteOutput::ByteOutput(std::optional<std::intptr_t> handle, int workers)
+    : stream_(handle, kPieceBytes, workers > 1 ? workers + 2 : OutputStream::kOneFillerBuffers) {}
 
 void ByteOutput::Begin(const convert::Format& /*format*/,
                        std::optional<std::uint64_t> input_length) {
   held_ = input_length && *input_length <= convert::kWholeBytes;
   held_at_ = 0;
+  pieces_taken_ = false;
   // The bytes are at most half as many again as the input (the most an escape gives), with
   // the room the decoder asks for past them; untouched, the pages past the bytes cost nothing.
   const std::size_t most = held_ ? static_cast<std::size_t>(*input_length) * 3 / 2 + 64 : 0;
   if (held_ && held_bytes_.size() < most) held_bytes_.resize(most);
+  // The workers of a long input take pieces of the writer: it is made here, before them.
+  if (!held_) stream_.writer();
 }
 
 std::uint8_t* ByteOutput::Room(std::size_t n) {
@@ -31,7 +39,7 @@ std::uint8_t* ByteOutput::Room(std::size_t n) {
     if (held_bytes_.size() < held_at_ + n) held_bytes_.resize(held_at_ + n);
     return held_bytes_.data() + held_at_;
   }
-  std::uint8_t* room = stream_.Room(n);
+  std::uint8_t* room = stream_.Room(n, pieces_taken_ ? INT_MAX : OutputStream::kOneFillerBuffers);
   if (room == nullptr) throw WriteFailed{};
   return room;
 }
@@ -65,6 +73,24 @@ void ByteOutput::End() {
   }
 }
 
+// The pieces of the parallel read come after Begin, which made the writer, and only for an
+// input that is not held.
+std::uint8_t* ByteOutput::TakePiece() {
+  pieces_taken_ = true;
+  std::uint8_t* piece = stream_.writer().Acquire();
+  if (piece == nullptr) throw WriteFailed{};
+  return piece;
+}
+
+void ByteOutput::PutPiece(std::uint8_t* piece, std::size_t n) {
+  stream_.Flush();
+  stream_.writer().Submit(piece, n);
+}
+
+void ByteOutput::DropPiece(std::uint8_t* piece) noexcept {
+  stream_.writer().Return(piece);
+}
+
 void ByteOutput::Abandon() {
   if (held_) {
     held_ = false;
@@ -87,7 +113,7 @@ int RunDecode(const Options& options, int workers) {
     // A URI read whole is read on the workers; its decoding goes in order, on this thread.
     const convert::ParallelReading reading(workers);
     convert::Pipeline pipeline({convert::kWholeBytes, options.max_size}, &reading);
-    ByteOutput output(target.handle());
+    ByteOutput output(target.handle(), workers);
     for (const platform::Path& input : options.files) {
       const bool standard_input = IsDash(input);
       content::DataUriDecoder decoder;

@@ -2,6 +2,7 @@
 // input after another to standard output or the -o file.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -24,13 +25,19 @@ class ByteOutput final : public convert::Sink {
   // Thrown when the output has failed; the reason is told once, by Finish.
   struct WriteFailed {};
 
-  // Writes to standard output, or to the open file `handle` when it is given.
-  explicit ByteOutput(std::optional<std::intptr_t> handle);
+  // Writes to standard output, or to the open file `handle` when it is given; `workers`
+  // threads of the read pipeline may fill its pieces at once.
+  explicit ByteOutput(std::optional<std::intptr_t> handle, int workers = 1);
 
   void Begin(const convert::Format& format, std::optional<std::uint64_t> input_length) override;
   std::uint8_t* Room(std::size_t n) override;
   void Filled(std::size_t n) override;
   void End() override;
+  std::uint8_t* TakePiece() override;
+  void PutPiece(std::uint8_t* piece, std::size_t n) override;
+  void DropPiece(std::uint8_t* piece) noexcept override;
+  // Not into a pipe that takes pages: the few bytes between two pieces would take a page each.
+  bool PiecesAmidRoom() const override { return !stream_.gifts(); }
 
   // After a refusal: what a streamed input gave so far goes out; a held one is dropped.
   void Abandon();
@@ -40,7 +47,11 @@ class ByteOutput final : public convert::Sink {
 
  private:
   OutputStream stream_;  // the writer made on the first input long enough to need it
-  bool held_ = false;    // the current input's bytes are kept in held_bytes_
+  // The workers of the parallel read have taken pieces of the writer for this input: this
+  // thread's own pieces may then be any that are free, or it could wait for a piece that a
+  // worker holds until this thread takes its output.
+  std::atomic<bool> pieces_taken_ = false;
+  bool held_ = false;  // the current input's bytes are kept in held_bytes_
   ByteArray held_bytes_;
   std::size_t held_at_ = 0;
 };

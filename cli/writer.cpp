@@ -139,10 +139,10 @@ Writer& OutputStream::writer() {
   return *writer_;
 }
 
-std::uint8_t* OutputStream::Room(std::size_t n) {
+std::uint8_t* OutputStream::Room(std::size_t n, int most) {
   if (piece_ != nullptr && piece_at_ + n > piece_bytes_) Flush();
   if (piece_ == nullptr) {
-    piece_ = writer().Acquire(kOneFillerBuffers);
+    piece_ = writer().Acquire(most);
     if (piece_ == nullptr) return nullptr;
     piece_at_ = 0;
   }

@@ -88,7 +88,8 @@ class OutputStream {
   // Room for n bytes (at most piece_bytes) in the piece being filled, the full one handed over
   // first; nullptr when a write has failed. One thread fills these pieces, so no more than
   // kOneFillerBuffers are out at once: one filled, one written, one waiting.
-  std::uint8_t* Room(std::size_t n);
+  // `most` out at once in all, when other threads fill pieces of the writer too.
+  std::uint8_t* Room(std::size_t n, int most = kOneFillerBuffers);
   static constexpr int kOneFillerBuffers = 3;
   void Filled(std::size_t n) { piece_at_ += n; }
   // Hands over the piece being filled, if there is one.

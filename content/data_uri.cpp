@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <string_view>
@@ -405,6 +406,42 @@ void DataUriDecoder::Piece(const std::uint8_t* in, std::size_t n, convert::Sink&
   }
   sink.Filled(static_cast<std::size_t>(out_ - room));
   offset_ += n;
+}
+
+std::optional<std::size_t> DataUriDecoder::PlainAt() const {
+  if (stage_ != Stage::Body || !base64_body_ || escape_ != Escape::None || percent_ != 0 ||
+      !held_.empty() || base64_.pads != 0) {
+    return std::nullopt;
+  }
+  return base64_.carried;
+}
+
+std::optional<convert::Transform::Stretch> DataUriDecoder::Plain(const std::uint8_t* in,
+                                                                 std::size_t n, std::size_t phase,
+                                                                 std::uint8_t* out) const {
+  // Lines (what base64 writes, 76 columns) begin with a group: the stretch is the whole lines
+  // after the first line break. Without one, the groups go on from before in[0].
+  Stretch s;
+  const auto* first_break = static_cast<const std::uint8_t*>(std::memchr(in, '\n', n));
+  if (first_break != nullptr) {
+    s.begin = static_cast<std::size_t>(first_break - in) + 1;
+    s.end = n;
+    while (s.end > s.begin && in[s.end - 1] != '\n') --s.end;
+  } else {
+    s.begin = (4 - phase % 4) % 4;
+    s.end = s.begin + (n - std::min(n, s.begin)) / 4 * 4;
+  }
+  if (s.end <= s.begin) return std::nullopt;
+  // What Piece does with the stretch from a group's start, with a state of its own: taken
+  // whole, no group left open, no padding (which may only end the body).
+  encoder::DecodeState state;
+  encoder::DecodeInit(state, encoder::DecodeMode::Forgiving);
+  const encoder::DecodeResult r = encoder::Decode(state, in + s.begin, s.end - s.begin, out);
+  if (r.status != encoder::DecodeStatus::Ok || state.carried != 0 || state.pads != 0) {
+    return std::nullopt;
+  }
+  s.size = r.written;
+  return s;
 }
 
 void DataUriDecoder::Finish(convert::Sink& sink) {

@@ -42,6 +42,14 @@ class DataUriDecoder final : public convert::Transform {
   // The input has ended: its last bytes go to the sink (End is the pipeline's).
   void Finish(convert::Sink& sink) override;
 
+  // A Base64 body's whole groups, in lines or not, are decoded apart when no escape,
+  // percent-escape or held byte of the URL is pending.
+  std::size_t PlainGroup() const override { return 4; }
+  std::optional<std::size_t> PlainAt() const override;
+  std::optional<Stretch> Plain(const std::uint8_t* in, std::size_t n, std::size_t phase,
+                               std::uint8_t* out) const override;
+  void SkipPlain(std::size_t n) override { offset_ += n; }
+
  private:
   enum class Stage { Space, Lead, Header, Body, Fragment, Paren, Tag, Trail };
   // The escapes of the form around the URI.

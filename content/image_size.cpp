@@ -1,13 +1,20 @@
 #include "content/image_size.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#ifdef __GLIBC__
+#include <locale.h>
+#endif
 
 namespace content {
 namespace {
@@ -370,11 +377,23 @@ bool IsNumber(std::string_view text) {
   return i == text.size();
 }
 
-// The number of a text that IsNumber accepts, read without regard to the locale.
+// The number of a text that IsNumber accepts, read without regard to the locale; 0 when it is
+// too large or too small for a double.
 double NumberOf(std::string_view text) {
   if (!text.empty() && text[0] == '+') text.remove_prefix(1);
   double value = 0;
+#ifdef __GLIBC__
+  // The C library's reader in its own "C" locale rounds as from_chars does; the C++ library's
+  // from_chars would bring in libm (for the rounding mode), a library more to load at every
+  // start of the command line tool.
+  static const locale_t c_locale = ::newlocale(LC_ALL_MASK, "C", nullptr);
+  const std::string copy(text);
+  errno = 0;
+  value = ::strtod_l(copy.c_str(), nullptr, c_locale);
+  if (errno == ERANGE && (value == 0 || value > DBL_MAX)) value = 0;
+#else
   std::from_chars(text.data(), text.data() + text.size(), value);
+#endif
   return value;
 }
 
@@ -520,8 +539,8 @@ std::optional<ImageSize> SvgSize(Side width, Side height, std::optional<double> 
     h = ratio ? w / *ratio : 150;
   }
   if (!(w >= 0.5 && h >= 0.5 && w < kMostSide && h < kMostSide)) return std::nullopt;
-  return Sized(static_cast<std::uint64_t>(std::floor(w + 0.5)),
-               static_cast<std::uint64_t>(std::floor(h + 0.5)));
+  // Both are positive here, so dropping the fraction rounds down.
+  return Sized(static_cast<std::uint64_t>(w + 0.5), static_cast<std::uint64_t>(h + 0.5));
 }
 
 // True when the text at `at` starts an SVG: a BOM, white space, an XML declaration, processing

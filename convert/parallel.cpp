@@ -5,6 +5,7 @@
 #include <exception>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -69,10 +70,20 @@ void ParallelReading::ReadAhead(platform::InputFile& file, std::size_t n, const 
   const std::size_t count = (rest + kAheadBytes - 1) / kAheadBytes;
   // Buffers enough for each worker to read one piece while this thread transforms another.
   const std::size_t slots = std::min(count, static_cast<std::size_t>(workers_) + 1);
+  // Where the input is plain, each worker also makes the output of the piece's stretch of whole
+  // groups (the transform finds it: after the first line break, or while there is none, as far
+  // into a group as the first piece began). This thread feeds the bytes before the stretch and,
+  // when the transform is then at a group's start, hands its output over for it, and feeds the
+  // rest. A piece with no plain stretch, or whose stretch does not begin at a group, goes through
+  // Feed whole, as it would on one thread.
+  const std::size_t group = sink.PiecesAmidRoom() ? transform.PlainGroup() : 0;
+  const std::size_t phase = transform.PlainAt().value_or(0);
   struct Piece {
     bool ready = false;
     std::size_t want = 0, got = 0;
     std::exception_ptr failure;
+    std::uint8_t* text = nullptr;  // from TakePiece: the output of the piece's plain stretch
+    Transform::Stretch plain;
   };
   std::vector<Piece> pieces(count);
   std::vector<std::uint8_t*> buffers(slots, nullptr);
@@ -81,21 +92,41 @@ void ParallelReading::ReadAhead(platform::InputFile& file, std::size_t n, const 
   std::size_t next = 0;  // the first piece no worker has taken
   std::size_t fed = 0;   // the pieces transformed: their buffers may be read into again
   bool stopping = false;
+  // Whether the workers make the plain output: once a piece is not plain, those after it are
+  // most likely not either (lines of white space, or the end), and go through Feed unmade.
+  bool plain = group != 0;
 
   const auto work = [&] {
     for (;;) {
       std::size_t k = 0;
+      bool make = false;
       {
         std::unique_lock lock(mutex);
         changed.wait(lock, [&] { return stopping || next == count || next < fed + slots; });
         if (stopping || next == count) return;
         k = next++;
+        make = plain;
       }
-      Piece piece{true, std::min(kAheadBytes, rest - k * kAheadBytes), 0, nullptr};
+      Piece piece{true, std::min(kAheadBytes, rest - k * kAheadBytes), 0, nullptr, nullptr, {}};
       try {
-        piece.got = file.ReadFullAt(buffers[k % slots], piece.want, first + k * kAheadBytes);
+        std::uint8_t* const bytes = buffers[k % slots];
+        piece.got = file.ReadFullAt(bytes, piece.want, first + k * kAheadBytes);
+        if (make) {
+          // Past a failed output the piece goes through Feed, which meets the same failure.
+          try {
+            piece.text = sink.TakePiece();
+          } catch (...) {
+          }
+          const std::optional<Transform::Stretch> made =
+              piece.text == nullptr ? std::nullopt
+                                    : transform.Plain(bytes, piece.got, phase, piece.text);
+          if (made) piece.plain = *made;
+        }
       } catch (...) {
         piece.failure = std::current_exception();
+      }
+      if (piece.plain.end == 0 && piece.text != nullptr) {
+        sink.DropPiece(std::exchange(piece.text, nullptr));
       }
       std::lock_guard lock(mutex);
       pieces[k] = piece;
@@ -104,10 +135,16 @@ void ParallelReading::ReadAhead(platform::InputFile& file, std::size_t n, const 
   };
   std::vector<std::thread> threads;
   const auto stop = [&] {
+    std::vector<std::uint8_t*> unwanted;
     {
       std::lock_guard lock(mutex);
       stopping = true;
+      for (Piece& p : pieces) {
+        if (p.text != nullptr) unwanted.push_back(std::exchange(p.text, nullptr));
+      }
     }
+    // Given back before the join: a worker waiting for a buffer gets one, sees the stop and ends.
+    for (std::uint8_t* text : unwanted) sink.DropPiece(text);
     changed.notify_all();
     for (std::thread& t : threads) t.join();
     for (std::uint8_t* b : buffers) platform::FreePages(b, kAheadBytes);
@@ -130,16 +167,38 @@ void ParallelReading::ReadAhead(platform::InputFile& file, std::size_t n, const 
       {
         std::unique_lock lock(mutex);
         changed.wait(lock, [&] { return pieces[k].ready; });
-        piece = pieces[k];
+        piece = std::exchange(pieces[k], Piece{true, 0, 0, nullptr, nullptr, {}});
       }
+      // Gives back the plain output unless it was handed over.
+      struct Text {
+        Sink& sink;
+        std::uint8_t* text;
+        ~Text() {
+          if (text != nullptr) sink.DropPiece(text);
+        }
+      } text{sink, piece.text};
       if (piece.failure) std::rethrow_exception(piece.failure);
       if (piece.got != piece.want) file.ThrowNotWhole();
       // Before the last piece: a changed file never completes.
       if (k + 1 == count) file.ExpectEndAt(n);
-      transform.Feed(buffers[k % slots], piece.got, sink);
+      const std::uint8_t* const bytes = buffers[k % slots];
+      std::size_t done = 0;
+      bool made = false;
+      if (text.text != nullptr) {
+        transform.Feed(bytes, piece.plain.begin, sink);
+        done = piece.plain.begin;
+        if (transform.PlainAt() == std::optional<std::size_t>(0)) {
+          transform.SkipPlain(piece.plain.end - piece.plain.begin);
+          done = piece.plain.end;
+          sink.PutPiece(std::exchange(text.text, nullptr), piece.plain.size);
+          made = true;
+        }
+      }
+      transform.Feed(bytes + done, piece.got - done, sink);
       {
         std::lock_guard lock(mutex);
         fed = k + 1;
+        if (!made) plain = false;
       }
       changed.notify_all();
     }

@@ -33,7 +33,8 @@ class ParallelReading final : public Reading {
 
  private:
   // The pieces of a file whose transform takes them in order: the workers read them ahead into
-  // a few buffers, and this thread transforms each in turn.
+  // a few buffers (and make the output of their plain stretches, Transform::Plain), and this
+  // thread transforms each in turn.
   void ReadAhead(platform::InputFile& file, std::size_t n, const std::uint8_t* in,
                  std::size_t first, Transform& transform, Sink& sink) const;
 

@@ -61,6 +61,10 @@ class Sink {
   // no Room before it). nullptr when there is no such room: the pieces then come through
   // TakePiece.
   virtual std::uint8_t* Place(std::size_t /*n*/) { return nullptr; }
+  // Whether pieces from TakePiece pay when the output between them comes through Room, a few
+  // bytes at a time (the parallel read's plain stretches of a transform that takes its input
+  // in order).
+  virtual bool PiecesAmidRoom() const { return true; }
 
   static constexpr std::size_t kMostRoom = std::size_t{4} << 20;
 };
@@ -98,6 +102,30 @@ class Transform {
   // The exact length of Apart's output for a piece of n bytes (ApartBytes(), or a shorter last
   // one); 0 when it is not known before the piece is made.
   virtual std::size_t ApartText(std::size_t /*n*/) const { return 0; }
+
+  // For a transform that takes its input in order, but whose input, where it is plain, is made
+  // of groups whose output can be made apart (a data URI's Base64 body, in groups of 4
+  // characters, perhaps in lines): the size of those groups; 0 when it has none.
+  virtual std::size_t PlainGroup() const { return 0; }
+  // After what Feed was given: when the next input byte may begin a plain stretch, how many
+  // bytes of its group come before it (0 at a group's start); nothing when it may not.
+  virtual std::optional<std::size_t> PlainAt() const { return std::nullopt; }
+  // A plain stretch of in[0..n) and its output, made into out (room for kMostRoom bytes): where
+  // it begins and ends in in, and the output's size. A stretch begins where a group is
+  // thought to begin (after a line break, or `phase` bytes into a group at in[0]), holds whole
+  // groups and ends where one ends; it is right when the transform, fed in[0..begin), is at
+  // the start of a group (PlainAt() gives 0). Nothing when in has no such stretch. Any
+  // thread, after Start.
+  struct Stretch {
+    std::size_t begin = 0, end = 0, size = 0;
+  };
+  virtual std::optional<Stretch> Plain(const std::uint8_t* /*in*/, std::size_t /*n*/,
+                                       std::size_t /*phase*/, std::uint8_t* /*out*/) const {
+    return std::nullopt;
+  }
+  // The next n input bytes, from where PlainAt gave 0, were a plain stretch whose output Plain
+  // made and the caller hands to the sink: the transform goes on after them as Feed would have.
+  virtual void SkipPlain(std::size_t /*n*/) {}
 };
 
 // What encoding needs decided about one input, by whoever knows what the input is: its format,

@@ -10,6 +10,19 @@ namespace {
 #define VELLUMIX_X86 1
 #endif
 
+// glibc's loader has already read the CPU's features, and says which the OS lets run: asking it
+// spares the start of every run the dozen CPUID instructions (slow in a virtual machine) that
+// __builtin_cpu_supports's own probe runs.
+#if defined(VELLUMIX_X86) && defined(__GLIBC__) && __has_include(<sys/platform/x86.h>)
+// Its declarations spell bool as C's _Bool, which clang's C++ does not know (GCC's does).
+#define _Bool bool
+#include <sys/platform/x86.h>
+#undef _Bool
+#define VELLUMIX_CPU(feature, name) CPU_FEATURE_ACTIVE(feature)
+#elif defined(VELLUMIX_X86)
+#define VELLUMIX_CPU(feature, name) __builtin_cpu_supports(name)
+#endif
+
 // True on every CPU.
 bool Always() {
   return true;
@@ -17,17 +30,17 @@ bool Always() {
 #ifdef VELLUMIX_X86
 // True when the CPU has SSSE3.
 bool HasSsse3() {
-  return __builtin_cpu_supports("ssse3");
+  return VELLUMIX_CPU(SSSE3, "ssse3");
 }
 // True when the CPU and the OS both support AVX2 (the library checks XGETBV).
 bool HasAvx2() {
-  return __builtin_cpu_supports("avx2");
+  return VELLUMIX_CPU(AVX2, "avx2");
 }
 // True when the CPU has AVX-512 VBMI and BW and the OS keeps the mask and zmm registers (the
 // library sets the AVX-512 features only when XCR0 has the opmask, ZMM_Hi256 and Hi16_ZMM
 // states on).
 bool HasAvx512() {
-  return __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw");
+  return VELLUMIX_CPU(AVX512_VBMI, "avx512vbmi") && VELLUMIX_CPU(AVX512BW, "avx512bw");
 }
 #endif
 

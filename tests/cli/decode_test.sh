@@ -43,6 +43,83 @@ for file in mid.bin long.gif; do
   done
 done
 
+# A long URI's plain Base64 is decoded on the workers, 2 MiB of text a piece, and whatever else
+# it holds on one thread: on 4 threads, the same bytes, message and exit status as on 1, with a
+# byte changed on either side of the boundary of the first two pieces (2 MiB after the 192 KiB
+# read first). Headers of 13 to 16 bytes start the pieces at each place in a Base64 group. Where it
+# stands: at the boundary, the byte before, those after it; what it becomes: a bad byte,
+# padding, white space, a percent-escape, a fragment. (Of a refused input, what came before the
+# refusal goes out as far as the last whole piece read, whose size differs: one output is the
+# start of the other.)
+base64 -w0 "$tmp/long.gif" >"$tmp/long.b64"
+first=$((3 << 16)) piece=$((2 << 20))
+headers=('data:;base64,' 'data:a;base64,' 'data:ab;base64,' 'url("data:abc;base64,')
+edits=('!' '=' ' ' '\n' '%%41' '#')
+places=(-1 0 1 2 3)
+[ "$wine" = 1 ] && headers=('data:;base64,') edits=('!' ' ') places=(0 1)
+same_on_4() {  # same_on_4 NAME: the 1 and 4 thread runs of $tmp/case.uri gave the same
+  "$cli" -d --threads=1 "$tmp/case.uri" >"$tmp/out1" 2>"$tmp/err1"
+  local status1=$?
+  "$cli" -d --threads=4 "$tmp/case.uri" >"$tmp/out4" 2>"$tmp/err4"
+  check "4 threads exit as 1: $1" test $? -eq $status1
+  if [ $status1 -eq 0 ]; then
+    check "4 threads bytes as 1: $1" cmp -s "$tmp/out1" "$tmp/out4"
+  else
+    local n1 n4
+    n1=$(wc -c <"$tmp/out1") n4=$(wc -c <"$tmp/out4")
+    check "4 threads bytes before the refusal as 1: $1" \
+      cmp -s -n $((n1 < n4 ? n1 : n4)) "$tmp/out1" "$tmp/out4"
+  fi
+  check "4 threads message as 1: $1" cmp -s "$tmp/err1" "$tmp/err4"
+}
+for header in "${headers[@]}"; do
+  closing=''
+  [ "${header:0:4}" = url\( ] && closing='")'
+  { printf '%s' "$header"; cat "$tmp/long.b64"; printf '%s' "$closing"; } >"$tmp/plain.uri"
+  cp "$tmp/plain.uri" "$tmp/case.uri"
+  same_on_4 "$header unchanged"
+  check "4 threads as base64 -d: $header" cmp -s "$tmp/out4" "$tmp/long.gif"
+  for boundary in $((first + piece)); do
+    for place in "${places[@]}"; do
+      for edit in "${edits[@]}"; do
+        cp "$tmp/plain.uri" "$tmp/case.uri"
+        printf "$edit" | dd of="$tmp/case.uri" bs=1 seek=$((boundary + place)) conv=notrunc \
+          status=none
+        same_on_4 "$header, $edit at $boundary + $place"
+      done
+    done
+  done
+done
+# Controls and spaces at the end, and a lone character, in the last piece.
+{ printf 'data:;base64,'; cat "$tmp/long.b64"; printf ' \001\t '; } >"$tmp/case.uri"
+same_on_4 "controls at the end"
+check "controls at the end as base64 -d" cmp -s "$tmp/out4" "$tmp/long.gif"
+{ printf 'data:;base64,'; head -c -1 "$tmp/long.b64"; printf 'AB'; } >"$tmp/case.uri"
+same_on_4 "a lone character at the end"
+check "a lone character refused" grep -qF "单个字符结尾" "$tmp/err4"
+# Wrapped at 76 columns, each piece's whole lines after its first line break are made apart;
+# a byte changed in the lines either side of the boundary shifts the groups of its line.
+{ printf 'data:;base64,'; base64 -w76 "$tmp/long.gif"; } >"$tmp/plain.uri"
+cp "$tmp/plain.uri" "$tmp/case.uri"
+same_on_4 "wrapped at 76"
+check "wrapped at 76 as base64 -d" cmp -s "$tmp/out4" "$tmp/long.gif"
+for place in -80 -1 0 1 80; do
+  for edit in '!' ' ' '\n' '='; do
+    cp "$tmp/plain.uri" "$tmp/case.uri"
+    printf "$edit" | dd of="$tmp/case.uri" bs=1 seek=$((first + piece + place)) conv=notrunc \
+      status=none
+    same_on_4 "wrapped at 76, $edit at $((first + piece)) + $place"
+  done
+done
+# Padding after whole groups at the end of the piece's last whole line, white space after it:
+# the decoder would refuse it at the next line, so the piece is not made apart.
+line_end=$((13 + ((first + piece - 13 - 76) / 77) * 77 + 76))
+cp "$tmp/plain.uri" "$tmp/case.uri"
+printf '=\n\n\n' | dd of="$tmp/case.uri" bs=1 seek=$((line_end - 4)) conv=notrunc status=none
+same_on_4 "wrapped at 76, padding ending a piece's lines"
+check "wrapped at 76, padding ending a piece's lines refused" \
+  grep -qF "偏移 $((line_end - 4)) 处的字节无效" "$tmp/err4"
+
 # Each form an input may take, and what may surround it: the input, then the bytes it holds.
 forms=(
   'data:image/png;base64,SGk='                      'Hi'

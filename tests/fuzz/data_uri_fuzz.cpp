@@ -1,12 +1,15 @@
 // The data URI decoder on any input, fed whole and in pieces of every size the input picks:
 // both give what a plain reference, written from the rules in content/data_uri.h (the form's
 // escapes, then the URL as the fetch standard reads it) and working on the whole input at once,
-// gives (the bytes, or the same refusal at the same offset). And the
-// stream decoder on every kernel this CPU runs gives what the plain kernel gives, in both modes,
-// into another buffer and (strict) in place.
+// gives (the bytes, or the same refusal at the same offset); made apart as the parallel read
+// makes a long URI's plain Base64, it gives what it gives fed whole. And the stream decoder on
+// every kernel this CPU runs gives what the plain kernel gives, in both modes, into another buffer
+// and (strict) in place.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "content/data_uri.h"
@@ -333,6 +336,56 @@ Result Decode(std::string_view in, unsigned step) {
   return {sink.bytes, std::nullopt, {}};
 }
 
+// Decodes the input as the parallel read does: `first` bytes through Feed, then pieces of
+// `piece` bytes (a multiple of 4), the plain stretch of each made apart by Plain before any of
+// them is fed, and used where the decoder, in order, is at a group's start when it gets there.
+Result DecodeApart(std::string_view in, std::size_t first, std::size_t piece) {
+  Collect sink;
+  content::DataUriDecoder decoder;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(in.data());
+  try {
+    decoder.Start(bytes, in.size(), in.size(), sink);
+    first = std::min(first, in.size());
+    decoder.Feed(bytes, first, sink);
+    const std::size_t phase = decoder.PlainAt().value_or(0);
+    struct Made {
+      std::optional<convert::Transform::Stretch> stretch;
+      std::vector<std::uint8_t> text;
+    };
+    std::vector<Made> made;
+    for (std::size_t at = first; at < in.size(); at += piece) {
+      const std::size_t n = std::min(piece, in.size() - at);
+      Made m;
+      m.text.resize(encoder::DecodeRoom(n));
+      m.stretch = decoder.Plain(bytes + at, n, phase, m.text.data());
+      made.push_back(std::move(m));
+    }
+    bool plain = true;
+    for (std::size_t k = 0, at = first; at < in.size(); ++k, at += piece) {
+      const std::size_t n = std::min(piece, in.size() - at);
+      std::size_t done = 0;
+      bool used = false;
+      if (const auto& s = made[k].stretch; plain && s) {
+        decoder.Feed(bytes + at, s->begin, sink);
+        done = s->begin;
+        if (decoder.PlainAt() == std::optional<std::size_t>(0)) {
+          decoder.SkipPlain(s->end - s->begin);
+          done = s->end;
+          std::copy_n(made[k].text.data(), s->size, sink.Room(s->size));
+          sink.Filled(s->size);
+          used = true;
+        }
+      }
+      decoder.Feed(bytes + at + done, n - done, sink);
+      plain = used;
+    }
+    decoder.Finish(sink);
+  } catch (const convert::Refusal& refusal) {
+    return {{}, refusal.message, refusal.argument};
+  }
+  return {sink.bytes, std::nullopt, {}};
+}
+
 // What one kernel's stream decoder makes of the input, as one run and its final step.
 struct Decoded {
   encoder::DecodeStatus status, final_status;
@@ -389,6 +442,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
       FUZZ_CHECK(got.refusal == Message::Unclosed || got.refusal == Message::BadByte);
     }
+  }
+  // Made apart, the same as fed whole, whatever the piece boundaries.
+  const Result whole = Decode(in, 0);
+  for (const auto& [first, piece] :
+       {std::pair<std::size_t, std::size_t>{13, 8}, {14, 12}, {15, 4}, {16, 20}, {size / 2, 16}}) {
+    FUZZ_CHECK(DecodeApart(in, first, piece) == whole);
   }
   CheckKernels(data, size);
   return 0;
