@@ -120,4 +120,18 @@ head -c 3000 /dev/urandom >"$work/pictures/"$'\xef\xbf\xbd.png'
 head -c 3000 /dev/urandom >"$work/pictures/new line.png"
 start_with "$work/pictures" $'\xff.png' "$work/pictures/"$'\xff.png'
 start_with "$work/elsewhere" "$work/pictures/"$'new\nline.png' "$work/pictures/"$'new\nline.png'
+
+# Started with its standard streams closed, the window has /dev/null on them, so that no file it
+# opens later (the one it reads, Qt's own) becomes standard error and takes Qt's warnings.
+"$program" "$work/pictures/图 片.PNG" 0<&- 1>&- 2>&- &
+pid=$!
+pids+=("$pid")
+timeout 20 xdotool search --sync --onlyvisible --name '^Vellumix$' >/dev/null ||
+  fail_now "streams closed: no window titled Vellumix"
+for fd in 0 1 2; do
+  target=$(readlink "/proc/$pid/fd/$fd" || echo closed)
+  [ "$target" = /dev/null ] || fail_now "streams closed: descriptor $fd is $target, not /dev/null"
+done
+kill "$pid"
+wait "$pid" 2>/dev/null || true
 echo ok
