@@ -12,8 +12,10 @@ import shutil
 import subprocess
 import sys
 
+import headless
+
 CLI, SCRATCH = sys.argv[1], sys.argv[2]
-browser = shutil.which("chromium") or shutil.which("chromium-browser")
+browser = headless.find_browser()
 if browser is None:
     print("skipped: needs chromium")
     sys.exit(77)
@@ -117,21 +119,7 @@ window.onload = probe;
 </script></body></html>
 """.replace("ROWS", json.dumps([r[0] for r in ROWS]).replace("</", "<\\/")))
 
-flags = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-         "--disable-component-update", "--disable-sync",
-         "--user-data-dir=" + os.path.join(SCRATCH, "profile"), "--virtual-time-budget=10000",
-         "--dump-dom"]
-if hasattr(os, "geteuid") and os.geteuid() == 0:
-    flags.append("--no-sandbox")  # Chromium refuses root otherwise
-dom = subprocess.run([browser, *flags, "file://" + page], capture_output=True, timeout=120).stdout
-text = dom.decode("utf-8", "replace")
-start = text.find('<pre id="result">')
-result = text[start + len('<pre id="result">'):text.find("</pre>", start)] if start >= 0 else ""
-try:
-    fetched = json.loads(result.replace("&quot;", '"'))
-except ValueError:
-    print("FAIL: the page gave no result:", text[-500:])
-    sys.exit(1)
+fetched = headless.page_result(browser, SCRATCH, page)
 
 failed = 0
 for (text, want), got in zip(ROWS, fetched):

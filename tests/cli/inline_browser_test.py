@@ -12,10 +12,12 @@ import shutil
 import struct
 import subprocess
 import sys
+
+import headless
 import zlib
 
 CLI, SCRATCH = sys.argv[1], sys.argv[2]
-browser = shutil.which("chromium") or shutil.which("chromium-browser")
+browser = headless.find_browser()
 font = "/usr/share/fonts/truetype/liberation/LiberationMono-Regular.ttf"
 if browser is None or not os.path.exists(font):
     print("skipped: needs chromium and fonts-liberation")
@@ -118,21 +120,7 @@ with open(page) as f:
 with open(page, "w") as f:
     f.write(html)
 
-flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-         "--disable-background-networking", "--disable-component-update", "--disable-sync",
-         "--user-data-dir=" + os.path.join(SCRATCH, "profile"), "--virtual-time-budget=10000",
-         "--dump-dom"]
-if hasattr(os, "geteuid") and os.geteuid() == 0:
-    flags.append("--no-sandbox")  # Chromium refuses root otherwise
-dom = subprocess.run([browser, *flags, "file://" + page], capture_output=True, timeout=120).stdout
-text = dom.decode("utf-8", "replace")
-start = text.find('<pre id="result">')
-result = text[start + len('<pre id="result">'):text.find("</pre>", start)] if start >= 0 else ""
-try:
-    got = json.loads(result.replace("&quot;", '"'))
-except ValueError:
-    print("FAIL: the page gave no result:", text[-500:])
-    sys.exit(1)
+got = headless.page_result(browser, SCRATCH, page)
 want = {"a": [3, 2], "s": [10, 20], "bg": [10, 20], "bgData": True, "fonts": [1, 1, 1],
         "html": [3, 2, 3, 2], "rule": [10, 20, 10, 20]}
 failed = [k for k, v in want.items() if got.get(k) != v]

@@ -15,19 +15,15 @@ import shutil
 import struct
 import subprocess
 import sys
+
+import headless
 import zlib
 
 CLI, SCRATCH = os.path.abspath(sys.argv[1]), sys.argv[2]
-browser = shutil.which("chromium") or shutil.which("chromium-browser")
+browser = headless.find_browser()
 if browser is None:
     print("skipped: needs chromium")
     sys.exit(77)
-FLAGS = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-         "--disable-component-update", "--disable-sync",
-         "--user-data-dir=" + os.path.join(SCRATCH, "profile"), "--virtual-time-budget=10000",
-         "--dump-dom"]
-if hasattr(os, "geteuid") and os.geteuid() == 0:
-    FLAGS.append("--no-sandbox")  # Chromium refuses root otherwise
 shutil.rmtree(SCRATCH, ignore_errors=True)
 os.makedirs(SCRATCH)
 
@@ -38,13 +34,7 @@ def run_page(script):
     with open(page, "w") as f:
         f.write('<!DOCTYPE html><meta charset="utf-8"><title>t</title><pre id="result"></pre>'
                 "<script>" + script + "</script>")
-    dom = subprocess.run([browser, *FLAGS, "file://" + page], capture_output=True,
-                         timeout=120).stdout.decode("utf-8", "replace")
-    found = re.search(r'<pre id="result">(.*?)</pre>', dom, re.S)
-    if not found or not found.group(1):
-        print("FAIL: the page gave no result:", dom[-500:])
-        sys.exit(1)
-    return json.loads(found.group(1).replace("&quot;", '"').replace("&amp;", "&"))
+    return headless.page_result(browser, SCRATCH, page)
 
 
 def exif(orientation, big_endian=True):
