@@ -122,6 +122,9 @@ window.onload = probe;
 fetched = headless.page_result(browser, SCRATCH, page)
 
 failed = 0
+if not isinstance(fetched, list) or len(fetched) != len(ROWS):
+    print("FAIL: the browser answered for", "none" if not isinstance(fetched, list) else len(fetched), "of", len(ROWS), "rows")
+    sys.exit(1)
 for (text, want), got in zip(ROWS, fetched):
     mine = ours(text)
     theirs = None if got is None else bytes(got)

@@ -189,6 +189,9 @@ Promise.all(names.map(n => new Promise(done => {
 """.replace("NAMES", json.dumps([r[0] for r in rows])))
 
 failed = 0
+if not isinstance(drawn, list) or len(drawn) != len(rows):
+    print("FAIL: the browser answered for", "none" if not isinstance(drawn, list) else len(drawn), "of", len(rows), "rows")
+    sys.exit(1)
 for (name, _, sized), size in zip(rows, drawn):
     p = subprocess.run([CLI, "--html", "--size", name], cwd=files, capture_output=True, timeout=60)
     out, err = p.stdout.decode(), p.stderr.decode()
