@@ -16,6 +16,23 @@
 #include "platform/output.h"
 
 namespace convert {
+namespace {
+
+// Starts up to n threads that run work. Where the system gives fewer, those started do all of
+// it; none at all is as good as no room.
+template <typename Work>
+void StartWorkers(std::vector<std::thread>& threads, std::size_t n, const Work& work) {
+  for (std::size_t i = 0; i < n; ++i) {
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  if (threads.empty()) throw std::bad_alloc();
+}
+
+}  // namespace
 
 bool ParallelReading::ReadWhole(platform::InputFile& file, std::uint8_t* in, std::size_t n) const {
   if (workers_ <= 1 || n < kParallelBytes) return false;
@@ -154,14 +171,7 @@ void ParallelReading::ReadAhead(platform::InputFile& file, std::size_t n, const 
       b = static_cast<std::uint8_t*>(platform::AllocatePages(kAheadBytes));
       if (b == nullptr) throw std::bad_alloc();
     }
-    for (int i = 0; i < workers_ && static_cast<std::size_t>(i) < count; ++i) {
-      try {
-        threads.emplace_back(work);
-      } catch (const std::system_error&) {
-        break;  // the system has no more threads to give: those started read it all
-      }
-    }
-    if (threads.empty()) throw std::bad_alloc();
+    StartWorkers(threads, std::min(static_cast<std::size_t>(workers_), count), work);
     for (std::size_t k = 0; k < count; ++k) {
       Piece piece;
       {
@@ -333,14 +343,7 @@ bool ParallelReading::Stream(platform::InputFile& file, std::size_t n, std::uint
     for (std::thread& t : threads) t.join();
   };
   try {
-    for (int i = 0; i < workers; ++i) {
-      try {
-        threads.emplace_back(work);
-      } catch (const std::system_error&) {
-        break;  // the system has no more threads to give: those started read it all
-      }
-    }
-    if (threads.empty()) throw std::bad_alloc();
+    StartWorkers(threads, static_cast<std::size_t>(workers), work);
     for (std::size_t k = 0; k < count; ++k) {
       Made piece;
       {
